@@ -1,0 +1,74 @@
+#include "ErrorReport.h"
+
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/Win32.h"
+
+#include <exception>
+#include <new>
+
+namespace app {
+
+namespace {
+
+std::string& Title()
+{
+    static std::string title = "Tarnwick";
+    return title;
+}
+
+} // namespace
+
+std::string ErrorReportText(int16_t number, const std::string& description, const std::string& module,
+                            const std::string& routine, const std::optional<std::string>& additionalInfo)
+{
+    std::string text = "The Following Error Occurred:\n\n";
+    text += std::to_string(number) + " - " + description + "\n\n";
+    text += "Module:  " + module + "\n\n";
+    text += "Routine: " + routine + "\n\n";
+    text += "Additional Info: " + additionalInfo.value_or(std::string());
+    return text;
+}
+
+void ReportError(int16_t number, const std::string& description, const std::string& module, const std::string& routine,
+                 const std::optional<std::string>& additionalInfo)
+{
+    try {
+        platform::MessageBoxA(ErrorReportText(number, description, module, routine, additionalInfo), "Program Error",
+                              platform::MB_OK | platform::MB_ICONSTOP);
+    } catch (...) {
+        // The report is the last word on an error: nothing of its own may reach the caller.
+    }
+}
+
+void ReportCurrentError(const std::string& module, const std::string& routine,
+                        const std::optional<std::string>& additionalInfo)
+{
+    int16_t number = platform::ERR_INVALID_CALL;
+    std::string description = "Unknown error";
+    try {
+        throw;
+    } catch (const platform::RuntimeError& e) {
+        number = e.number();
+        description = e.description();
+    } catch (const std::bad_alloc&) {
+        number = platform::ERR_OUT_OF_MEMORY;
+        description = "Out of memory";
+    } catch (const std::exception& e) {
+        description = e.what();
+    } catch (...) {
+    }
+    ReportError(number, description, module, routine, additionalInfo);
+}
+
+const std::string& ProgramTitle()
+{
+    return Title();
+}
+
+void SetProgramTitle(const std::string& title)
+{
+    Title() = title;
+}
+
+} // namespace app

@@ -1,0 +1,169 @@
+// tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
+// in order; a folder with everything beneath it, contents first, links never followed. One line per object:
+// a status word, a tab, the path.
+#include "engine/ShredFile.h"
+#include "engine/Template.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitShredded = 0;
+constexpr int kExitNotShredded = 1;
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] PATH...\n"
+    "\n"
+    "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
+    "A folder is shredded with everything beneath it, then removed. Links are deleted as\n"
+    "themselves; what they point to is never touched.\n"
+    "\n"
+    "  --record TEXT  shred with this template record\n"
+    "  --builtin N    shred with built-in template N: 1 Basic Shred, 2 Quick Shred,\n"
+    "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
+    "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --help         show this text\n"
+    "\n"
+    "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
+    "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error.\n";
+
+struct Options
+{
+    std::string record;
+    bool haveTemplate = false;
+    bool keep = false;
+    std::vector<std::string> paths;
+};
+
+int Usage(const char* problem)
+{
+    if (problem != nullptr)
+        std::fprintf(stderr, "tarnwick-shred: %s\n\n", problem);
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+}
+
+void PrintStatus(const char* word, const std::string& path)
+{
+    std::printf("%s\t%s\n", word, path.c_str());
+    std::fflush(stdout);
+}
+
+const char* FileStatus(int16_t result)
+{
+    switch (result) {
+    case engine::SHRED_DONE:
+        return "SHREDDED";
+    case engine::SHRED_FILE_OPEN:
+        return "FILE OPEN";
+    case engine::SHRED_NOT_FOUND:
+        return "NOT FOUND";
+    default:
+        return "ERROR!";
+    }
+}
+
+const char* FolderStatus(int16_t result)
+{
+    switch (result) {
+    case engine::FOLDER_REMOVED:
+        return "SHREDDED";
+    case engine::FOLDER_NOT_EMPTY:
+        return "NOT EMPTY!";
+    default:
+        return "ERROR!";
+    }
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Shreds one object and, for a real folder, everything beneath it first. True when all of it was shredded.
+bool ShredTree(const std::string& path, const Options& options)
+{
+    if (platform::LStatA(path).kind != platform::FileKind::Directory) {
+        const int16_t result = engine::ShredFile(path, options.record, options.keep);
+        PrintStatus(FileStatus(result), path);
+        return result == engine::SHRED_DONE;
+    }
+    // The names are read first: the folder changes under the listing as its entries are removed.
+    std::vector<std::string> names;
+    {
+        platform::FolderListing listing(path);
+        std::string name;
+        while (listing.Next(name)) {
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+    }
+    bool all = true;
+    for (const std::string& name : names)
+        all = ShredTree(Join(path, name), options) && all;
+    if (options.keep)
+        return all;
+    const int16_t result = engine::RemoveFolder(path);
+    PrintStatus(FolderStatus(result), path);
+    return all && result == engine::FOLDER_REMOVED;
+}
+
+bool ParseBuiltin(const char* text, std::string& record)
+{
+    const auto& builtins = engine::BuiltInTemplates();
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < 1 || number > static_cast<long>(builtins.size()))
+        return false;
+    record = builtins[static_cast<size_t>(number - 1)].record;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    bool endOfOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.paths.push_back(arg);
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return kExitShredded;
+        } else if (arg == "--keep") {
+            options.keep = true;
+        } else if (arg == "--record" || arg == "--builtin") {
+            if (options.haveTemplate)
+                return Usage("give one template: --record or --builtin, once");
+            if (i + 1 >= argc)
+                return Usage((arg + " needs a value").c_str());
+            const char* value = argv[++i];
+            if (arg == "--record")
+                options.record = value;
+            else if (!ParseBuiltin(value, options.record))
+                return Usage("--builtin takes a number from 1 to 4");
+            options.haveTemplate = true;
+        } else {
+            return Usage(("unknown option " + arg).c_str());
+        }
+    }
+    if (options.paths.empty())
+        return Usage("no path given");
+    if (!options.haveTemplate)
+        options.record = engine::BuiltInTemplates().front().record;
+
+    bool all = true;
+    for (const std::string& path : options.paths)
+        all = ShredTree(path, options) && all;
+    return all ? kExitShredded : kExitNotShredded;
+}

@@ -1,0 +1,50 @@
+// Destroying single files and removing emptied folders. A file is overwritten in place, pass by pass, over exactly
+// its length from byte 0, every pass on the disk before the next begins; then optionally cut to nothing and deleted.
+// Overwriting in place cannot reach copies the filesystem or the drive keeps elsewhere: copy-on-write filesystems
+// (btrfs, ZFS), snapshots, journals that hold data, and the remapped blocks of flash drives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Results of ShredFile and OverwriteFile.
+inline constexpr int16_t SHRED_DONE = 1;
+inline constexpr int16_t SHRED_FAILED = 0;
+inline constexpr int16_t SHRED_FILE_OPEN = -1; // access to the path was refused while its length was read
+inline constexpr int16_t SHRED_NOT_FOUND = -2;
+
+// Results of RemoveFolder.
+inline constexpr int16_t FOLDER_NOT_EMPTY = 2;
+inline constexpr int16_t FOLDER_REMOVED = 1;
+inline constexpr int16_t FOLDER_ERROR = 0;
+
+// Shreds one file with a template record. With `keep` the file is neither truncated nor deleted (the free-space
+// shredder's temporary files). A record that does not parse leaves the file untouched and gives 0.
+// A link is deleted as itself (its target untouched) and counts as shredded; FIFOs, sockets, devices and folders
+// are refused with 0, untouched.
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
+
+// The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
+// give 0 without a report and leave the file where it is, with the passes that were completed.
+int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep = false);
+
+// `count` bytes from the random source (empty for 0 or less). Every call folds the time of day and a call counter
+// into the generator, so no two calls repeat a sequence.
+std::string RandomBytes(int32_t count);
+
+// Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
+// (missing, refused). Never reports.
+int16_t RemoveFolder(const std::string& path);
+
+// True when the folder holds at least one entry besides "." and "..". An unreadable folder is reported
+// ("Utilities", "DirContainsData") and gives false; a missing one, or a link, gives false without a report.
+bool DirContainsData(const std::string& path);
+
+// The size of the buffer one pass is written from: memory stays bounded whatever the file's size.
+inline constexpr size_t kPassChunkBytes = size_t{4} << 20;
+
+} // namespace engine

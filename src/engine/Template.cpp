@@ -1,0 +1,173 @@
+#include "Template.h"
+
+#include "app/ErrorReport.h"
+#include "platform/Errors.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Positions are 16-bit: a field beyond 32,767 cannot be reached.
+int32_t Position(int64_t value)
+{
+    if (value > std::numeric_limits<int16_t>::max() || value < std::numeric_limits<int16_t>::min())
+        throw platform::RuntimeError(platform::ERR_OVERFLOW, "Overflow");
+    return static_cast<int32_t>(value);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A three-digit length field.
+std::string Field3(size_t value)
+{
+    std::string text = std::to_string(value);
+    return std::string(3 - text.size(), '0') + text;
+}
+
+std::string Record(const std::string& name, const std::string& description, const char* tail)
+{
+    return Field3(name.size()) + name + Field3(description.size()) + description + tail;
+}
+
+} // namespace
+
+int16_t NumericValue(const std::string& field)
+{
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    double value = 0;
+    bool any = false;
+    while (i < field.size() && IsDigit(field[i])) {
+        value = value * 10 + (field[i] - '0');
+        any = true;
+        ++i;
+    }
+    if (i < field.size() && field[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < field.size() && IsDigit(field[i]); ++i, scale /= 10) {
+            value += (field[i] - '0') * scale;
+            any = true;
+        }
+    }
+    if (!any)
+        return 0;
+    if (i + 1 < field.size() && (field[i] == 'e' || field[i] == 'E' || field[i] == 'd' || field[i] == 'D')) {
+        size_t j = i + 1;
+        bool negativeExponent = false;
+        if (field[j] == '-' || field[j] == '+') {
+            negativeExponent = field[j] == '-';
+            ++j;
+        }
+        int exponent = 0;
+        bool digits = false;
+        for (; j < field.size() && IsDigit(field[j]) && exponent < 400; ++j) {
+            exponent = exponent * 10 + (field[j] - '0');
+            digits = true;
+        }
+        if (digits)
+            value *= std::pow(10.0, negativeExponent ? -exponent : exponent);
+    }
+    if (negative)
+        value = -value;
+    const double rounded = std::nearbyint(value); // the default rounding mode: halves to the even neighbour
+    if (rounded > std::numeric_limits<int16_t>::max() || rounded < std::numeric_limits<int16_t>::min())
+        throw platform::RuntimeError(platform::ERR_OVERFLOW, "Overflow");
+    return static_cast<int16_t>(rounded);
+}
+
+std::string MidText(const std::string& text, int32_t start, int32_t length)
+{
+    if (start < 1 || length < 0)
+        throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
+    const size_t from = static_cast<size_t>(start - 1);
+    if (from >= text.size())
+        return std::string();
+    return text.substr(from, static_cast<size_t>(length));
+}
+
+bool ParseTemplate(const std::string& record, std::string& name, std::string& description, int16_t& passCount,
+                   std::vector<std::string>& passes, int16_t& renameCount, bool& truncate, std::string& version)
+{
+    if (record.empty())
+        return false;
+    try {
+        const int16_t n = NumericValue(MidText(record, 1, 3));
+        name = MidText(record, 4, n);
+        const int32_t dAt = Position(int64_t{n} + 4);
+        const int16_t d = NumericValue(MidText(record, dAt, 3));
+        description = MidText(record, Position(int64_t{n} + 7), d);
+        const int32_t pAt = Position(int64_t{n} + d + 7);
+        passCount = NumericValue(MidText(record, pAt, 3));
+        const int32_t first = Position(int64_t{n} + d + 10);
+        int32_t next = first;
+        if (passCount > 0) {
+            std::vector<std::string> entries;
+            entries.reserve(static_cast<size_t>(passCount));
+            for (int32_t k = 1; k <= passCount; ++k)
+                entries.push_back(MidText(record, Position(int64_t{first} + 4 * (k - 1)), 4));
+            passes = std::move(entries);
+            next = Position(int64_t{first} + 4 * int64_t{passCount});
+        }
+        renameCount = NumericValue(MidText(record, next, 3));
+        truncate = NumericValue(MidText(record, Position(int64_t{next} + 3), 1)) == 1;
+        version = MidText(record, Position(int64_t{next} + 4), 3);
+        return true;
+    } catch (...) {
+        app::ReportCurrentError("Application", "Invalid Template", record);
+        return false;
+    }
+}
+
+const std::vector<BuiltInTemplate>& BuiltInTemplates()
+{
+    static const std::string basic = Record(
+        "Basic Shred",
+        "This template overwrites your file one time with all bits 'off' (00000000)--also known as the NUL "
+        "character.  Then, the file is truncated to zero bytes.  This will protect you against all software-based "
+        "recovery methods, but it will not protect you against hardware-based recovery methods.  This is also a "
+        "very fast method of shredding, and is sufficient for most users.  If you don't expect someone to take "
+        "physical possession of your hard drive, then this is the template you should use.",
+        "001000000111.0");
+    static const std::string quick = Record(
+        "Quick Shred",
+        "The only difference between this method of deletion and the normal Windows method is that this method "
+        "does not send the file to the recycle bin.  Since there is no extra time copying the file to the recycle "
+        "bin, this process is extremly fast.  On the other hand, this template does not protect you against "
+        "software methods of recovery, such as an undelete utility or a disk sector editor.  It only makes it so "
+        "someone cannot use the Recycle Bin to restore your file.",
+        "00000001.0");
+    static const std::string dodA = Record(
+        "Department Of Defense - Type A",
+        "This template complies with one of the Department Of Defense's standards for data removal.  It "
+        "overwrites the file 3 times with alternating bits, 3 more times with byte 255, and 1 more time with byte "
+        "178.  It then truncates the file to zero bytes.  This will protect you against all software-based "
+        "recovery methods and should protect you against hardware-based recovery methods.",
+        "007008500850085025502550255017800711.0");
+    static const std::string dodB = Record(
+        "Department Of Defense - Type B",
+        "This method complies with one of the Department Of Defense's standards for data removal.  It overwrites "
+        "the file 7 times with alternating bits and truncates the file to 0 bytes.  This will protect you against "
+        "all software-based recovery methods and should protect you against hardware-based recovery methods.",
+        "007008500850085008500850085008500711.0");
+    static const std::vector<BuiltInTemplate> templates = {
+        {"Basic Shred", basic.c_str()},
+        {"Quick Shred", quick.c_str()},
+        {"Department Of Defense - Type A", dodA.c_str()},
+        {"Department Of Defense - Type B", dodB.c_str()},
+    };
+    return templates;
+}
+
+} // namespace engine

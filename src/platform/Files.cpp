@@ -1,0 +1,270 @@
+#include "Files.h"
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+FileKind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISLNK(mode))
+        return FileKind::Symlink;
+    return FileKind::Special;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileInfo LStatA(const std::string& path)
+{
+    FileInfo info;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        info.error = errno;
+        info.kind = (errno == ENOENT || errno == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
+        return info;
+    }
+    info.kind = KindOf(st.st_mode);
+    info.length = st.st_size;
+    info.modified = st.st_mtim.tv_sec;
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    return info;
+}
+
+int SetFileAttributesA(const std::string& path, uint32_t /*attributes*/)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return 0;
+    if (S_ISLNK(st.st_mode))
+        return 1;
+    const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
+    if (wanted == (st.st_mode & 07777))
+        return 1;
+    return ::fchmodat(AT_FDCWD, path.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : position(other.position), lastError(other.lastError), mFd(other.release())
+{}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (mFd >= 0)
+            ::close(mFd);
+        position = other.position;
+        lastError = other.lastError;
+        mFd = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+int FileHandle::release()
+{
+    const int fd = mFd;
+    mFd = -1;
+    return fd;
+}
+
+FileHandle CreateFileA(const std::string& path, const FileInfo& seen)
+{
+    FileHandle handle;
+    if (seen.kind != FileKind::Regular) {
+        // Checked before opening: a FIFO would block the open, a device would be written to.
+        handle.lastError = EINVAL;
+        return handle;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    FileHandle opened(fd);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
+        handle.lastError = ESTALE;
+        return handle;
+    }
+    return opened;
+}
+
+FileHandle CreateNewFileA(const std::string& path)
+{
+    FileHandle handle;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    FileHandle opened(fd);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        handle.lastError = errno ? errno : EINVAL;
+        return handle;
+    }
+    return opened;
+}
+
+int WriteFile(FileHandle& handle, const void* data, size_t length)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pwrite(handle.fd(), bytes + done, length - done, handle.position);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            handle.lastError = errno;
+            return 0;
+        }
+        if (n == 0) {
+            handle.lastError = ENOSPC;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+        handle.position += n;
+    }
+    return 1;
+}
+
+int64_t SetFilePointer(FileHandle& handle, int64_t position)
+{
+    if (!handle.valid() || position < 0) {
+        handle.lastError = EINVAL;
+        return -1;
+    }
+    handle.position = position;
+    return position;
+}
+
+int SetEndOfFile(FileHandle& handle)
+{
+    if (::ftruncate(handle.fd(), handle.position) != 0) {
+        handle.lastError = errno;
+        return 0;
+    }
+    return 1;
+}
+
+int FlushFileBuffers(FileHandle& handle)
+{
+    // Data and the metadata needed to read it back (the length): the pass is on the disk when this returns.
+    if (::fdatasync(handle.fd()) != 0) {
+        handle.lastError = errno;
+        return 0;
+    }
+    return 1;
+}
+
+int CloseHandle(FileHandle& handle)
+{
+    const int fd = handle.release();
+    if (fd < 0)
+        return 0;
+    if (::close(fd) != 0 && errno != EINTR) {
+        handle.lastError = errno;
+        return 0;
+    }
+    return 1;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+int DeleteFileA(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        return 0;
+    SyncFolder(ParentFolder(path));
+    return 1;
+}
+
+int CreateDirectoryA(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0700) == 0 ? 1 : 0;
+}
+
+int RemoveDirectoryA(const std::string& path)
+{
+    if (::rmdir(path.c_str()) != 0)
+        return 0;
+    SyncFolder(ParentFolder(path));
+    return 1;
+}
+
+FolderListing::FolderListing(const std::string& path)
+{
+    // O_NOFOLLOW: a link to a folder is never entered.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        mError = errno;
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        mError = errno;
+        ::close(fd);
+        return;
+    }
+    mDir = dir;
+}
+
+FolderListing::~FolderListing()
+{
+    if (mDir != nullptr)
+        ::closedir(static_cast<DIR*>(mDir));
+}
+
+bool FolderListing::Next(std::string& name)
+{
+    if (mDir == nullptr)
+        return false;
+    errno = 0;
+    const dirent* entry = ::readdir(static_cast<DIR*>(mDir));
+    if (entry == nullptr) {
+        mError = errno;
+        return false;
+    }
+    name = entry->d_name;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,121 @@
+// Files and folders with the effects the shredder relies on: lengths that never follow a link, opens that refuse
+// anything but the regular file that was looked at, writes that retry until every byte is out, removals made durable.
+// Overwriting in place reaches only the blocks the filesystem hands back for the file: copy-on-write filesystems,
+// snapshots and flash remapping can keep older copies that no write through a file can reach.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <sys/types.h>
+
+namespace platform {
+
+enum class FileKind
+{
+    Missing,   // nothing at the path (ENOENT, ENOTDIR)
+    Refused,   // the path could not be looked at (EACCES and the like)
+    Regular,   // a regular file: the only kind that is ever overwritten
+    Directory, // a real folder, never a link to one
+    Symlink,   // a link, whatever it points to; never followed
+    Special    // FIFO, socket, character or block device
+};
+
+struct FileInfo
+{
+    FileKind kind = FileKind::Missing;
+    int64_t length = 0;   // bytes, 64-bit: files of 2 GiB and more are ordinary
+    int64_t modified = 0; // last-modified time, seconds since the epoch
+    dev_t device = 0;
+    ino_t inode = 0;
+    int error = 0; // errno when the look-up failed
+};
+
+// lstat: the object at the path itself, a link as a link.
+FileInfo LStatA(const std::string& path);
+
+// Adds owner read and write to a file or folder so that it can be overwritten, without following a link
+// (a link has no permissions of its own, so a link is left as it is and counts as done). Nonzero on success.
+int SetFileAttributesA(const std::string& path, uint32_t attributes);
+
+// An open file, closed when it goes out of scope. Position is where the next WriteFile begins.
+class FileHandle
+{
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : mFd(fd) {}
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    bool valid() const { return mFd >= 0; }
+    int fd() const { return mFd; }
+    int64_t position = 0;
+    int lastError = 0; // errno of the last failed call on this handle
+
+    int release();
+
+private:
+    int mFd = -1;
+};
+
+// Opens an existing file for writing. It must still be the regular file that `seen` describes (same device and
+// inode): a link, a FIFO (which would block the open), a device, or a file swapped in since the look-up is refused.
+// Invalid handle on failure, errno in lastError.
+FileHandle CreateFileA(const std::string& path, const FileInfo& seen);
+
+// Creates a new file or cuts an existing regular one to nothing, for writing. Never follows a link.
+FileHandle CreateNewFileA(const std::string& path);
+
+// Writes `length` bytes at the handle's position and advances it; short writes and interruptions are retried.
+// Nonzero on success; a full filesystem or a device error fails (lastError).
+int WriteFile(FileHandle& handle, const void* data, size_t length);
+
+// Moves the position; returns the new position, or -1 on failure.
+int64_t SetFilePointer(FileHandle& handle, int64_t position);
+
+// The file ends at the handle's position. Nonzero on success.
+int SetEndOfFile(FileHandle& handle);
+
+// Puts the written data on the disk. Nonzero on success.
+int FlushFileBuffers(FileHandle& handle);
+
+// Closes the handle. Nonzero on success; the handle is invalid afterwards in every case.
+int CloseHandle(FileHandle& handle);
+
+// Removes the name (a link is removed as itself), then makes the removal durable by syncing its folder.
+// Nonzero on success; errno is kept on failure.
+int DeleteFileA(const std::string& path);
+
+// Creates one folder (mode 0700: what it will hold is the user's own). Nonzero on success.
+int CreateDirectoryA(const std::string& path);
+
+// Removes an empty folder. Nonzero on success.
+int RemoveDirectoryA(const std::string& path);
+
+// The names in one folder, in the order the filesystem gives them, "." and ".." included.
+class FolderListing
+{
+public:
+    explicit FolderListing(const std::string& path);
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    ~FolderListing();
+
+    bool valid() const { return mDir != nullptr; }
+    int error() const { return mError; }
+    // The next name; false at the end or on a failure (error() then tells which).
+    bool Next(std::string& name);
+
+private:
+    void* mDir = nullptr;
+    int mError = 0;
+};
+
+// The folder that holds a path ("." for a bare name).
+std::string ParentFolder(const std::string& path);
+
+} // namespace platform

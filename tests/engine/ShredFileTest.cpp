@@ -1,0 +1,274 @@
+#include "engine/ShredFile.h"
+
+#include "engine/Template.h"
+#include "platform/MessageBox.h"
+#include "platform/Yield.h"
+#include "support/TestSupport.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::Exists;
+using testsupport::MountedFs;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::string Builtin(size_t number)
+{
+    return engine::BuiltInTemplates()[number - 1].record;
+}
+
+// A record with the given pass entries, truncating when asked.
+std::string RecordWith(const std::vector<std::string>& passes, bool truncate)
+{
+    std::string count = std::to_string(passes.size());
+    std::string record = "004Test000" + std::string(3 - count.size(), '0') + count;
+    for (const auto& pass : passes)
+        record += pass;
+    return record + "000" + (truncate ? "1" : "0") + "1.0";
+}
+
+int64_t SizeOf(const std::string& path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The files of these tests live on a small tmpfs of their own.
+class ShredFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::MessageBoxClearHistory();
+        if (!mFs.ok())
+            GTEST_SKIP() << mFs.reason();
+    }
+    void TearDown() override { platform::SetYieldHook({}); }
+
+    std::string Path(const std::string& name) const { return mFs / name; }
+
+    MountedFs mFs = MountedFs::Tmpfs(64 << 20);
+};
+
+TEST_F(ShredFileTest, BuiltInTemplatesOverwriteThenDelete)
+{
+    // A second name for the same file shows what the passes left in it after the first name is gone.
+    for (size_t number = 1; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        const std::string file = Path("f" + std::to_string(number));
+        const std::string witness = Path("w" + std::to_string(number));
+        WriteFile(file, std::string(5000, 'S'));
+        ASSERT_EQ(::link(file.c_str(), witness.c_str()), 0);
+        EXPECT_EQ(engine::ShredFile(file, Builtin(number)), engine::SHRED_DONE);
+        EXPECT_FALSE(Exists(file));
+        const std::string left = ReadFile(witness);
+        if (number == 2)
+            EXPECT_EQ(left, std::string(5000, 'S')) << "Quick Shred deletes without writing";
+        else
+            EXPECT_EQ(left, "") << "truncated after the last pass";
+    }
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+}
+
+TEST_F(ShredFileTest, KeepFlagLeavesTheLastPassAtFullSize)
+{
+    const std::string file = Path("keep");
+    WriteFile(file, std::string(10000, 'S'));
+    EXPECT_EQ(engine::ShredFile(file, Builtin(3), true), engine::SHRED_DONE);
+    EXPECT_EQ(ReadFile(file), std::string(10000, '\xB2'));
+}
+
+TEST_F(ShredFileTest, PassesCoverEveryByteOfSizesAroundTheBuffer)
+{
+    const int64_t chunk = static_cast<int64_t>(engine::kPassChunkBytes);
+    for (const int64_t size : {int64_t{0}, int64_t{1}, chunk - 1, chunk + 1, 2 * chunk + 7}) {
+        SCOPED_TRACE(size);
+        const std::string file = Path("sized");
+        WriteFile(file, std::string(static_cast<size_t>(size), 'S'));
+        EXPECT_EQ(engine::ShredFile(file, RecordWith({"0170", "0085"}, true), true), engine::SHRED_DONE);
+        EXPECT_EQ(ReadFile(file), std::string(static_cast<size_t>(size), '\x55'));
+        EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_DONE);
+        EXPECT_FALSE(Exists(file));
+    }
+}
+
+TEST_F(ShredFileTest, HiddenAndReadOnlyFilesAreShredded)
+{
+    const std::string hidden = Path(".hidden");
+    const std::string readOnly = Path("read-only");
+    WriteFile(hidden, "secret");
+    WriteFile(readOnly, "secret");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    // Without the capabilities that let root write anything, a read-only file opens for writing only once its
+    // attributes were made normal.
+    const int result = testsupport::RunWithoutDacCapabilities([&] {
+        return engine::ShredFile(hidden, Builtin(1)) == 1 && engine::ShredFile(readOnly, Builtin(1)) == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(Exists(hidden));
+    EXPECT_FALSE(Exists(readOnly));
+}
+
+TEST_F(ShredFileTest, MissingAndRefusedPaths)
+{
+    EXPECT_EQ(engine::ShredFile(Path("missing"), Builtin(1)), engine::SHRED_NOT_FOUND);
+    EXPECT_EQ(engine::ShredFile(Path("missing/below"), Builtin(1)), engine::SHRED_NOT_FOUND);
+    const std::string closed = Path("closed");
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    WriteFile(closed + "/file", "secret");
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    const int result = testsupport::RunWithoutDacCapabilities([&] {
+        ::setgid(65534);
+        ::setuid(65534);
+        return engine::ShredFile(closed + "/file", Builtin(1)) == engine::SHRED_FILE_OPEN ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+    EXPECT_EQ(ReadFile(closed + "/file"), "secret");
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+}
+
+TEST_F(ShredFileTest, BadPassValueFailsAtThatPassAndKeepsTheFile)
+{
+    const std::string file = Path("bad");
+    WriteFile(file, std::string(3000, 'S'));
+    EXPECT_EQ(engine::ShredFile(file, RecordWith({"0085", "0300", "0000"}, true)), engine::SHRED_FAILED);
+    EXPECT_EQ(ReadFile(file), std::string(3000, '\x55'));
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+}
+
+TEST_F(ShredFileTest, UnparsableRecordLeavesTheFileUntouched)
+{
+    const std::string file = Path("untouched");
+    WriteFile(file, "secret");
+    EXPECT_EQ(engine::ShredFile(file, ""), engine::SHRED_FAILED);
+    EXPECT_EQ(engine::ShredFile(file, "-05abc"), engine::SHRED_FAILED);
+    EXPECT_EQ(ReadFile(file), "secret");
+    EXPECT_EQ(platform::MessageBoxHistory().size(), 1u) << "only the broken record is reported";
+}
+
+TEST_F(ShredFileTest, RandomPassesDifferFromEachOther)
+{
+    const size_t size = engine::kPassChunkBytes + 4096;
+    std::vector<std::string> contents;
+    for (const char* name : {"r1", "r2"}) {
+        const std::string file = Path(name);
+        WriteFile(file, std::string(size, 'S'));
+        EXPECT_EQ(engine::ShredFile(file, RecordWith({"????"}, false), true), engine::SHRED_DONE);
+        contents.push_back(ReadFile(file));
+        ASSERT_EQ(contents.back().size(), size);
+    }
+    EXPECT_NE(contents[0], contents[1]);
+    // Within one pass the stream goes on: the second chunk does not repeat the first.
+    EXPECT_NE(contents[0].substr(0, 4096), contents[0].substr(engine::kPassChunkBytes, 4096));
+    EXPECT_NE(engine::RandomBytes(64), engine::RandomBytes(64));
+    EXPECT_EQ(engine::RandomBytes(0), "");
+    EXPECT_EQ(engine::RandomBytes(-3), "");
+}
+
+TEST_F(ShredFileTest, LinkIsDeletedAsItselfAndItsTargetStays)
+{
+    testsupport::TempDir outside;
+    const std::string target = outside / "target";
+    WriteFile(target, "precious");
+    const std::string link = Path("link");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(engine::ShredFile(link, Builtin(3)), engine::SHRED_DONE);
+    EXPECT_FALSE(Exists(link));
+    EXPECT_EQ(ReadFile(target), "precious");
+}
+
+TEST_F(ShredFileTest, FifoIsRefusedAtOnce)
+{
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(engine::ShredFile(fifo, Builtin(1)), engine::SHRED_FAILED);
+    EXPECT_TRUE(Exists(fifo));
+    const std::string folder = Path("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(engine::ShredFile(folder, Builtin(2)), engine::SHRED_FAILED);
+    EXPECT_TRUE(Exists(folder));
+}
+
+TEST_F(ShredFileTest, WriteFailureOnAFullFilesystemKeepsTheFile)
+{
+    // A sparse file larger than the filesystem: overwriting it needs blocks that are not there.
+    MountedFs small = MountedFs::Tmpfs(1 << 20);
+    ASSERT_TRUE(small.ok()) << small.reason();
+    const std::string file = small / "sparse";
+    ASSERT_EQ(testsupport::System("truncate -s 4M '" + file + "'"), 0);
+    EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_FAILED);
+    EXPECT_TRUE(Exists(file));
+    EXPECT_EQ(SizeOf(file), 4 << 20);
+}
+
+TEST_F(ShredFileTest, FilesOfTwoGibibytesAndMoreAreShredded)
+{
+    MountedFs big = MountedFs::Tmpfs(uint64_t{3} << 30);
+    ASSERT_TRUE(big.ok()) << big.reason();
+    const std::string file = big / "big";
+    const int64_t size = (int64_t{2} << 30) + 3;
+    ASSERT_EQ(testsupport::System("truncate -s " + std::to_string(size) + " '" + file + "'"), 0);
+    EXPECT_EQ(engine::ShredFile(file, RecordWith({"0085"}, true), true), engine::SHRED_DONE);
+    EXPECT_EQ(SizeOf(file), size);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char first = 0;
+    char last = 0;
+    EXPECT_EQ(::pread(fd, &first, 1, 0), 1);
+    EXPECT_EQ(::pread(fd, &last, 1, size - 1), 1);
+    ::close(fd);
+    EXPECT_EQ(first, '\x55');
+    EXPECT_EQ(last, '\x55');
+    EXPECT_EQ(engine::ShredFile(file, Builtin(2)), engine::SHRED_DONE);
+}
+
+TEST_F(ShredFileTest, ManyPassesYieldEverySeventhPass)
+{
+    int yields = 0;
+    platform::SetYieldHook([&] { ++yields; });
+    const std::string file = Path("yield");
+    WriteFile(file, "x");
+    EXPECT_EQ(engine::ShredFile(file, RecordWith(std::vector<std::string>(14, "0000"), false)), engine::SHRED_DONE);
+    EXPECT_GE(yields, 2);
+}
+
+TEST_F(ShredFileTest, RemoveFolderTellsNotEmptyRemovedAndError)
+{
+    const std::string onlyHidden = Path("only-hidden");
+    ASSERT_EQ(::mkdir(onlyHidden.c_str(), 0700), 0);
+    WriteFile(onlyHidden + "/.h", "");
+    const std::string onlySub = Path("only-sub");
+    ASSERT_EQ(::mkdir(onlySub.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((onlySub + "/empty").c_str(), 0700), 0);
+    const std::string empty = Path("empty");
+    ASSERT_EQ(::mkdir(empty.c_str(), 0700), 0);
+
+    EXPECT_EQ(engine::RemoveFolder(onlyHidden), engine::FOLDER_NOT_EMPTY);
+    EXPECT_EQ(engine::RemoveFolder(onlySub), engine::FOLDER_NOT_EMPTY);
+    EXPECT_EQ(engine::RemoveFolder(empty), engine::FOLDER_REMOVED);
+    EXPECT_FALSE(Exists(empty));
+    EXPECT_EQ(engine::RemoveFolder(Path("missing")), engine::FOLDER_ERROR);
+    EXPECT_TRUE(Exists(onlyHidden + "/.h"));
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+}
+
+TEST_F(ShredFileTest, RemoveFolderNeverEntersALink)
+{
+    testsupport::TempDir outside;
+    WriteFile(outside / "inside", "precious");
+    const std::string link = Path("dirlink");
+    ASSERT_EQ(::symlink(outside.path().c_str(), link.c_str()), 0);
+    EXPECT_EQ(engine::RemoveFolder(link), engine::FOLDER_ERROR);
+    EXPECT_EQ(ReadFile(outside / "inside"), "precious");
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "TestSupport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+std::string MakeTempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tarnwick-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    return pattern;
+}
+
+void RemoveTree(const std::string& path)
+{
+    // rm never follows links; -f tolerates what is already gone. The path is our own temporary folder.
+    const std::string command = "chattr -R -i '" + path + "' >/dev/null 2>&1; rm -rf --one-file-system '" + path + "'";
+    (void)System(command);
+}
+
+} // namespace
+
+TempDir::TempDir() : mPath(MakeTempFolder()) {}
+
+TempDir::~TempDir()
+{
+    RemoveTree(mPath);
+}
+
+MountedFs MountedFs::Tmpfs(uint64_t bytes)
+{
+    MountedFs fs;
+    fs.mRoot = MakeTempFolder();
+    fs.mMountPoint = fs.mRoot + "/mnt";
+    ::mkdir(fs.mMountPoint.c_str(), 0755);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (::mount("tarnwick-test", fs.mMountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        fs.mReason = "cannot mount a tmpfs here (" + std::string(std::strerror(errno)) + "); run the tests as root";
+        return fs;
+    }
+    fs.mMounted = true;
+    return fs;
+}
+
+MountedFs MountedFs::LoopImage(const std::string& mkfs, uint64_t bytes, const std::string& options)
+{
+    MountedFs fs;
+    fs.mRoot = MakeTempFolder();
+    fs.mMountPoint = fs.mRoot + "/mnt";
+    fs.mImage = fs.mRoot + "/image";
+    ::mkdir(fs.mMountPoint.c_str(), 0755);
+    if (System("truncate -s " + std::to_string(bytes) + " '" + fs.mImage + "'") != 0 ||
+        System(mkfs + " '" + fs.mImage + "' >/dev/null 2>&1") != 0) {
+        fs.mReason = "cannot make the image with '" + mkfs + "'";
+        return fs;
+    }
+    const std::string mountOptions = options.empty() ? "loop" : "loop," + options;
+    if (System("mount -o " + mountOptions + " '" + fs.mImage + "' '" + fs.mMountPoint + "' 2>/dev/null") != 0) {
+        fs.mReason = "cannot loop-mount an image here (no loop devices, or not root)";
+        return fs;
+    }
+    fs.mMounted = true;
+    return fs;
+}
+
+MountedFs::MountedFs(MountedFs&& other) noexcept
+    : mRoot(std::move(other.mRoot)), mMountPoint(std::move(other.mMountPoint)), mImage(std::move(other.mImage)),
+      mReason(std::move(other.mReason)), mMounted(other.mMounted)
+{
+    other.mMounted = false;
+    other.mRoot.clear();
+}
+
+bool MountedFs::Unmount()
+{
+    if (!mMounted)
+        return false;
+    if (::umount2(mMountPoint.c_str(), 0) != 0 && ::umount2(mMountPoint.c_str(), MNT_DETACH) != 0)
+        return false;
+    mMounted = false;
+    return true;
+}
+
+MountedFs::~MountedFs()
+{
+    Unmount();
+    if (!mRoot.empty())
+        RemoveTree(mRoot);
+}
+
+int RunWithoutDacCapabilities(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            ::_exit(126);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+            data[cap / 32].permitted &= ~(1u << (cap % 32));
+            data[cap / 32].inheritable &= ~(1u << (cap % 32));
+            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+        }
+        if (::syscall(SYS_capset, &header, data) != 0)
+            ::_exit(126);
+        ::_exit(body() & 0xFF);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment)
+{
+    ProgramResult result;
+    TempDir capture;
+    const std::string outPath = capture / "out";
+    const std::string errPath = capture / "err";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return result;
+    if (child == 0) {
+        for (const std::string& entry : extraEnvironment)
+            ::putenv(const_cast<char*>(entry.c_str()));
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+void WriteFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st = {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int System(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return status == -1 ? -1 : WEXITSTATUS(status);
+}
+
+} // namespace testsupport

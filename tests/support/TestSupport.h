@@ -1,0 +1,83 @@
+// Helpers the tests share. Everything a test creates lives in a temporary folder of its own; filesystems are
+// mounted by the test and unmounted on every way out of it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end, links not followed.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return mPath; }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+    std::string mPath;
+};
+
+// A filesystem mounted on a folder of its own for the life of the object. Mounting needs root (or the right to
+// mount); where it is refused, ok() is false and reason() says why, so the test can skip with that message.
+class MountedFs
+{
+public:
+    // A tmpfs of the given size.
+    static MountedFs Tmpfs(uint64_t bytes);
+    // An image file of the given size formatted with `mkfs` (for example "mkfs.ext4 -q -F") and loop-mounted.
+    static MountedFs LoopImage(const std::string& mkfs, uint64_t bytes, const std::string& options = "");
+
+    MountedFs(MountedFs&& other) noexcept;
+    MountedFs& operator=(MountedFs&&) = delete;
+    MountedFs(const MountedFs&) = delete;
+    ~MountedFs();
+
+    bool ok() const { return mMounted; }
+    const std::string& reason() const { return mReason; }
+    const std::string& path() const { return mMountPoint; }
+    const std::string& image() const { return mImage; }
+    std::string operator/(const std::string& name) const { return mMountPoint + "/" + name; }
+    // Unmounts now (the image stays, for reading it raw). True when it was mounted and is no more.
+    bool Unmount();
+
+private:
+    MountedFs() = default;
+    std::string mRoot; // the temporary folder that holds the mount point and the image
+    std::string mMountPoint;
+    std::string mImage;
+    std::string mReason;
+    bool mMounted = false;
+};
+
+// Runs `body` in a child process that lacks the capabilities which let root pass permission checks
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER), and returns its exit code (0 to 255), or -1 when the child
+// could not run or died.
+int RunWithoutDacCapabilities(const std::function<int()>& body);
+
+struct ProgramResult
+{
+    int exitCode = -1; // -1 when it could not start or was killed
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with these arguments (no shell) and the environment of the test plus `extraEnvironment`
+// ("NAME=value" entries), and collects what it printed.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {});
+
+// Small file helpers.
+void WriteFile(const std::string& path, const std::string& contents);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path); // lstat: a dangling link exists
+// Runs a command line through /bin/sh with the test's own fixed text (never outside input); its exit status.
+int System(const std::string& command);
+
+} // namespace testsupport

@@ -1,0 +1,35 @@
+// The registry: one hive, a SQLite database, with the Win32 calls and result codes the program uses.
+// Every call is its own transaction and sees the hive as it is now; several programs can use it at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using HKEY = std::uintptr_t;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
+
+inline constexpr uint32_t REG_NONE = 0;
+inline constexpr uint32_t REG_SZ = 1;
+inline constexpr uint32_t REG_DWORD = 4;
+inline constexpr uint32_t REG_OPTION_NON_VOLATILE = 0;
+inline constexpr uint32_t REG_CREATED_NEW_KEY = 1;
+inline constexpr uint32_t REG_OPENED_EXISTING_KEY = 2;
+inline constexpr uint32_t KEY_ALL_ACCESS_0x3F = 0x3F; // query, set, create subkey, enumerate, notify, link
+
+// The hive's file: $TARNWICK_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick/registry.sqlite3.
+std::string RegistryHivePath();
+
+long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t options, uint32_t access, HKEY* result);
+long RegCreateKeyExA(HKEY root, const std::string& subKey, uint32_t reserved, const char* keyClass, uint32_t options,
+                     uint32_t access, void* security, HKEY* result, uint32_t* disposition);
+long RegSetValueExA(HKEY key, const std::string& valueName, uint32_t reserved, uint32_t type, const void* data,
+                    uint32_t size);
+// With data null: only the type and the size are told. A buffer too small answers ERROR_MORE_DATA with the size.
+long RegQueryValueExA(HKEY key, const std::string& valueName, uint32_t* reserved, uint32_t* type, void* data,
+                      uint32_t* size);
+long RegDeleteKeyA(HKEY root, const std::string& subKey);
+long RegCloseKey(HKEY key);
+
+} // namespace platform

@@ -18,7 +18,7 @@ inline int16_t ShowDeletePrompt = 1;
 inline int16_t ShowFinishedPrompt = 1;
 inline int16_t AutoShred = 0;
 inline int16_t UpdateScreen = 25;
-inline std::string Password;             // the stored password verifier; empty means no password
+inline std::string Password;                                // the stored password verifier; empty means no password
 inline std::array<int16_t, 6> ShowMsg = {0, 1, 1, 1, 1, 1}; // elements 1 to 5
 inline std::string FreeBuffer = "2000000";
 inline int16_t SelectedTemplate = 1;

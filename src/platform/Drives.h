@@ -18,10 +18,10 @@ inline constexpr unsigned DRIVE_RAMDISK = 6;
 
 struct DriveInfo
 {
-    char letter = 'C';   // upper case, C to Z
-    std::string root;    // the drive's root folder (its mount point); empty when its filesystem is gone
+    char letter = 'C'; // upper case, C to Z
+    std::string root;  // the drive's root folder (its mount point); empty when its filesystem is gone
     unsigned type = DRIVE_UNKNOWN;
-    std::string label;   // the volume label, or empty
+    std::string label; // the volume label, or empty
 };
 
 // The table as it is now, in letter order.

@@ -45,6 +45,44 @@ TempDir::~TempDir()
     RemoveTree(mPath);
 }
 
+namespace {
+const char* const kUnset = "\x01";
+}
+
+IsolatedEnvironment::IsolatedEnvironment(const std::string& drives)
+{
+    const std::string root = mDir.path();
+    for (const char* sub : {"/home", "/config", "/config/tarnwick", "/data", "/cache", "/runtime"})
+        ::mkdir((root + sub).c_str(), 0700);
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"HOME", root + "/home"},
+        {"XDG_CONFIG_HOME", root + "/config"},
+        {"XDG_DATA_HOME", root + "/data"},
+        {"XDG_CACHE_HOME", root + "/cache"},
+        {"XDG_RUNTIME_DIR", root + "/runtime"},
+        {"TARNWICK_REGISTRY", root + "/config/tarnwick/registry.sqlite3"},
+        {"TARNWICK_DRIVES", drives},
+    };
+    for (const auto& [name, value] : values) {
+        const char* old = std::getenv(name.c_str());
+        mSaved.emplace_back(name, old != nullptr ? old : kUnset);
+        if (name == "TARNWICK_DRIVES" && value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+IsolatedEnvironment::~IsolatedEnvironment()
+{
+    for (const auto& [name, value] : mSaved) {
+        if (value == kUnset)
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
 MountedFs MountedFs::Tmpfs(uint64_t bytes)
 {
     MountedFs fs;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -23,6 +24,26 @@ public:
 
 private:
     std::string mPath;
+};
+
+// Points every location the program uses (the hive, HOME, the XDG folders, the drive table) into a fresh
+// temporary folder for the life of the object, and puts the old values back afterwards. The drive table is left
+// unset unless `drives` is given.
+class IsolatedEnvironment
+{
+public:
+    explicit IsolatedEnvironment(const std::string& drives = "");
+    ~IsolatedEnvironment();
+    IsolatedEnvironment(const IsolatedEnvironment&) = delete;
+    IsolatedEnvironment& operator=(const IsolatedEnvironment&) = delete;
+
+    const std::string& root() const { return mDir.path(); }
+    std::string hive() const { return mDir / "config/tarnwick/registry.sqlite3"; }
+    std::string operator/(const std::string& name) const { return mDir / name; }
+
+private:
+    TempDir mDir;
+    std::vector<std::pair<std::string, std::string>> mSaved; // name, old value ("\x01" when it was unset)
 };
 
 // A filesystem mounted on a folder of its own for the life of the object. Mounting needs root (or the right to

@@ -35,7 +35,7 @@ public:
     bool Write(platform::FileHandle& handle, bool random, unsigned char value)
     {
         if (!random)
-            std::memset(mBuffer.data(), value, mBuffer.size());
+            std::fill(mBuffer.begin(), mBuffer.end(), value);
         else
             RandomSource::Shared().Reseed();
         if (platform::SetFilePointer(handle, 0) != 0)

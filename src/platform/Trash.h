@@ -1,0 +1,40 @@
+// The Trash of the current user (the freedesktop Trash): the home trash, and on every other drive the trash
+// folders under its root. What lies in them is what the user threw away, the only place "Recycle Bin files"
+// come from. Nothing here follows a link.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The home trash: $XDG_DATA_HOME/Trash (XDG_DATA_HOME defaults to $HOME/.local/share).
+std::string HomeTrashFolder();
+
+// The current user's trash folders on one drive, whether they exist or not: the home trash for the drive that
+// holds it; $root/.Trash/$uid (only where $root/.Trash is a real folder with the sticky bit) and $root/.Trash-$uid
+// on every drive. Empty when the letter names no drive.
+std::vector<std::string> TrashFoldersOfDrive(char letter);
+
+// Every trash folder of the current user over the whole drive table, the home trash included, without repeats.
+std::vector<std::string> AllTrashFolders();
+
+// True when the path is one of the user's trash folders or lies inside one. The path is made absolute against the
+// working folder without resolving links, and compared as text after removing "." and empty parts.
+bool IsInsideTrash(const std::string& path);
+
+struct TrashEntry
+{
+    std::string path;
+    bool folder = false; // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
+};
+
+// What a trash folder holds, for shredding: everything under its files/, info/ and expunged/ folders, contents
+// after the folder that holds them, and its directorysizes file. Links are listed as entries and never entered.
+// A missing trash folder holds nothing.
+std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder);
+
+// The path made absolute against the working folder, "." and empty parts removed, ".." resolved as text.
+std::string AbsolutePath(const std::string& path);
+
+} // namespace platform

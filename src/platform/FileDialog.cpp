@@ -1,0 +1,115 @@
+#include "FileDialog.h"
+
+#include "Files.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace platform {
+
+namespace {
+
+OpenFileChooser& Chooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
+QString FilterText(const std::string& filter)
+{
+    // "All Files (*.*)\0*.*\0" becomes Qt's "All Files (*)": "*.*" means every file, dotted or not.
+    QStringList filters;
+    size_t start = 0;
+    while (start < filter.size()) {
+        const size_t end = filter.find('\0', start);
+        const std::string description = filter.substr(start, end - start);
+        if (description.empty())
+            break;
+        filters << QString::fromStdString(description).replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        if (end == std::string::npos)
+            break;
+        const size_t patternEnd = filter.find('\0', end + 1);
+        start = patternEnd == std::string::npos ? filter.size() : patternEnd + 1;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<std::vector<std::string>> ShowDialog(const OPENFILENAMEA& ofn)
+{
+    QFileDialog::Options options;
+    if ((ofn.Flags & OFN_NODEREFERENCELINKS) != 0)
+        options |= QFileDialog::DontResolveSymlinks;
+    QString folder = QString::fromStdString(ofn.lpstrInitialDir);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString title = QString::fromStdString(ofn.lpstrTitle);
+    const QString filter = FilterText(ofn.lpstrFilter);
+    QStringList chosen;
+    if ((ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
+        chosen = QFileDialog::getOpenFileNames(ofn.hwndOwner, title, folder, filter, nullptr, options);
+    } else {
+        const QString one = QFileDialog::getOpenFileName(ofn.hwndOwner, title, folder, filter, nullptr, options);
+        if (!one.isEmpty())
+            chosen << one;
+    }
+    if (chosen.isEmpty())
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QString& path : chosen)
+        paths.push_back(path.toStdString());
+    return paths;
+}
+
+} // namespace
+
+int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& chosenPaths)
+{
+    if (chosenPaths.empty())
+        return 0;
+    std::string contents;
+    if (chosenPaths.size() == 1) {
+        contents = chosenPaths[0];
+        contents.push_back('\0');
+    } else {
+        contents = ParentFolder(chosenPaths[0]);
+        contents.push_back('\0');
+        for (const std::string& path : chosenPaths) {
+            contents += path.substr(path.find_last_of('/') + 1);
+            contents.push_back('\0');
+        }
+        contents.push_back('\0');
+    }
+    std::string& buffer = ofn.lpstrFile;
+    buffer.assign(ofn.nMaxFile + 1, '\0');
+    if (contents.size() > ofn.nMaxFile) {
+        const size_t needed = contents.size();
+        buffer[0] = static_cast<char>(needed & 0xFF);
+        if (buffer.size() > 1)
+            buffer[1] = static_cast<char>((needed >> 8) & 0xFF);
+        return 0;
+    }
+    buffer.replace(0, contents.size(), contents);
+    if (ofn.nMaxFileTitle > 0) {
+        const std::string& first = chosenPaths[0];
+        const std::string title = first.substr(first.find_last_of('/') + 1).substr(0, ofn.nMaxFileTitle);
+        ofn.lpstrFileTitle.assign(ofn.nMaxFileTitle + 1, '\0');
+        ofn.lpstrFileTitle.replace(0, title.size(), title);
+    }
+    return 1;
+}
+
+int GetOpenFileNameA(OPENFILENAMEA& ofn)
+{
+    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn);
+    if (!chosen || chosen->empty())
+        return 0;
+    return FillOpenFileNameBuffer(ofn, *chosen);
+}
+
+void SetOpenFileChooser(OpenFileChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#include "frmLogin.h"
+
+#include "PasswordVerifier.h"
+#include "platform/MessageBox.h"
+#include "platform/Win32.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace login {
+
+namespace {
+
+constexpr int16_t kAttemptsAllowed = 3;
+
+} // namespace
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Tarnwick Login"));
+    setModal(true);
+
+    lblPassword = new QLabel(QStringLiteral("&Password"), this);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // every character shown as "*"
+    txtPassword->setMinimumWidth(200);
+    lblPassword->setBuddy(txtPassword);
+    txtPassword->installEventFilter(this);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setAutoDefault(false);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblPassword, 0, 0);
+    layout->addWidget(txtPassword, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    txtPassword->setFocus();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPassword && event->type() == QEvent::FocusIn)
+        txtPassword_GotFocus();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget() == nullptr && screen() != nullptr)
+        move(screen()->availableGeometry().center() - rect().center());
+}
+
+void frmLogin::cmdOK_Click()
+{
+    if (VerifyPassword(msPassword, txtPassword->text().toStdString())) {
+        mbSuccess = true;
+        accept();
+        return;
+    }
+    ++FailedAttempts;
+    if (FailedAttempts >= kAttemptsAllowed) {
+        platform::MessageBoxA("Password Invalid.", "Password Attempts Exceeded", platform::MB_ICONINFORMATION);
+        reject();
+        return;
+    }
+    platform::MessageBoxA("Password Invalid!", "Tarnwick Login", platform::MB_ICONSTOP);
+    // The box took the focus away and gives it back; either way the wrong entry is selected, to be typed over.
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    reject();
+}
+
+// Selected after the click that gave the focus has placed the cursor, so the whole text stays selected.
+void frmLogin::txtPassword_GotFocus()
+{
+    QTimer::singleShot(0, txtPassword, &QLineEdit::selectAll);
+}
+
+} // namespace login

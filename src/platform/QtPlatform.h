@@ -1,0 +1,29 @@
+// The windows' side of the platform layer: message boxes shown as real Qt boxes, the event-loop yield, and sizes
+// given in twips. Every window module links it; the engine and the headless programs never do.
+#pragma once
+
+#include "MessageBox.h"
+
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Installs the Qt message box handler and the yield hook (QCoreApplication::processEvents). Call once, after the
+// QApplication exists; RemoveQtPlatform puts the headless behaviour back (for example before the application ends).
+void InstallQtPlatform();
+void RemoveQtPlatform();
+
+// Shows one box as a modal QMessageBox owned by the active window and returns the Win32 button code. Style values:
+// icon 16 stop, 32 question, 48 exclamation, 64 information; buttons 0 OK, 1 OK and Cancel, 3 Yes, No and Cancel,
+// 4 Yes and No; 256 makes the second button the default. The text and caption are UTF-8; "\r\n" (and a lone "\r")
+// break lines. Closing the box without a button answers Cancel where there is one, No for Yes/No, OK for OK.
+int ShowQtMessageBox(const MessageBoxRecord& box);
+
+// Twips to pixels: 1440 twips make an inch, so 15 twips are one pixel at 96 dpi; the result follows the logical dpi
+// of the screen `widget` is on (the primary screen when it is null or not yet shown), rounded to the nearest pixel.
+int TwipsToPixels(int twips, const QWidget* widget = nullptr);
+QSize TwipsToSize(int widthTwips, int heightTwips, const QWidget* widget = nullptr);
+
+} // namespace platform

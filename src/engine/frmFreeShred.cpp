@@ -1,0 +1,168 @@
+#include "frmFreeShred.h"
+
+#include "platform/Yield.h"
+
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace engine {
+
+namespace {
+
+QLabel* NumberLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Wide enough for the largest count the pattern shows, so the fixed window never clips a number.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000,000,000")) + 12);
+    return label;
+}
+
+} // namespace
+
+frmFreeShred::frmFreeShred(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mOwner(owner)
+{
+    setWindowTitle(QStringLiteral("Free Disk Space Shredding Status"));
+    setObjectName(QStringLiteral("frmFreeShred"));
+
+    lblDrive = new QLabel(this);
+    lblDrive->setObjectName(QStringLiteral("lblDrive"));
+    QFont driveFont = lblDrive->font();
+    driveFont.setBold(true);
+    lblDrive->setFont(driveFont);
+
+    auto* lblShreddedCaption = new QLabel(QStringLiteral("Bytes Shredded"), this);
+    auto* lblRemainingCaption = new QLabel(QStringLiteral("Bytes Remaining"), this);
+    lblBytesShredded = NumberLabel(this, QStringLiteral("0"));
+    lblBytesShredded->setObjectName(QStringLiteral("lblBytesShredded"));
+    lblBytesRemaining = NumberLabel(this, QString());
+    lblBytesRemaining->setObjectName(QStringLiteral("lblBytesRemaining"));
+
+    auto* lblSpeed = new QLabel(QStringLiteral("The speed of this process is determined by your free drive space and "
+                                               "the shredding method selected."),
+                                this);
+    lblSpeed->setWordWrap(true);
+
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    auto* numbers = new QGridLayout;
+    numbers->addWidget(lblShreddedCaption, 0, 0);
+    numbers->addWidget(lblBytesShredded, 0, 1);
+    numbers->addWidget(lblRemainingCaption, 1, 0);
+    numbers->addWidget(lblBytesRemaining, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblDrive);
+    layout->addLayout(numbers);
+    layout->addWidget(lblSpeed);
+    layout->addLayout(buttons);
+    lblSpeed->setFixedWidth(numbers->sizeHint().width());
+    setFixedSize(sizeHint());
+}
+
+QString frmFreeShred::FormatBytes(double bytes)
+{
+    const double whole = std::round(bytes);
+    if (whole == 0 || !std::isfinite(whole))
+        return QString();
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(whole, 'f', 0);
+}
+
+void frmFreeShred::Form_Load()
+{
+    lblDrive->setText(QStringLiteral("Drive ") + QString::fromStdString(psDrive.substr(0, 1)).toUpper() +
+                      QStringLiteral(":"));
+}
+
+void frmFreeShred::cmdCancel_Click()
+{
+    mbCancel = true;
+}
+
+void frmFreeShred::CentreOverOwner()
+{
+    QRect area;
+    if (mOwner != nullptr && mOwner->isVisible())
+        area = mOwner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
+}
+
+void frmFreeShred::Begin()
+{
+    Form_Load();
+    if (mOwner != nullptr) {
+        mOwnerWasEnabled = mOwner->isEnabled();
+        mOwner->setEnabled(false);
+        // Disabling the owner disables its child windows too; this one must take the Cancel click.
+        setEnabled(true);
+    }
+    CentreOverOwner();
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmFreeShred::ShowBytesShredded(double bytes)
+{
+    lblBytesShredded->setText(FormatBytes(bytes));
+}
+
+void frmFreeShred::ShowBytesRemaining(uint64_t bytes)
+{
+    lblBytesRemaining->setText(FormatBytes(static_cast<double>(bytes)));
+}
+
+bool frmFreeShred::CancelRequested()
+{
+    return mbCancel;
+}
+
+void frmFreeShred::End()
+{
+    mClosing = true;
+    close();
+    if (mOwner != nullptr && mOwnerWasEnabled)
+        mOwner->setEnabled(true);
+}
+
+void frmFreeShred::closeEvent(QCloseEvent* event)
+{
+    if (mClosing)
+        event->accept();
+    else
+        event->ignore();
+}
+
+int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
+                       QWidget* owner)
+{
+    frmFreeShred window(owner);
+    window.psDrive = drive;
+    return ShredFreeSpace(drive, record, bufferSize, static_cast<FreeSpaceProgress&>(window));
+}
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// The progress window of free-space shredding: the drive, the bytes shredded and the bytes still free, and a
+// Cancel button that the run looks at between temporary files. Whatever window owns the run is disabled meanwhile.
+#pragma once
+
+#include "FreeSpace.h"
+
+#include <cstdint>
+#include <string>
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace engine {
+
+class frmFreeShred final : public QWidget, public FreeSpaceProgress
+{
+    Q_OBJECT
+
+public:
+    // `owner` (may be null) is the window disabled for the run; the progress window stands over it.
+    explicit frmFreeShred(QWidget* owner = nullptr);
+
+    std::string psDrive; // the drive letter, set before the window is shown
+    bool mbCancel = false;
+
+    // A count as the labels show it: whole bytes grouped by threes with the locale's group separator, 0 as nothing.
+    static QString FormatBytes(double bytes);
+
+    void Begin() override;
+    void ShowBytesShredded(double bytes) override;
+    void ShowBytesRemaining(uint64_t bytes) override;
+    bool CancelRequested() override;
+    void End() override;
+
+    QLabel* lblDrive = nullptr;
+    QLabel* lblBytesShredded = nullptr;
+    QLabel* lblBytesRemaining = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    // There is no close button; the window goes only when the run ends.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void cmdCancel_Click();
+    void CentreOverOwner();
+
+    QWidget* mOwner = nullptr;
+    bool mOwnerWasEnabled = true;
+    bool mClosing = false;
+};
+
+// Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
+// `owner` (may be null) disabled for the run.
+int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
+                       QWidget* owner);
+
+} // namespace engine

@@ -1,5 +1,6 @@
 #include "PasswordVerifier.h"
 
+#include "Crypt.h"
 #include "platform/Errors.h"
 
 #include <sodium.h>
@@ -52,6 +53,19 @@ std::string MakePasswordVerifier(const std::string& password)
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw platform::RuntimeError(platform::ERR_OUT_OF_MEMORY, "Out of memory");
     return verifier;
+}
+
+std::string VerifierFromCipherText(const Crypt& crypt, const std::string& cipherText)
+{
+    std::string plain = crypt.Decrypt(cipherText);
+    try {
+        std::string verifier = MakePasswordVerifier(plain);
+        sodium_memzero(plain.data(), plain.size());
+        return verifier;
+    } catch (...) {
+        sodium_memzero(plain.data(), plain.size());
+        throw;
+    }
 }
 
 bool IsPasswordVerifier(const std::string& stored)

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 
+// Writes at least this long start their own writeback; smaller ones are left to the flush.
+constexpr size_t kEarlyWritebackBytes = size_t{256} << 10;
+
 FileKind KindOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -139,6 +142,7 @@ FileHandle CreateNewFileA(const std::string& path)
 int WriteFile(FileHandle& handle, const void* data, size_t length)
 {
     const char* bytes = static_cast<const char*>(data);
+    const int64_t start = handle.position;
     size_t done = 0;
     while (done < length) {
         const ssize_t n = ::pwrite(handle.fd(), bytes + done, length - done, handle.position);
@@ -155,6 +159,10 @@ int WriteFile(FileHandle& handle, const void* data, size_t length)
         done += static_cast<size_t>(n);
         handle.position += n;
     }
+    // The disk starts on these bytes now, while the caller prepares the next ones; the flush at the end of a pass
+    // then waits only for the tail. A hint only: a failure here shows again in the flush.
+    if (length >= kEarlyWritebackBytes)
+        ::sync_file_range(handle.fd(), start, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
     return 1;
 }
 

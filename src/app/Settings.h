@@ -23,13 +23,38 @@ inline std::array<int16_t, 6> ShowMsg = {0, 1, 1, 1, 1, 1}; // elements 1 to 5
 inline std::string FreeBuffer = "2000000";
 inline int16_t SelectedTemplate = 1;
 
+// The password cipher that earlier versions stored the password with: its key text and two numbers, fixed for an
+// installation. Only a password saved by an earlier version is deciphered with them; nothing is enciphered any more.
+inline std::string CryptKey = "Tw!9kQ#Tarnwick$x2Lr";
+inline int32_t CryptMagic1 = 271828;
+inline int32_t CryptMagic2 = 7;
+
 // Start-up values.
 inline const std::string ProductName = "Tarnwick";
 inline bool FirstRun = false;
 inline bool IsWindowsNT = false;
 
+// Makes "SOFTWARE\Tarnwick" and, when it is missing, "UserTemplates" with the built-in templates and their count.
+// An existing UserTemplates key is left as it is. True when the keys exist or were made.
 bool CreateRegKeys();
+
+// Reads every setting, writing each missing value with its default on the way ("Path": the full path of the running
+// program). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
+// earlier version (a cipher text) is held in memory as a verifier; the registry keeps it until the options are
+// saved. False as soon as one value cannot be read: the settings read before keep their new values, the rest their
+// old ones.
 bool LoadGlobalsFromRegistry();
+
+// The name of the template stored under this number; empty when there is none or it does not parse.
 std::string GetSelectedTemplateName(int16_t number);
+
+// What the options dialog's password box shows while a password is set: the stored verifier cannot be shown. It is
+// made of characters that no keyboard types, so no password the user chooses can be mistaken for it.
+inline const std::string kPasswordPlaceholder(8, '\x01');
+
+// The "Password" value to store for what the options dialog's password box holds: the placeholder keeps the current
+// value (Password), the empty text means no password, anything else is a new password and gives its verifier. Never
+// the password itself. When the verifier cannot be made the error is reported and the current value kept.
+std::string PasswordValueFromEntry(const std::string& entry);
 
 } // namespace app

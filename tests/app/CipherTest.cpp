@@ -3,6 +3,7 @@
 #include "ui/login/Crypt.h"
 #include "ui/login/PasswordVerifier.h"
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ struct CipherCase
     int32_t magic1;
     int32_t magic2;
 };
+
+void PrintTo(const CipherCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CipherRoundTrip : public testing::TestWithParam<CipherCase>
 {

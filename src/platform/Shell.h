@@ -1,0 +1,13 @@
+// The desktop's file manager, started where the design starts "explorer.exe": it opens on the user's home folder.
+// Asked over the session bus (org.freedesktop.FileManager1), else through xdg-open; never through a shell.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Opens the file manager on $HOME without waiting for it. 0 when it was asked to (the bus answered, or xdg-open
+// started); ERR_FILE_NOT_FOUND (53) when neither the bus service nor xdg-open is there.
+int16_t StartExplorer();
+
+} // namespace platform

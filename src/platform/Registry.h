@@ -17,6 +17,17 @@ inline constexpr uint32_t REG_OPTION_NON_VOLATILE = 0;
 inline constexpr uint32_t REG_CREATED_NEW_KEY = 1;
 inline constexpr uint32_t REG_OPENED_EXISTING_KEY = 2;
 inline constexpr uint32_t KEY_ALL_ACCESS_0x3F = 0x3F; // query, set, create subkey, enumerate, notify, link
+inline constexpr uint32_t KEY_QUERY_VALUE = 0x1;
+inline constexpr uint32_t KEY_SET_VALUE = 0x2;
+inline constexpr uint32_t KEY_CREATE_SUB_KEY = 0x4;
+inline constexpr uint32_t KEY_CREATE_LINK = 0x20;
+
+// Result codes of the hive beyond the common ones in Win32.h.
+inline constexpr long ERROR_PATH_NOT_FOUND = 3;        // the hive's folder cannot be reached or made
+inline constexpr long ERROR_BUSY = 170;                // another program held the hive for longer than we wait
+inline constexpr long ERROR_REGISTRY_CORRUPT = 1015;   // a broken hive that cannot be set aside
+inline constexpr long ERROR_REGISTRY_IO_FAILED = 1016; // the database failed
+inline constexpr long ERROR_KEY_DELETED = 1018;        // the key behind an open handle is gone
 
 // The hive's file: $TARNWICK_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick/registry.sqlite3.
 std::string RegistryHivePath();

@@ -1,0 +1,726 @@
+// The registry hive: one SQLite database whose two tables hold the keys and their values. Each call opens the
+// database, does its work in one transaction and closes it again, so a handle is only a remembered key path and
+// every call sees what other programs have written. Names compare without regard to ASCII case.
+#include "Registry.h"
+
+#include "Files.h"
+#include "Win32.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kRootName = "HKEY_LOCAL_MACHINE";
+constexpr int kBusyTimeoutMs = 5000;
+constexpr auto kGiveUpAfter = std::chrono::seconds(30);
+constexpr uint32_t kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK;
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS reg_keys  (path TEXT PRIMARY KEY COLLATE NOCASE);"
+                                "CREATE TABLE IF NOT EXISTS reg_values(path TEXT NOT NULL COLLATE NOCASE,"
+                                "                        name TEXT NOT NULL COLLATE NOCASE,"
+                                "                        type INTEGER NOT NULL,"
+                                "                        data BLOB NOT NULL,"
+                                "                        PRIMARY KEY(path, name));";
+
+// A failed SQLite call inside a transaction; turned into a Win32 code where the call ends.
+struct SqlFailure
+{
+    int code;
+    int systemErrno;
+};
+
+// The Win32 answer for a SQLite failure.
+long Win32CodeOf(const SqlFailure& failure)
+{
+    switch (failure.code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_BUSY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_CANTOPEN:
+        return (failure.systemErrno == EACCES || failure.systemErrno == EPERM || failure.systemErrno == EROFS)
+                   ? ERROR_ACCESS_DENIED
+                   : ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_FULL:
+        return ERROR_DISK_FULL;
+    case SQLITE_NOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return ERROR_REGISTRY_CORRUPT;
+    default:
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+bool IsBusy(int code)
+{
+    return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
+}
+
+bool IsBroken(int code)
+{
+    return (code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT;
+}
+
+// A name as the Win32 call would see it: the text up to its first NUL.
+std::string CName(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+bool Writable(const std::string& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Creates the folder and any missing folder above it, each 0700. True when it exists afterwards.
+bool MakeFolders(const std::string& folder)
+{
+    if (folder.empty() || Exists(folder))
+        return true;
+    const std::string parent = ParentFolder(folder);
+    if (parent != folder && !MakeFolders(parent))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A SQLite URI for a file path, every byte outside the unreserved set percent-encoded.
+std::string FileUri(const std::string& path, const char* query)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 0xF];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// One prepared statement, finalized when it goes out of scope. Every outside text reaches SQL as a bound value.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql) : mDb(db)
+    {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(rc);
+    }
+    ~Statement() { sqlite3_finalize(mStmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Text(int index, const std::string& text)
+    {
+        Check(sqlite3_bind_text(mStmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Blob(int index, const void* data, uint32_t size)
+    {
+        static const char empty = 0;
+        // A null pointer would bind NULL, which the table refuses: an empty value is an empty blob.
+        Check(sqlite3_bind_blob(mStmt, index, size == 0 ? &empty : data, static_cast<int>(size), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Int(int index, int64_t value)
+    {
+        Check(sqlite3_bind_int64(mStmt, index, value));
+        return *this;
+    }
+    // True while there is a row.
+    bool Step()
+    {
+        const int rc = sqlite3_step(mStmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            Fail(rc);
+        return false;
+    }
+    void Run()
+    {
+        while (Step()) {
+        }
+    }
+    std::string ColumnText(int column) const
+    {
+        const auto* text = sqlite3_column_text(mStmt, column);
+        return text == nullptr ? std::string()
+                               : std::string(reinterpret_cast<const char*>(text),
+                                             static_cast<size_t>(sqlite3_column_bytes(mStmt, column)));
+    }
+    std::string ColumnBlob(int column) const
+    {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(mStmt, column));
+        return data == nullptr ? std::string()
+                               : std::string(data, static_cast<size_t>(sqlite3_column_bytes(mStmt, column)));
+    }
+    int64_t ColumnInt(int column) const { return sqlite3_column_int64(mStmt, column); }
+
+private:
+    void Check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            Fail(rc);
+    }
+    [[noreturn]] void Fail(int rc) { throw SqlFailure{rc, sqlite3_system_errno(mDb)}; }
+
+    sqlite3* mDb;
+    sqlite3_stmt* mStmt = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqlFailure{rc, sqlite3_system_errno(db)};
+}
+
+// One connection to the hive for the length of one call: nothing is held open between calls, so a child
+// process or another program always finds the hive closed.
+class Hive
+{
+public:
+    Hive() = default;
+    ~Hive() { Close(); }
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+
+    // Opens the hive for reading or for writing. Writing makes the folder (0700) and the file (0600) when
+    // missing; reading a hive that does not exist yet answers ERROR_FILE_NOT_FOUND. A file that is not a
+    // database is set aside and a new hive started in its place.
+    long Open(bool write);
+    sqlite3* db() const { return mDb; }
+
+private:
+    long OpenOnce(bool write, bool& broken);
+    void Close()
+    {
+        sqlite3_close_v2(mDb);
+        mDb = nullptr;
+    }
+    bool SetAside();
+
+    std::string mPath;
+    sqlite3* mDb = nullptr;
+    dev_t mDevice = 0;
+    ino_t mInode = 0;
+};
+
+long Hive::Open(bool write)
+{
+    mPath = RegistryHivePath();
+    if (mPath.empty())
+        return ERROR_PATH_NOT_FOUND;
+    bool broken = false;
+    long rc = OpenOnce(write, broken);
+    if (broken) {
+        Close();
+        if (!Writable(ParentFolder(mPath)) || !SetAside())
+            return ERROR_REGISTRY_CORRUPT;
+        rc = OpenOnce(write, broken);
+        if (broken)
+            rc = ERROR_REGISTRY_CORRUPT;
+    }
+    if (rc != ERROR_SUCCESS)
+        Close();
+    return rc;
+}
+
+long Hive::OpenOnce(bool write, bool& broken)
+{
+    broken = false;
+    const std::string folder = ParentFolder(mPath);
+    if (write) {
+        if (!MakeFolders(folder))
+            return (errno == EACCES || errno == EPERM || errno == EROFS) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+        if (!Writable(folder) || (Exists(mPath) && !Writable(mPath)))
+            return ERROR_ACCESS_DENIED;
+        // Made here rather than by SQLite so that it is the user's alone from its first byte.
+        const int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != EEXIST)
+            return (errno == EACCES || errno == EPERM || errno == EROFS) ? ERROR_ACCESS_DENIED
+                                                                         : ERROR_REGISTRY_IO_FAILED;
+    }
+    struct stat st = {};
+    if (::stat(mPath.c_str(), &st) != 0)
+        return ERROR_FILE_NOT_FOUND;
+    mDevice = st.st_dev;
+    mInode = st.st_ino;
+
+    // A hive that may not be written is still read. Reading a WAL database needs its shared-memory file; where
+    // that cannot be made beside it, the file is read as it stands (immutable).
+    const bool canWrite = Writable(folder) && Writable(mPath);
+    const int flags = (canWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI |
+                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(FileUri(mPath, "cache=private").c_str(), &mDb, flags, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw SqlFailure{rc, sqlite3_system_errno(mDb)};
+        sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+        int64_t tables = 0;
+        try {
+            Statement count(mDb, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                 "('reg_keys', 'reg_values')");
+            count.Step();
+            tables = count.ColumnInt(0);
+        } catch (const SqlFailure& failure) {
+            if (canWrite || IsBroken(failure.code) || IsBusy(failure.code))
+                throw;
+            Close();
+            rc = sqlite3_open_v2(FileUri(mPath, "immutable=1").c_str(), &mDb, flags, nullptr);
+            if (rc != SQLITE_OK)
+                throw SqlFailure{rc, sqlite3_system_errno(mDb)};
+            Statement count(mDb, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                 "('reg_keys', 'reg_values')");
+            count.Step();
+            tables = count.ColumnInt(0);
+        }
+        if (!canWrite)
+            return tables == 2 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        // The log is synced at each checkpoint rather than at each commit. The last connection to close
+        // checkpoints, so a call's change is on the disk when it returns unless another program holds the hive
+        // open meanwhile; a power cut then loses at most the latest changes and never damages the hive.
+        Exec(mDb, "PRAGMA synchronous = NORMAL");
+        std::string journal;
+        {
+            Statement mode(mDb, "PRAGMA journal_mode");
+            if (mode.Step())
+                journal = mode.ColumnText(0);
+        }
+        if (journal != "wal") {
+            Statement wal(mDb, "PRAGMA journal_mode = WAL");
+            wal.Run();
+        }
+        if (tables != 2) {
+            Exec(mDb, "BEGIN IMMEDIATE");
+            try {
+                Exec(mDb, kSchema);
+                Statement version(mDb, "PRAGMA user_version");
+                if (version.Step() && version.ColumnInt(0) == 0)
+                    Exec(mDb, "PRAGMA user_version = 1");
+                Exec(mDb, "COMMIT");
+            } catch (...) {
+                sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+    } catch (const SqlFailure& failure) {
+        if (IsBroken(failure.code)) {
+            broken = true;
+            return ERROR_REGISTRY_CORRUPT;
+        }
+        if (IsBusy(failure.code))
+            throw;
+        return Win32CodeOf(failure);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Moves a hive that is not a database aside as "<hive>.broken-YYYYMMDD-HHMMSS" (its write-ahead log with it),
+// never over an earlier one, and only when the file at the path is still the one found broken.
+bool Hive::SetAside()
+{
+    struct stat st = {};
+    if (::lstat(mPath.c_str(), &st) != 0)
+        return errno == ENOENT; // another program has set it aside already
+    if (st.st_dev != mDevice || st.st_ino != mInode)
+        return true; // another program has started a new hive here
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = mPath + ".broken-" + stamp;
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, mPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            ::renameat2(AT_FDCWD, (mPath + "-wal").c_str(), AT_FDCWD, (aside + "-wal").c_str(), RENAME_NOREPLACE);
+            ::unlink((mPath + "-shm").c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Whether this program may write the hive: its file and its folder, or, while the folder does not exist yet,
+// the nearest folder above it that does.
+bool HiveWritable()
+{
+    const std::string path = RegistryHivePath();
+    if (path.empty())
+        return false;
+    if (Exists(path))
+        return Writable(path) && Writable(ParentFolder(path));
+    std::string folder = ParentFolder(path);
+    while (!Exists(folder)) {
+        const std::string parent = ParentFolder(folder);
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+    return Writable(folder);
+}
+
+// Runs one call's work in one transaction, retrying while other programs hold the hive. The body answers the
+// call's Win32 code; the transaction is committed only when that is ERROR_SUCCESS.
+template <typename Body>
+long InTransaction(bool write, Body&& body)
+{
+    if (write && !HiveWritable())
+        return ERROR_ACCESS_DENIED;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    for (;;) {
+        try {
+            auto hive = std::make_unique<Hive>();
+            const long opened = hive->Open(write);
+            if (opened != ERROR_SUCCESS)
+                return opened;
+            Exec(hive->db(), write ? "BEGIN IMMEDIATE" : "BEGIN");
+            long result = ERROR_SUCCESS;
+            try {
+                result = body(hive->db());
+                Exec(hive->db(), result == ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
+            } catch (...) {
+                sqlite3_exec(hive->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            return result;
+        } catch (const SqlFailure& failure) {
+            if (!IsBusy(failure.code) || std::chrono::steady_clock::now() > giveUp)
+                return Win32CodeOf(failure);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } catch (const std::bad_alloc&) {
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+    }
+}
+
+// Open keys: a handle names a key path (as stored) and the rights it was opened with.
+struct OpenKey
+{
+    std::string path;
+    uint32_t access = 0;
+};
+
+std::mutex gHandlesLock;
+std::map<HKEY, OpenKey> gHandles;
+HKEY gNextHandle = 0x1000;
+
+HKEY NewHandle(const std::string& path, uint32_t access)
+{
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    while (gHandles.count(gNextHandle) != 0 || gNextHandle >= 0x80000000u || gNextHandle < 0x1000)
+        gNextHandle = gNextHandle >= 0x7FFFFFFFu ? 0x1000 : gNextHandle + 1;
+    const HKEY handle = gNextHandle++;
+    gHandles[handle] = OpenKey{path, access};
+    return handle;
+}
+
+// The key a root or an open handle names; false for any other handle.
+bool KeyOf(HKEY key, OpenKey& open)
+{
+    if (key == HKEY_LOCAL_MACHINE) {
+        open = OpenKey{kRootName, KEY_ALL_ACCESS_0x3F};
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    const auto found = gHandles.find(key);
+    if (found == gHandles.end())
+        return false;
+    open = found->second;
+    return true;
+}
+
+// The names of a sub-key path, cut at a NUL as the Win32 call reads it; empty names (doubled or leading and
+// trailing backslashes) are passed over.
+std::vector<std::string> KeyNames(const std::string& subKey)
+{
+    std::vector<std::string> names;
+    const std::string path = CName(subKey);
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string Join(const std::string& base, const std::vector<std::string>& names)
+{
+    std::string path = base;
+    for (const std::string& name : names)
+        path += "\\" + name;
+    return path;
+}
+
+// The stored spelling of a key path, or false when there is no such key. The root always exists.
+bool FindKey(sqlite3* db, const std::string& path, std::string& stored)
+{
+    if (sqlite3_stricmp(path.c_str(), kRootName) == 0 && path.size() == std::strlen(kRootName)) {
+        stored = kRootName;
+        return true;
+    }
+    Statement find(db, "SELECT path FROM reg_keys WHERE path = ?1");
+    find.Text(1, path);
+    if (!find.Step())
+        return false;
+    stored = find.ColumnText(0);
+    return true;
+}
+
+} // namespace
+
+std::string RegistryHivePath()
+{
+    const char* hive = std::getenv("TARNWICK_REGISTRY");
+    if (hive != nullptr && *hive != '\0')
+        return hive;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/tarnwick/registry.sqlite3";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
+        home = env;
+    } else if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) {
+        home = user->pw_dir;
+    }
+    if (home.empty())
+        return std::string();
+    return home + "/.config/tarnwick/registry.sqlite3";
+}
+
+long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t /*options*/, uint32_t access, HKEY* result)
+{
+    if (result == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    *result = 0;
+    try {
+        OpenKey base;
+        if (!KeyOf(root, base))
+            return ERROR_INVALID_HANDLE;
+        if ((access & kWriteRights) != 0 && !HiveWritable())
+            return ERROR_ACCESS_DENIED;
+        const std::vector<std::string> names = KeyNames(subKey);
+        std::string stored;
+        const long rc = InTransaction(false, [&](sqlite3* db) -> long {
+            if (!FindKey(db, base.path, stored))
+                return ERROR_KEY_DELETED;
+            if (!names.empty() && !FindKey(db, Join(base.path, names), stored))
+                return ERROR_FILE_NOT_FOUND;
+            return ERROR_SUCCESS;
+        });
+        if (rc == ERROR_FILE_NOT_FOUND && names.empty() && root == HKEY_LOCAL_MACHINE)
+            stored = kRootName; // the root exists before the hive does
+        else if (rc != ERROR_SUCCESS)
+            return rc;
+        *result = NewHandle(stored, access);
+        return ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegCreateKeyExA(HKEY root, const std::string& subKey, uint32_t /*reserved*/, const char* /*keyClass*/,
+                     uint32_t /*options*/, uint32_t access, void* /*security*/, HKEY* result, uint32_t* disposition)
+{
+    if (result == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    *result = 0;
+    try {
+        OpenKey base;
+        if (!KeyOf(root, base))
+            return ERROR_INVALID_HANDLE;
+        const std::vector<std::string> names = KeyNames(subKey);
+        std::string path;
+        bool created = false;
+        const long rc = InTransaction(true, [&](sqlite3* db) -> long {
+            created = false;
+            if (!FindKey(db, base.path, path))
+                return ERROR_KEY_DELETED;
+            for (const std::string& name : names) {
+                std::string stored;
+                if (FindKey(db, path + "\\" + name, stored)) {
+                    path = stored;
+                    continue;
+                }
+                path += "\\" + name;
+                Statement insert(db, "INSERT INTO reg_keys(path) VALUES(?1)");
+                insert.Text(1, path);
+                insert.Run();
+                created = true;
+            }
+            return ERROR_SUCCESS;
+        });
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        if (disposition != nullptr)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *result = NewHandle(path, access);
+        return ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegSetValueExA(HKEY key, const std::string& valueName, uint32_t /*reserved*/, uint32_t type, const void* data,
+                    uint32_t size)
+{
+    try {
+        OpenKey open;
+        if (!KeyOf(key, open))
+            return ERROR_INVALID_HANDLE;
+        if ((open.access & KEY_SET_VALUE) == 0)
+            return ERROR_ACCESS_DENIED;
+        if (data == nullptr && size != 0)
+            return ERROR_INVALID_PARAMETER;
+        const std::string name = CName(valueName);
+        return InTransaction(true, [&](sqlite3* db) -> long {
+            std::string path;
+            if (!FindKey(db, open.path, path))
+                return ERROR_KEY_DELETED;
+            // An existing value keeps the spelling of its name; only its type and data change.
+            Statement upsert(db, "INSERT INTO reg_values(path, name, type, data) VALUES(?1, ?2, ?3, ?4) "
+                                 "ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+            upsert.Text(1, path).Text(2, name).Int(3, type).Blob(4, data, size);
+            upsert.Run();
+            return ERROR_SUCCESS;
+        });
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegQueryValueExA(HKEY key, const std::string& valueName, uint32_t* reserved, uint32_t* type, void* data,
+                      uint32_t* size)
+{
+    try {
+        OpenKey open;
+        if (!KeyOf(key, open))
+            return ERROR_INVALID_HANDLE;
+        if (reserved != nullptr || (data != nullptr && size == nullptr))
+            return ERROR_INVALID_PARAMETER;
+        if ((open.access & KEY_QUERY_VALUE) == 0)
+            return ERROR_ACCESS_DENIED;
+        const std::string name = CName(valueName);
+        uint32_t storedType = REG_NONE;
+        std::string stored;
+        const long rc = InTransaction(false, [&](sqlite3* db) -> long {
+            std::string path;
+            if (!FindKey(db, open.path, path))
+                return ERROR_KEY_DELETED;
+            Statement find(db, "SELECT type, data FROM reg_values WHERE path = ?1 AND name = ?2");
+            find.Text(1, path).Text(2, name);
+            if (!find.Step())
+                return ERROR_FILE_NOT_FOUND;
+            storedType = static_cast<uint32_t>(find.ColumnInt(0));
+            stored = find.ColumnBlob(1);
+            return ERROR_SUCCESS;
+        });
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        if (type != nullptr)
+            *type = storedType;
+        const auto length = static_cast<uint32_t>(stored.size());
+        if (data == nullptr) {
+            if (size != nullptr)
+                *size = length;
+            return ERROR_SUCCESS;
+        }
+        if (*size < length) {
+            *size = length;
+            return ERROR_MORE_DATA;
+        }
+        std::memcpy(data, stored.data(), length);
+        *size = length;
+        return ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegDeleteKeyA(HKEY root, const std::string& subKey)
+{
+    try {
+        OpenKey base;
+        if (!KeyOf(root, base))
+            return ERROR_INVALID_HANDLE;
+        const std::vector<std::string> names = KeyNames(subKey);
+        const std::string target = Join(base.path, names);
+        if (sqlite3_stricmp(target.c_str(), kRootName) == 0 && target.size() == std::strlen(kRootName))
+            return ERROR_ACCESS_DENIED; // the root itself is never deleted
+        return InTransaction(true, [&](sqlite3* db) -> long {
+            std::string path;
+            if (!FindKey(db, target, path))
+                return ERROR_FILE_NOT_FOUND;
+            // Sub-keys are the paths that begin with this one and a backslash. Under NOCASE the range from
+            // "path\" to "path]" holds exactly those, since "]" follows "\" and no folded letter lies between.
+            Statement children(db, "SELECT 1 FROM reg_keys WHERE path >= ?1 AND path < ?2 LIMIT 1");
+            children.Text(1, path + "\\").Text(2, path + "]");
+            if (children.Step())
+                return ERROR_ACCESS_DENIED;
+            Statement values(db, "DELETE FROM reg_values WHERE path = ?1");
+            values.Text(1, path);
+            values.Run();
+            Statement keys(db, "DELETE FROM reg_keys WHERE path = ?1");
+            keys.Text(1, path);
+            keys.Run();
+            return ERROR_SUCCESS;
+        });
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegCloseKey(HKEY key)
+{
+    if (key == HKEY_LOCAL_MACHINE)
+        return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> lock(gHandlesLock);
+    return gHandles.erase(key) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+} // namespace platform

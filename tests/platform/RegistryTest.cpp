@@ -1,0 +1,301 @@
+#include "platform/Registry.h"
+
+#include "platform/Win32.h"
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform;
+using testsupport::IsolatedEnvironment;
+
+constexpr uint32_t kAll = KEY_ALL_ACCESS_0x3F;
+
+// What the sqlite3 command prints for one statement on the hive.
+std::string Sql(const std::string& hive, const std::string& statement)
+{
+    const auto result = testsupport::RunProgram({"/usr/bin/sqlite3", hive, statement});
+    return result.out;
+}
+
+HKEY Create(const std::string& path, uint32_t* disposition = nullptr)
+{
+    HKEY key = 0;
+    uint32_t ignored = 0;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, kAll, nullptr, &key,
+                              disposition != nullptr ? disposition : &ignored),
+              ERROR_SUCCESS);
+    return key;
+}
+
+long SetText(HKEY key, const std::string& name, const std::string& text)
+{
+    const std::string data = text + '\0';
+    return RegSetValueExA(key, name, 0, REG_SZ, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+// The value's bytes as stored, or the call's error code as text.
+std::string Read(HKEY key, const std::string& name, uint32_t* type = nullptr)
+{
+    uint32_t size = 0;
+    long rc = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
+    if (rc != ERROR_SUCCESS)
+        return "error " + std::to_string(rc);
+    std::string data(size, '?');
+    rc = RegQueryValueExA(key, name, nullptr, type, data.data(), &size);
+    return rc == ERROR_SUCCESS ? data.substr(0, size) : "error " + std::to_string(rc);
+}
+
+long Open(const std::string& path, uint32_t access, HKEY& key)
+{
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, access, &key);
+}
+
+TEST(RegistryTest, NewHiveHasTheFixedSchemaAndPrivateModes)
+{
+    IsolatedEnvironment env;
+    const std::string hive = env / "deeper/still/registry.sqlite3";
+    ::setenv("TARNWICK_REGISTRY", hive.c_str(), 1);
+    ::umask(022);
+    const HKEY key = Create("SOFTWARE\\Tarnwick");
+    ASSERT_EQ(SetText(key, "Path", "/opt/tarnwick/ravelin"), ERROR_SUCCESS);
+    const uint32_t number = 0x01020304;
+    ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_DWORD, &number, 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    struct stat st = {};
+    ASSERT_EQ(::stat(hive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((env / "deeper/still").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((env / "deeper").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(Sql(hive, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(Sql(hive, "PRAGMA journal_mode"), "wal\n");
+    EXPECT_EQ(Sql(hive, "SELECT path FROM reg_keys ORDER BY path"),
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick\n");
+    EXPECT_EQ(Sql(hive, "SELECT path, name, type, hex(data) FROM reg_values ORDER BY name"),
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick|Count|4|04030201\n"
+              "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick|Path|1|2F6F70742F7461726E7769636B2F726176656C696E00\n");
+    // The columns compare without regard to case, as the tools reading the hive expect.
+    EXPECT_EQ(Sql(hive, "SELECT count(*) FROM reg_values WHERE path = 'hkey_local_machine\\software\\TARNWICK' "
+                        "AND name = 'PATH'"),
+              "1\n");
+}
+
+TEST(RegistryTest, NamesInAnyCaseFindTheSameKeyAndValueAndKeepTheirFirstSpelling)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("Software\\Tarnwick\\UserTemplates");
+    ASSERT_EQ(SetText(key, "Template1", "first"), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    uint32_t disposition = 0;
+    key = Create("SOFTWARE\\TARNWICK\\usertemplates\\More", &disposition);
+    EXPECT_EQ(disposition, static_cast<uint32_t>(REG_CREATED_NEW_KEY));
+    RegCloseKey(key);
+    ASSERT_EQ(Open("software\\tarnwick\\USERTEMPLATES", kAll, key), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "TEMPLATE1"), std::string("first\0", 6));
+    ASSERT_EQ(SetText(key, "template1", "second"), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "Template1"), std::string("second\0", 7));
+    RegCloseKey(key);
+
+    EXPECT_EQ(Sql(env.hive(), "SELECT path FROM reg_keys ORDER BY path"),
+              "HKEY_LOCAL_MACHINE\\Software\nHKEY_LOCAL_MACHINE\\Software\\Tarnwick\n"
+              "HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\UserTemplates\n"
+              "HKEY_LOCAL_MACHINE\\Software\\Tarnwick\\UserTemplates\\More\n");
+    EXPECT_EQ(Sql(env.hive(), "SELECT name FROM reg_values"), "Template1\n");
+}
+
+TEST(RegistryTest, CreateReportsItsDispositionAndQueriesTellTheSize)
+{
+    IsolatedEnvironment env;
+    uint32_t disposition = 0;
+    HKEY key = Create("A\\B\\C", &disposition);
+    EXPECT_EQ(disposition, static_cast<uint32_t>(REG_CREATED_NEW_KEY));
+    RegCloseKey(key);
+    key = Create("a\\b\\c", &disposition);
+    EXPECT_EQ(disposition, static_cast<uint32_t>(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(key);
+    HKEY middle = 0;
+    EXPECT_EQ(Open("A\\B", kAll, middle), ERROR_SUCCESS);
+    RegCloseKey(middle);
+
+    key = Create("A");
+    ASSERT_EQ(SetText(key, "", "default value"), ERROR_SUCCESS);
+    uint32_t type = 0;
+    uint32_t size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 14u);
+    char small[4] = {};
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(key, "", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 14u);
+    EXPECT_EQ(Read(key, "missing"), "error 2");
+    // Binary data of any other type is kept exactly, an empty value included.
+    const char raw[3] = {'\0', '\xff', '\x01'};
+    ASSERT_EQ(RegSetValueExA(key, "raw", 0, 3, raw, 3), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "empty", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "raw", &type), std::string(raw, 3));
+    EXPECT_EQ(type, 3u);
+    EXPECT_EQ(Read(key, "empty"), "");
+    RegCloseKey(key);
+}
+
+TEST(RegistryTest, ResultCodesForMissingKeysBadHandlesAndDeletion)
+{
+    IsolatedEnvironment env;
+    HKEY key = 0;
+    EXPECT_EQ(Open("Nothing\\Here", kAll, key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, 0u);
+    EXPECT_EQ(RegOpenKeyExA(0x80000001, "Software", 0, kAll, &key), ERROR_INVALID_HANDLE); // HKEY_CURRENT_USER
+    EXPECT_EQ(RegQueryValueExA(0x1234567, "x", nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(0), ERROR_INVALID_HANDLE);
+
+    RegCloseKey(Create("Parent\\Child"));
+    key = Create("Parent");
+    ASSERT_EQ(SetText(key, "v", "x"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "parent"), ERROR_ACCESS_DENIED); // it has a sub-key
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Parent\\Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED); // never the root
+    // A key whose name merely starts like another's is no sub-key of it.
+    RegCloseKey(Create("ParentX"));
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "PARENT\\child"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Parent"), ERROR_SUCCESS);
+    EXPECT_EQ(Sql(env.hive(), "SELECT count(*) FROM reg_values"), "0\n");
+    // The handle still open names a key that is gone.
+    EXPECT_EQ(SetText(key, "v", "y"), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST(RegistryTest, TwoProgramsWritingAtOnceLoseNothing)
+{
+    IsolatedEnvironment env;
+    RegCloseKey(Create("SOFTWARE\\Tarnwick"));
+    constexpr int kRounds = 300;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 2; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int round = 0; round < kRounds; ++round) {
+                HKEY key = 0;
+                uint32_t disposition = 0;
+                const std::string own = "SOFTWARE\\Tarnwick\\Writer" + std::to_string(writer);
+                if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, own, 0, nullptr, 0, kAll, nullptr, &key, &disposition) != 0)
+                    ++failures;
+                const std::string value = std::to_string(writer) + ":" + std::to_string(round);
+                if (SetText(key, "Round" + std::to_string(round), value) != ERROR_SUCCESS)
+                    ++failures;
+                RegCloseKey(key);
+                // Both also write the same value, so that their transactions meet on the same row.
+                if (Open("SOFTWARE\\Tarnwick", kAll, key) != ERROR_SUCCESS || SetText(key, "Shared", value) != 0)
+                    ++failures;
+                RegCloseKey(key);
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int writer = 0; writer < 2; ++writer) {
+        HKEY key = 0;
+        ASSERT_EQ(Open("SOFTWARE\\Tarnwick\\Writer" + std::to_string(writer), KEY_QUERY_VALUE, key), ERROR_SUCCESS);
+        for (int round = 0; round < kRounds; ++round) {
+            const std::string expected = std::to_string(writer) + ":" + std::to_string(round) + '\0';
+            ASSERT_EQ(Read(key, "Round" + std::to_string(round)), expected) << writer << " " << round;
+        }
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(Sql(env.hive(), "SELECT count(*) FROM reg_values"), std::to_string(2 * kRounds + 1) + "\n");
+}
+
+TEST(RegistryTest, ImmutableHiveRefusesWritableOpensButStillReads)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\\Tarnwick");
+    ASSERT_EQ(SetText(key, "Path", "x"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    if (testsupport::System("chattr +i '" + env.hive() + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "chattr +i is not possible on this filesystem";
+
+    EXPECT_EQ(Open("SOFTWARE\\Tarnwick", kAll, key), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, kAll, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick"), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(Open("SOFTWARE\\Tarnwick", KEY_QUERY_VALUE, key), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "path"), std::string("x\0", 2));
+    RegCloseKey(key);
+    testsupport::System("chattr -i '" + env.hive() + "'");
+}
+
+TEST(RegistryTest, HiveInAFolderWeMayNotWriteRefusesWritableOpensButStillReads)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\\Tarnwick");
+    ASSERT_EQ(SetText(key, "Path", "x"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string folder = env / "config/tarnwick";
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    const int code = testsupport::RunWithoutDacCapabilities([] {
+        HKEY handle = 0;
+        if (Open("SOFTWARE\\Tarnwick", kAll, handle) != ERROR_ACCESS_DENIED)
+            return 1;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick", 0, nullptr, 0, kAll, nullptr, &handle, nullptr) !=
+            ERROR_ACCESS_DENIED)
+            return 2;
+        if (Open("SOFTWARE\\Tarnwick", KEY_QUERY_VALUE, handle) != ERROR_SUCCESS)
+            return 3;
+        if (Read(handle, "Path") != std::string("x\0", 2))
+            return 4;
+        return 0;
+    });
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(RegistryTest, BrokenHiveIsSetAsideAndAFreshOneStarted)
+{
+    IsolatedEnvironment env;
+    const std::string garbage = "this is no database, but someone's precious bytes\n";
+    testsupport::WriteFile(env.hive(), garbage);
+
+    HKEY key = Create("SOFTWARE\\Tarnwick");
+    EXPECT_EQ(SetText(key, "Path", "fresh"), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "Path"), std::string("fresh\0", 6));
+    RegCloseKey(key);
+
+    std::vector<std::string> aside;
+    DIR* dir = ::opendir((env / "config/tarnwick").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind("registry.sqlite3.broken-", 0) == 0)
+            aside.push_back(name);
+    }
+    ::closedir(dir);
+    ASSERT_EQ(aside.size(), 1u);
+    // registry.sqlite3.broken-YYYYMMDD-HHMMSS
+    EXPECT_EQ(aside[0].size(), std::string("registry.sqlite3.broken-20240101-120000").size());
+    EXPECT_EQ(testsupport::ReadFile(env / ("config/tarnwick/" + aside[0])), garbage);
+    EXPECT_EQ(Sql(env.hive(), "PRAGMA user_version"), "1\n");
+}
+
+} // namespace

@@ -1,9 +1,14 @@
 // tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
 // a status word, a tab, the path.
+#include "app/ErrorReport.h"
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Win32.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,7 @@ const char* const kUsage =
     "  --record TEXT  shred with this template record\n"
     "  --builtin N    shred with built-in template N: 1 Basic Shred, 2 Quick Shred,\n"
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
+    "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
     "  --help         show this text\n"
     "\n"
@@ -125,6 +131,15 @@ bool ParseBuiltin(const char* text, std::string& record)
     return true;
 }
 
+// The default template as a shredding run reads it: the record stored under the number SelectedTemplate; empty
+// when there is none.
+std::string DefaultTemplateRecord()
+{
+    app::RegValue record;
+    app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, std::to_string(app::SelectedTemplate), record);
+    return app::RegValueText(record);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -159,8 +174,18 @@ int main(int argc, char** argv)
     }
     if (options.paths.empty())
         return Usage("no path given");
-    if (!options.haveTemplate)
-        options.record = engine::BuiltInTemplates().front().record;
+    // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
+    // gets its built-in templates.
+    if (!app::CreateRegKeys() || !app::LoadGlobalsFromRegistry())
+        return kExitNotShredded;
+    if (!options.haveTemplate) {
+        options.record = DefaultTemplateRecord();
+        if (options.record.empty()) {
+            platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return kExitNotShredded;
+        }
+    }
 
     bool all = true;
     for (const std::string& path : options.paths)

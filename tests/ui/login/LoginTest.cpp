@@ -1,6 +1,10 @@
 // The login window, driven as a user drives it: typing into the password box, pressing OK, Enter or Cancel.
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "support/TestSupport.h"
+#include "ui/login/Crypt.h"
 #include "ui/login/PasswordVerifier.h"
 #include "ui/login/frmLogin.h"
 
@@ -137,6 +141,26 @@ private slots:
             QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
         }));
         QVERIFY(!dialog.mbSuccess);
+        QVERIFY(platform::MessageBoxHistory().empty());
+    }
+
+    // A password saved as a cipher text by an earlier version opens the program once the settings are loaded.
+    void legacyCipherTextStillLogsIn()
+    {
+        testsupport::IsolatedEnvironment environment;
+        login::Crypt crypt;
+        crypt.msKey = app::CryptKey;
+        crypt.mlMagic1 = app::CryptMagic1;
+        crypt.mlMagic2 = app::CryptMagic2;
+        QVERIFY(app::CreateRegKeys());
+        QVERIFY(app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Password", crypt.Encrypt("Old Secret"),
+                                 app::REG_SZ));
+        QVERIFY(app::LoadGlobalsFromRegistry());
+
+        frmLogin dialog;
+        dialog.msPassword = app::Password;
+        QVERIFY(RunLogin(dialog, [&] { Enter(dialog, QStringLiteral("OLD SECRET")); }));
+        QVERIFY(dialog.mbSuccess);
         QVERIFY(platform::MessageBoxHistory().empty());
     }
 

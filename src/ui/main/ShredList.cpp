@@ -1,0 +1,199 @@
+#include "ShredList.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include <QLocale>
+
+namespace mainwindow {
+
+namespace {
+
+const char* const kColumnCaptions[ColumnCount] = {"Object To Be Shredded", "Status", "Size", "Modified Last",
+                                                  "Reserved"};
+
+QString GroupDigits(const QString& digits)
+{
+    const QString separator = QLocale().groupSeparator();
+    QString result;
+    const qsizetype count = digits.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            result += separator;
+        result += digits[i];
+    }
+    return result;
+}
+
+// The first character of a date or time pattern that separates its fields; `fallback` when the pattern uses only
+// blanks (the C locale's date, "d MMM yyyy").
+QString SeparatorOf(const QString& pattern, const QString& fallback)
+{
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c.isLetter() || c.isSpace())
+            continue;
+        return QString(c);
+    }
+    return fallback;
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+RowKind KindOf(const ShredRow& row)
+{
+    if (row.size == kFolderSize)
+        return RowKind::Folder;
+    if (!row.kind.empty() && row.kind.front() == kKindFreeSpace)
+        return RowKind::FreeSpace;
+    return RowKind::File;
+}
+
+ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+ShredListModel::~ShredListModel() = default;
+
+int ShredListModel::AddRow(ShredRow row)
+{
+    // Descending: the first row whose text is smaller than the new one is where it goes. std::string compares
+    // its characters as unsigned bytes.
+    const auto place = std::upper_bound(
+        mRows.begin(), mRows.end(), row.text,
+        [](const std::string& text, const std::unique_ptr<ShredRow>& existing) { return existing->text < text; });
+    const int position = static_cast<int>(place - mRows.begin());
+    beginInsertRows(QModelIndex(), position, position);
+    mRows.insert(place, std::make_unique<ShredRow>(std::move(row)));
+    endInsertRows();
+    return position;
+}
+
+void ShredListModel::RemoveRow(int position)
+{
+    if (position < 0 || position >= Count())
+        return;
+    beginRemoveRows(QModelIndex(), position, position);
+    mRows.erase(mRows.begin() + position);
+    endRemoveRows();
+}
+
+void ShredListModel::Clear()
+{
+    beginResetModel();
+    mRows.clear();
+    endResetModel();
+}
+
+void ShredListModel::SetStatus(int position, const QString& status)
+{
+    if (position < 0 || position >= Count())
+        return;
+    mRows[static_cast<size_t>(position)]->status = status;
+    const QModelIndex cell = index(position, ColumnStatus);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+int ShredListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+int ShredListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ShredListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= Count())
+        return {};
+    const ShredRow& row = *mRows[static_cast<size_t>(index.row())];
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment horizontal = index.column() == ColumnStatus ? Qt::AlignHCenter
+                                         : index.column() == ColumnSize ? Qt::AlignRight
+                                                                        : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    switch (index.column()) {
+    case ColumnObject:
+        return QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size()));
+    case ColumnStatus:
+        return row.status;
+    case ColumnSize:
+        return row.size;
+    case ColumnModified:
+        return row.modified;
+    case ColumnReserved:
+        return QString::fromUtf8(row.kind.data(), static_cast<qsizetype>(row.kind.size()));
+    default:
+        return {};
+    }
+}
+
+QVariant ShredListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(kColumnCaptions[section]);
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment horizontal = section == ColumnStatus ? Qt::AlignHCenter
+                                         : section == ColumnSize ? Qt::AlignRight
+                                                                 : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QString SizeGrouped(int64_t bytes)
+{
+    const QString digits = QString::number(bytes);
+    return bytes < 0 ? QLatin1Char('-') + GroupDigits(digits.mid(1)) : GroupDigits(digits);
+}
+
+QString SizeGroupedBlankZero(int64_t bytes)
+{
+    return bytes == 0 ? QString() : SizeGrouped(bytes);
+}
+
+QString SizePlain(int64_t bytes)
+{
+    return QString::number(bytes);
+}
+
+QString BytesGrouped(uint64_t bytes)
+{
+    return GroupDigits(QString::number(bytes));
+}
+
+QString ModifiedText(int64_t seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local = {};
+    if (::localtime_r(&time, &local) == nullptr)
+        return {};
+    const QLocale locale;
+    const QString dateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+    const QString timeSeparator = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+    const bool afternoon = local.tm_hour >= 12;
+    QString designator = afternoon ? locale.pmText() : locale.amText();
+    if (designator.isEmpty())
+        designator = afternoon ? QStringLiteral("PM") : QStringLiteral("AM");
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return TwoDigits(local.tm_mon + 1) + dateSeparator + TwoDigits(local.tm_mday) + dateSeparator +
+           QStringLiteral("%1").arg(local.tm_year + 1900, 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+           TwoDigits(hour12) + timeSeparator + TwoDigits(local.tm_min) + timeSeparator + TwoDigits(local.tm_sec) +
+           QLatin1Char(' ') + designator;
+}
+
+} // namespace mainwindow

@@ -1,0 +1,102 @@
+// The shred list's rows: the objects the next run destroys, kept in descending byte order of their text so that a
+// folder's contents stand above the folder and the free-space rows below every path. The object text is held as
+// the bytes of the path, exactly as the filesystem gives them; the list shows it decoded as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QString>
+
+namespace mainwindow {
+
+// The columns, left to right.
+enum ShredListColumn : int
+{
+    ColumnObject = 0,
+    ColumnStatus = 1,
+    ColumnSize = 2,
+    ColumnModified = 3,
+    ColumnReserved = 4, // the kind code; never shown
+    ColumnCount = 5
+};
+
+// Column widths in twips, by column.
+inline constexpr int kColumnWidthTwips[ColumnCount] = {3400, 1400, 800, 2000, 0};
+
+// The "Size" cell of a folder row.
+inline const QString kFolderSize = QStringLiteral("[DIR]");
+// Kind codes: Recycle Bin rows, and the first character of a free-space row's code (the drive letter follows).
+inline const std::string kKindRecycleBin = "1";
+inline constexpr char kKindFreeSpace = '2';
+
+// Status words of the run.
+inline const QString kStatusShredding = QStringLiteral("SHREDDING...");
+inline const QString kStatusFileOpen = QStringLiteral("FILE OPEN");
+inline const QString kStatusNotFound = QStringLiteral("NOT FOUND");
+inline const QString kStatusNotEmpty = QStringLiteral("NOT EMPTY!");
+inline const QString kStatusCancelled = QStringLiteral("CANCELLED");
+inline const QString kStatusError = QStringLiteral("ERROR!");
+
+struct ShredRow
+{
+    std::string text; // the path's bytes, or the free-space label
+    QString status;
+    QString size;
+    QString modified;
+    std::string kind;
+};
+
+// How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code
+// beginning with "2" is a free-space row; everything else, Recycle Bin rows included, is a file.
+enum class RowKind
+{
+    File,
+    Folder,
+    FreeSpace
+};
+RowKind KindOf(const ShredRow& row);
+
+// The rows behind the list view. Positions are 0-based and 32-bit: the list holds any number of rows.
+class ShredListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit ShredListModel(QObject* parent = nullptr);
+    ~ShredListModel() override;
+
+    // Puts a row at its place in descending byte order of its text (after the rows with the same text) and
+    // returns its position.
+    int AddRow(ShredRow row);
+    void RemoveRow(int position);
+    void Clear();
+
+    int Count() const { return static_cast<int>(mRows.size()); }
+    const ShredRow& Row(int position) const { return *mRows.at(static_cast<size_t>(position)); }
+    void SetStatus(int position, const QString& status);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    // Pointers keep insertion near the top cheap in long lists.
+    std::vector<std::unique_ptr<ShredRow>> mRows;
+};
+
+// Size texts. Grouping by threes uses the locale's group separator.
+QString SizeGrouped(int64_t bytes);          // "###,###,##0": 0 shows as "0"
+QString SizeGroupedBlankZero(int64_t bytes); // "###,###,###": 0 shows as nothing
+QString SizePlain(int64_t bytes);            // plain decimal digits
+QString BytesGrouped(uint64_t bytes);        // "###,###,###,##0" of a drive's free bytes
+
+// "mm/dd/yyyy hh:mm:ss ampm" of a time in seconds since the epoch, in local time, with the locale's date and time
+// separators and its AM and PM designators.
+QString ModifiedText(int64_t seconds);
+
+} // namespace mainwindow

@@ -1,0 +1,489 @@
+#include "frmMain.h"
+
+#include "app/ErrorReport.h"
+#include "app/Help.h"
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
+#include "app/SiteAddresses.h"
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
+#include "platform/Shell.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+#include "ui/messages/WebNotice.h"
+#include "ui/messages/frmAbout.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace mainwindow {
+
+namespace {
+
+// The client area below the menu bar, in twips: toolbar, list, progress frame and logo above a status bar.
+constexpr int kClientWidth = 9585;
+constexpr int kClientHeight = 6120;
+constexpr int kStatusBarHeight = 285;
+constexpr int kToolbarHeight = 870;
+
+constexpr int kTimerIntervalMs = 1000;
+
+const char* const kCountPanelText = "Objects To Be Shredded: ";
+const char* const kTemplatePanelText = " Shredding Template: ";
+
+struct ToolbarEntry
+{
+    int position;
+    const char* caption;
+    const char* tooltip;
+    const char* themeIcon;
+    const char* fallback;
+};
+
+const ToolbarEntry kToolbarEntries[] = {
+    {ButtonDragAndShred, "Drag-n-Shred", "Open Explorer (Drag And Drop Files)", "system-file-manager", "explorer"},
+    {ButtonAddFiles, "Add File(s)", "Add One Or More Files", "document-open", "add-files"},
+    {ButtonAddFolder, "Add Folder", "Add A Folder (and it's files) To The Shred List", "folder-new", "add-folder"},
+    {ButtonOptions, "Options", "Tarnwick Settings", "preferences-system", "options"},
+    {ButtonClearList, "Clear List", "Clear All Items From List", "edit-clear", "clear-list"},
+    {ButtonShredList, "Shred List", "Shred All Items In List", "edit-delete", "shred-list"},
+    {ButtonCancel, "Cancel", "Cancel Shredding Process", "process-stop", "cancel"},
+};
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QIcon ToolbarIcon(const ToolbarEntry& entry)
+{
+    const QIcon fallback(QStringLiteral(":/tarnwick/toolbar/%1.svg").arg(Text(entry.fallback)));
+    return QIcon::fromTheme(Text(entry.themeIcon), fallback);
+}
+
+} // namespace
+
+bool HasCommandLine()
+{
+    return !CommandLineArguments.empty();
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(platform::TwipsToSize(kClientWidth, kClientHeight - kStatusBarHeight, this));
+    setCentralWidget(client);
+    BuildMenus();
+    BuildToolbar(client);
+    BuildClient(client);
+
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(platform::TwipsToPixels(kStatusBarHeight, this));
+    for (int panel = 1; panel <= 2; ++panel) {
+        sbPanels[static_cast<size_t>(panel)] = new QLabel(bar);
+        sbPanels[static_cast<size_t>(panel)]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(sbPanels[static_cast<size_t>(panel)], 1);
+    }
+
+    Timer2 = new QTimer(this);
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(kTimerIntervalMs);
+    connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    tmrShutdown = new QTimer(this);
+    tmrShutdown->setSingleShot(true);
+    tmrShutdown->setInterval(kTimerIntervalMs);
+    connect(tmrShutdown, &QTimer::timeout, this, &frmMain::tmrShutdown_Timer);
+
+    // F1 anywhere in the window, whichever control has the focus.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [] { app::ShowHelpTopic("index.htm"); });
+
+    // The window keeps its size: no maximizing, no resizing.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(Text("&File"));
+    mnuFileAddExplorer = mnuFile->addAction(Text("Add From &Explorer (Drag-n-Drop)"));
+    mnuFileAddFiles = mnuFile->addAction(Text("Add &File(s)..."));
+    mnuFileAddFolder = mnuFile->addAction(Text("Add F&older..."));
+    mnuFileSpecial = mnuFile->addMenu(Text("Add S&pecial"));
+    mnuSpecialRecycleBin = mnuFileSpecial->addAction(Text("&Recycle Bin Files"));
+    mnuSpecialFreeSpace = mnuFileSpecial->addAction(Text("&Free Disk Space..."));
+    mnuFile->addSeparator();
+    mnuFileShred = mnuFile->addAction(Text("&Shred Items In List"));
+    mnuFileCancel = mnuFile->addAction(Text("&Cancel Shredding"));
+    mnuFile->addSeparator();
+    mnuFileExit = mnuFile->addAction(Text("E&xit"));
+
+    mnuEdit = bar->addMenu(Text("&Edit"));
+    mnuEditClear = mnuEdit->addAction(Text("&Clear List"));
+    mnuEditRemove = mnuEdit->addAction(Text("&Remove Selected Item(s) From List"));
+
+    mnuView = bar->addMenu(Text("&View"));
+    mnuViewToolbar = mnuView->addAction(Text("&Toolbar"));
+    mnuViewToolbar->setCheckable(true);
+
+    mnuTools = bar->addMenu(Text("&Tools"));
+    mnuToolsExplorer = mnuTools->addAction(Text("Open &Explorer"));
+    mnuTools->addSeparator();
+    mnuToolsOptions = mnuTools->addAction(Text("&Options..."));
+
+    mnuHelp = bar->addMenu(Text("&Help"));
+    mnuHelpContents = mnuHelp->addAction(Text("&Contents / Index"));
+    mnuHelp->addSeparator();
+    mnuHelpWeb = mnuHelp->addMenu(Text("&Vontrel On The Web"));
+    mnuWebProductHome = mnuHelpWeb->addAction(Text("&Tarnwick Home Page"));
+    mnuWebProducts = mnuHelpWeb->addAction(Text("Other &Products"));
+    mnuHelpWeb->addSeparator();
+    mnuWebSupport = mnuHelpWeb->addAction(Text("&Technical Support"));
+    mnuHelpWeb->addSeparator();
+    mnuWebCompanyHome = mnuHelpWeb->addAction(Text("&Home Page"));
+    mnuHelp->addSeparator();
+    mnuHelpAbout = mnuHelp->addAction(Text("&About Tarnwick"));
+
+    // The list's context menu: not on the menu bar.
+    mnuPopup = new QMenu(this);
+    mnuPopupRemove = mnuPopup->addAction(Text("&Remove Selected Items From List"));
+    mnuPopupClear = mnuPopup->addAction(Text("&Clear List"));
+    mnuPopup->addSeparator();
+    mnuPopupShred = mnuPopup->addAction(Text("&Shred List Now"));
+
+    connect(mnuFileAddExplorer, &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click);
+    connect(mnuFileAddFiles, &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click);
+    connect(mnuFileAddFolder, &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click);
+    connect(mnuSpecialRecycleBin, &QAction::triggered, this, &frmMain::mnuSpecialRecycleBin_Click);
+    connect(mnuSpecialFreeSpace, &QAction::triggered, this, &frmMain::mnuSpecialFreeSpace_Click);
+    for (QAction* shred : {mnuFileShred, mnuPopupShred})
+        connect(shred, &QAction::triggered, this, [this] { StartShredding(); });
+    connect(mnuFileCancel, &QAction::triggered, this, &frmMain::mnuFileCancel_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    for (QAction* clear : {mnuEditClear, mnuPopupClear})
+        connect(clear, &QAction::triggered, this, &frmMain::ClearList);
+    for (QAction* remove : {mnuEditRemove, mnuPopupRemove})
+        connect(remove, &QAction::triggered, this, &frmMain::RemoveSelectedRows);
+    connect(mnuViewToolbar, &QAction::triggered, this, &frmMain::mnuViewToolbar_Click);
+    connect(mnuToolsExplorer, &QAction::triggered, this, &frmMain::mnuToolsExplorer_Click);
+    connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(mnuWebProductHome, &QAction::triggered, this, [this] { OpenWebPage(app::ProductHomePage()); });
+    connect(mnuWebProducts, &QAction::triggered, this, [this] { OpenWebPage(app::OtherProductsPage()); });
+    connect(mnuWebSupport, &QAction::triggered, this, [this] { OpenWebPage(app::TechnicalSupportPage()); });
+    connect(mnuWebCompanyHome, &QAction::triggered, this, [this] { OpenWebPage(app::CompanyHomePage()); });
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::BuildToolbar(QWidget* client)
+{
+    tbToolBar = new QToolBar(client);
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbToolBar->setGeometry(0, 0, platform::TwipsToPixels(kClientWidth, this),
+                           platform::TwipsToPixels(kToolbarHeight, this));
+    for (int position = 1; position <= 10; ++position) {
+        const auto entry = std::find_if(std::begin(kToolbarEntries), std::end(kToolbarEntries),
+                                        [position](const ToolbarEntry& e) { return e.position == position; });
+        QAction* action = nullptr;
+        if (entry == std::end(kToolbarEntries)) {
+            action = tbToolBar->addSeparator();
+        } else {
+            action = tbToolBar->addAction(ToolbarIcon(*entry), Text(entry->caption));
+            action->setToolTip(Text(entry->tooltip));
+        }
+        tbButtons[static_cast<size_t>(position)] = action;
+    }
+    connect(tbButtons[ButtonDragAndShred], &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click);
+    connect(tbButtons[ButtonAddFiles], &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click);
+    connect(tbButtons[ButtonAddFolder], &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click);
+    connect(tbButtons[ButtonOptions], &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
+    connect(tbButtons[ButtonClearList], &QAction::triggered, this, &frmMain::ClearList);
+    connect(tbButtons[ButtonShredList], &QAction::triggered, this, [this] { StartShredding(); });
+    connect(tbButtons[ButtonCancel], &QAction::triggered, this, &frmMain::mnuFileCancel_Click);
+}
+
+void frmMain::BuildClient(QWidget* client)
+{
+    mShredList = new ShredListModel(this);
+    lvwShred = new QTreeView(client);
+    lvwShred->setModel(mShredList);
+    lvwShred->setRootIsDecorated(false);
+    lvwShred->setItemsExpandable(false);
+    lvwShred->setUniformRowHeights(true);
+    lvwShred->setAllColumnsShowFocus(true);
+    lvwShred->setSortingEnabled(false);
+    lvwShred->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwShred->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwShred->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwShred->header()->setSectionsMovable(false);
+    lvwShred->header()->setStretchLastSection(false);
+    for (int column = 0; column < ColumnCount; ++column)
+        lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
+    lvwShred->setColumnHidden(ColumnReserved, true);
+    lvwShred->viewport()->installEventFilter(this);
+
+    fraProgress = new QGroupBox(client);
+    fraProgress->setGeometry(QRect(QPoint(platform::TwipsToPixels(75, this), platform::TwipsToPixels(5295, this)),
+                                   platform::TwipsToSize(6630, 450, this)));
+    ProgressBar1 = new QProgressBar(fraProgress);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(QRect(QPoint(platform::TwipsToPixels(105, this), platform::TwipsToPixels(180, this)),
+                                    platform::TwipsToSize(6450, 180, this)));
+
+    picLogo = new QLabel(client);
+    picLogo->setObjectName(QStringLiteral("picLogo"));
+    picLogo->setGeometry(QRect(QPoint(platform::TwipsToPixels(6930, this), platform::TwipsToPixels(5310, this)),
+                               platform::TwipsToSize(2580, 525, this)));
+    picLogo->setPixmap(QIcon(QStringLiteral(":/tarnwick/logo.svg")).pixmap(picLogo->size()));
+    picLogo->setAlignment(Qt::AlignCenter);
+}
+
+void frmMain::CentreOnScreen()
+{
+    adjustSize();
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void frmMain::Form_Load()
+{
+    try {
+        setWindowIcon(QIcon(QStringLiteral(":/tarnwick/icon.svg")));
+        setWindowTitle(kMainCaption);
+        CentreOnScreen();
+        EnableListCommands(false);
+        mnuFileCancel->setEnabled(false);
+        tbButtons[ButtonCancel]->setEnabled(false);
+        UpdateStatusPanels();
+        ShowToolbar(app::Toolbar == 1);
+        if (HasCommandLine())
+            Timer2->start(kTimerIntervalMs);
+        if (app::FirstRun) {
+            show();
+            platform::DoEvents();
+            platform::MessageBoxA("You will now be shown the Options screen.", app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+            mnuToolsOptions_Click();
+        }
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "FormLoad");
+    }
+}
+
+int frmMain::AddRow(const std::string& text, const QString& status, const QString& size, const QString& modified,
+                    const std::string& kind)
+{
+    if (mbShredding)
+        return -1;
+    const int position = mShredList->AddRow(ShredRow{text, status, size, modified, kind});
+    RefreshObjectCount();
+    return position;
+}
+
+int frmMain::RowCount() const
+{
+    return mShredList->Count();
+}
+
+const ShredRow& frmMain::Row(int position) const
+{
+    return mShredList->Row(position);
+}
+
+void frmMain::ClearList()
+{
+    mShredList->Clear();
+    sbPanels[1]->setText(Text(kCountPanelText) + QLatin1Char('0'));
+    EnableListCommands(false);
+}
+
+void frmMain::EnableListCommands(bool enabled)
+{
+    for (QAction* command : {tbButtons[ButtonClearList], tbButtons[ButtonShredList], mnuEditClear, mnuEditRemove,
+                             mnuFileShred, mnuPopupRemove, mnuPopupClear, mnuPopupShred})
+        command->setEnabled(enabled);
+}
+
+void frmMain::SetObjectCount(int count)
+{
+    sbPanels[1]->setText(Text(kCountPanelText) + QString::number(count));
+    EnableListCommands(count != 0);
+}
+
+void frmMain::RefreshObjectCount()
+{
+    sbPanels[1]->setText(Text(kCountPanelText) + QString::number(RowCount()));
+}
+
+void frmMain::UpdateStatusPanels()
+{
+    const std::string name = app::GetSelectedTemplateName(app::SelectedTemplate);
+    sbPanels[2]->setText(Text(kTemplatePanelText) +
+                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    RefreshObjectCount();
+}
+
+void frmMain::RemoveSelectedRows()
+{
+    try {
+        if (RowCount() == 0) {
+            EnableListCommands(false);
+            return;
+        }
+        bool keptRecycleBinRow = false;
+        QItemSelectionModel* selection = lvwShred->selectionModel();
+        // The next row moves up into the place of a removed one, so the position stays where it is then. The
+        // yield lets other commands change the list meanwhile; the bound holds whatever they did.
+        for (int position = 0; position < RowCount();) {
+            if (selection->isRowSelected(position, QModelIndex())) {
+                if (Row(position).kind == kKindRecycleBin) {
+                    keptRecycleBinRow = true;
+                    ++position;
+                } else {
+                    mShredList->RemoveRow(position);
+                }
+            } else {
+                ++position;
+            }
+            if (RowCount() == 0)
+                EnableListCommands(false);
+            RefreshObjectCount();
+            platform::DoEvents();
+        }
+        if (keptRecycleBinRow)
+            platform::MessageBoxA("No Recycle Bin files were removed from the Tarnwick list.  Shredding Recycle Bin "
+                                  "Files is an All-Or-Nothing Event.",
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnuEdit");
+    }
+}
+
+void frmMain::ShowToolbar(bool visible)
+{
+    tbToolBar->setVisible(visible);
+    mnuViewToolbar->setChecked(visible);
+    app::Toolbar = visible ? 1 : 0;
+    app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Toolbar", std::string(visible ? "1" : "0"),
+                     app::REG_SZ);
+    const int top = visible ? 930 : 135;
+    const int height = visible ? 4340 : 5130;
+    lvwShred->setGeometry(QRect(QPoint(platform::TwipsToPixels(60, this), platform::TwipsToPixels(top, this)),
+                                platform::TwipsToSize(9465, height, this)));
+}
+
+void frmMain::EnableAddCommands(bool enabled)
+{
+    for (QAction* command :
+         {mnuFileAddExplorer, mnuFileAddFiles, mnuFileAddFolder, mnuSpecialRecycleBin, mnuSpecialFreeSpace,
+          tbButtons[ButtonDragAndShred], tbButtons[ButtonAddFiles], tbButtons[ButtonAddFolder]})
+        command->setEnabled(enabled);
+    lvwShred->setAcceptDrops(enabled);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (mbShredding) {
+        AbortRequested = true;
+        mbUnloading = true;
+    }
+    event->accept();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvwShred->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            mnuPopup->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::mnuFileCancel_Click()
+{
+    AbortRequested = true;
+}
+
+void frmMain::mnuViewToolbar_Click()
+{
+    ShowToolbar(tbToolBar->isHidden());
+}
+
+void frmMain::mnuToolsExplorer_Click()
+{
+    try {
+        if (platform::StartExplorer() == platform::ERR_FILE_NOT_FOUND)
+            platform::MessageBoxA("Explorer Not Found.", "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnutools");
+    }
+}
+
+void frmMain::mnuHelpContents_Click()
+{
+    try {
+        app::ShowHelpTopic("index.htm");
+    } catch (...) {
+        // The help commands pass over their errors.
+    }
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    try {
+        {
+            messages::frmAbout about(this);
+            about.exec();
+        }
+        UpdateStatusPanels();
+    } catch (...) {
+        // The help commands pass over their errors.
+    }
+}
+
+void frmMain::OpenWebPage(const std::string& address)
+{
+    try {
+        messages::OpenWebPage(this, address);
+    } catch (...) {
+        // The web commands pass over their errors.
+    }
+}
+
+} // namespace mainwindow

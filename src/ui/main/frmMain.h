@@ -1,0 +1,164 @@
+// The main window: the shred list under a toolbar, the progress of a run, the logo and the status bar, with the
+// menus, the list's context menu and F1. Closing it ends the program. A run works on the user-interface thread and
+// keeps the window alive by yielding to the event loop; while it runs, no second run starts and no rows are added.
+#pragma once
+
+#include "ShredList.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+class QAction;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QTreeView;
+
+namespace mainwindow {
+
+// The arguments the program was started with (without its own name); set before the main window loads.
+inline std::vector<std::string> CommandLineArguments;
+bool HasCommandLine();
+
+// The caption: the product's name and a short notice.
+inline const QString kMainCaption = QStringLiteral("Tarnwick - Secure File Shredder");
+
+// Toolbar positions (1 to 10); 4, 6 and 9 are separators.
+enum ToolbarButton : int
+{
+    ButtonDragAndShred = 1,
+    ButtonAddFiles = 2,
+    ButtonAddFolder = 3,
+    ButtonOptions = 5,
+    ButtonClearList = 7,
+    ButtonShredList = 8,
+    ButtonCancel = 10
+};
+
+class frmMain final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Loading: icon and caption, the commands' first states, the status panels, the toolbar as the setting says,
+    // the command-line timer; on the first run it shows the window and then the options.
+    void Form_Load();
+
+    // The shred list. Positions are 0-based.
+    // Adds a row at its place in the order and refreshes the count panel (the command states are the caller's);
+    // returns its position, or -1 while a run is in progress, which takes no rows.
+    int AddRow(const std::string& text, const QString& status, const QString& size, const QString& modified,
+               const std::string& kind);
+    int RowCount() const;
+    const ShredRow& Row(int position) const;
+    void ClearList();
+    // The eight commands that need a non-empty list, and no other.
+    void EnableListCommands(bool enabled);
+    void SetObjectCount(int count);
+    // The count panel from the rows in the list; the command states stay as they are.
+    void RefreshObjectCount();
+    void UpdateStatusPanels();
+    // Removes the selected rows except Recycle Bin rows, which go only all together; warns once when it kept some.
+    void RemoveSelectedRows();
+
+    // Shreds every row from the top down with the default template. True when a run took place (also when it was
+    // cancelled); false when not confirmed, without a default template, while another run is in progress, or
+    // after an error that ended it.
+    bool StartShredding();
+    bool IsShredding() const { return mbShredding; }
+    // Set by the Cancel commands; the run looks at it before each row.
+    bool AbortRequested = false;
+
+    // Shows or hides the toolbar, stores the choice as "Toolbar" and places the list below it.
+    void ShowToolbar(bool visible);
+
+    // Controls.
+    QToolBar* tbToolBar = nullptr;
+    std::array<QAction*, 11> tbButtons = {}; // by position, 1 to 10; separators included
+    QTreeView* lvwShred = nullptr;
+    ShredListModel* mShredList = nullptr;
+    QGroupBox* fraProgress = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* picLogo = nullptr;
+    std::array<QLabel*, 3> sbPanels = {}; // status bar panels 1 (count) and 2 (template)
+    QTimer* Timer2 = nullptr;
+    QTimer* tmrShutdown = nullptr;
+
+    // Menus and their items.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileAddExplorer = nullptr;
+    QAction* mnuFileAddFiles = nullptr;
+    QAction* mnuFileAddFolder = nullptr;
+    QMenu* mnuFileSpecial = nullptr;
+    QAction* mnuSpecialRecycleBin = nullptr;
+    QAction* mnuSpecialFreeSpace = nullptr;
+    QAction* mnuFileShred = nullptr;
+    QAction* mnuFileCancel = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditClear = nullptr;
+    QAction* mnuEditRemove = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuViewToolbar = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction* mnuToolsExplorer = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QMenu* mnuHelpWeb = nullptr;
+    QAction* mnuWebProductHome = nullptr;
+    QAction* mnuWebProducts = nullptr;
+    QAction* mnuWebSupport = nullptr;
+    QAction* mnuWebCompanyHome = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QMenu* mnuPopup = nullptr;
+    QAction* mnuPopupRemove = nullptr;
+    QAction* mnuPopupClear = nullptr;
+    QAction* mnuPopupShred = nullptr;
+
+protected:
+    // Every close request passes here. A run in progress stops after the row it is working on.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar(QWidget* client);
+    void BuildClient(QWidget* client);
+    void CentreOnScreen();
+    // The adding commands wait while a run is in progress.
+    void EnableAddCommands(bool enabled);
+    void BeginRun();
+    void EndRun();
+    void OpenWebPage(const std::string& address);
+
+    // Handlers.
+    void mnuFileAddExplorer_Click();
+    void mnuFileAddFiles_Click();
+    void mnuFileAddFolder_Click();
+    void mnuSpecialRecycleBin_Click();
+    void mnuSpecialFreeSpace_Click();
+    void mnuFileCancel_Click();
+    void mnuViewToolbar_Click();
+    void mnuToolsExplorer_Click();
+    void mnuToolsOptions_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void Timer2_Timer();
+    void tmrShutdown_Timer();
+
+    bool mbShredding = false;
+    bool mbUnloading = false;
+};
+
+} // namespace mainwindow

@@ -1,0 +1,23 @@
+// The main window's commands whose dialogs and timers are not part of the program yet: adding files, folders and
+// special objects, the options, the command-line job and the logoff timer. Each does nothing for now.
+#include "frmMain.h"
+
+namespace mainwindow {
+
+void frmMain::mnuFileAddExplorer_Click() {}
+
+void frmMain::mnuFileAddFiles_Click() {}
+
+void frmMain::mnuFileAddFolder_Click() {}
+
+void frmMain::mnuSpecialRecycleBin_Click() {}
+
+void frmMain::mnuSpecialFreeSpace_Click() {}
+
+void frmMain::mnuToolsOptions_Click() {}
+
+void frmMain::Timer2_Timer() {}
+
+void frmMain::tmrShutdown_Timer() {}
+
+} // namespace mainwindow

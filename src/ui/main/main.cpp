@@ -1,0 +1,26 @@
+// ravelin: the shredder's main program. Start-up shows the main window; the program ends when it closes.
+#include "Main.h"
+
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    platform::InstallQtPlatform();
+
+    // What Qt leaves of the arguments after taking its own options, as the bytes they were given in.
+    for (int i = 1; i < argc; ++i)
+        mainwindow::CommandLineArguments.emplace_back(argv[i]);
+
+    int status = 1;
+    if (std::unique_ptr<mainwindow::frmMain> window = mainwindow::Main()) {
+        status = QApplication::exec();
+        window.reset();
+    }
+    platform::RemoveQtPlatform();
+    return status;
+}

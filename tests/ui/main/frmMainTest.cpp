@@ -1,0 +1,703 @@
+// The main window with real widgets and a real hive: the list commands' states, removing rows, the list's order,
+// the toolbar, and shredding runs over real files.
+#include "ui/main/frmMain.h"
+
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
+#include "engine/Template.h"
+#include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+using mainwindow::frmMain;
+using platform::MessageBoxHistory;
+using testsupport::Exists;
+using testsupport::TempDir;
+
+namespace {
+
+// One pass of zero bytes, no truncation: the cheapest template that still overwrites.
+const std::string kOnePassRecord = "008One Pass000001000000001.0";
+const std::string kOnePassNumber = "9";
+
+QStringList Texts(const frmMain& window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.RowCount(); ++i)
+        texts << QString::fromStdString(window.Row(i).text);
+    return texts;
+}
+
+QStringList Statuses(const frmMain& window)
+{
+    QStringList statuses;
+    for (int i = 0; i < window.RowCount(); ++i)
+        statuses << window.Row(i).status;
+    return statuses;
+}
+
+QStringList BoxTexts()
+{
+    QStringList texts;
+    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
+        texts << QString::fromStdString(box.text);
+    return texts;
+}
+
+// The eight commands that need a non-empty list.
+std::vector<QAction*> ListCommands(const frmMain& window)
+{
+    return {window.tbButtons[mainwindow::ButtonClearList],
+            window.tbButtons[mainwindow::ButtonShredList],
+            window.mnuEditClear,
+            window.mnuEditRemove,
+            window.mnuFileShred,
+            window.mnuPopupRemove,
+            window.mnuPopupClear,
+            window.mnuPopupShred};
+}
+
+// Every other command: none of them follows the list.
+std::vector<QAction*> OtherCommands(const frmMain& window)
+{
+    return {window.mnuFileAddExplorer,
+            window.mnuFileAddFiles,
+            window.mnuFileAddFolder,
+            window.mnuSpecialRecycleBin,
+            window.mnuSpecialFreeSpace,
+            window.mnuFileExit,
+            window.mnuViewToolbar,
+            window.mnuToolsExplorer,
+            window.mnuToolsOptions,
+            window.mnuHelpContents,
+            window.mnuHelpAbout,
+            window.tbButtons[mainwindow::ButtonDragAndShred],
+            window.tbButtons[mainwindow::ButtonAddFiles],
+            window.tbButtons[mainwindow::ButtonAddFolder],
+            window.tbButtons[mainwindow::ButtonOptions]};
+}
+
+// "all on", "all off", or a list of which are on.
+QString States(const std::vector<QAction*>& commands)
+{
+    int on = 0;
+    for (QAction* command : commands)
+        on += command->isEnabled() ? 1 : 0;
+    if (on == static_cast<int>(commands.size()))
+        return QStringLiteral("all on");
+    if (on == 0)
+        return QStringLiteral("all off");
+    QString which;
+    for (QAction* command : commands)
+        which += command->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return which;
+}
+
+bool CancelEnabled(const frmMain& window)
+{
+    return window.mnuFileCancel->isEnabled() && window.tbButtons[mainwindow::ButtonCancel]->isEnabled();
+}
+
+bool CancelDisabled(const frmMain& window)
+{
+    return !window.mnuFileCancel->isEnabled() && !window.tbButtons[mainwindow::ButtonCancel]->isEnabled();
+}
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return {QPoint(platform::TwipsToPixels(left), platform::TwipsToPixels(top)), platform::TwipsToSize(width, height)};
+}
+
+std::string ReadValue(const std::string& key, const std::string& name)
+{
+    app::RegValue value;
+    return app::QueryValue(app::HKEY_LOCAL_MACHINE, key, name, value) ? app::RegValueText(value) : std::string("-");
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::IsolatedEnvironment> mEnv;
+    std::unique_ptr<frmMain> mWindow;
+    int mYields = 0;
+    std::function<void(int)> mOnYield;
+
+    frmMain& Window() { return *mWindow; }
+
+    // Rows for files that do not exist: a run reaches each, shreds nothing and leaves "NOT FOUND".
+    void AddMissingRows(int count, const QString& status = QString())
+    {
+        for (int i = 0; i < count; ++i)
+            Window().AddRow(mEnv->root() + "/missing/" + std::to_string(10000 + i), status, QString(), QString(), "");
+    }
+
+    void AddFileRow(const std::string& path) { Window().AddRow(path, QString(), QString(), QString(), ""); }
+    void AddFolderRow(const std::string& path) { Window().AddRow(path, QString(), mainwindow::kFolderSize, {}, ""); }
+
+private slots:
+    void init()
+    {
+        mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
+        std::string name, description, version;
+        int16_t passCount = 0, renameCount = 0;
+        std::vector<std::string> passes;
+        bool truncate = true;
+        QVERIFY(engine::ParseTemplate(kOnePassRecord, name, description, passCount, passes, renameCount, truncate,
+                                      version));
+        QCOMPARE(passCount, int16_t{1});
+        QVERIFY(app::CreateRegKeys());
+        QVERIFY(app::LoadGlobalsFromRegistry());
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, kOnePassNumber, kOnePassRecord, app::REG_SZ);
+        app::SelectedTemplate = 9;
+        app::ShowDeletePrompt = 0;
+        app::ShowFinishedPrompt = 1;
+        app::UpdateScreen = 25;
+        app::FirstRun = false;
+        mainwindow::CommandLineArguments.clear();
+        platform::MessageBoxClearHistory();
+        mYields = 0;
+        platform::SetYieldHook([this] {
+            ++mYields;
+            if (mOnYield)
+                mOnYield(mYields);
+        });
+        mWindow = std::make_unique<frmMain>();
+        Window().Form_Load();
+    }
+
+    void cleanup()
+    {
+        mWindow.reset();
+        platform::SetYieldHook({});
+        mOnYield = {};
+        mainwindow::CommandLineArguments.clear();
+        mEnv.reset();
+    }
+
+    void loadingSetsTheIdleState()
+    {
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+        QVERIFY(CancelDisabled(Window()));
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 0"));
+        QCOMPARE(Window().sbPanels[2]->text(), QStringLiteral(" Shredding Template: One Pass"));
+        QCOMPARE(Window().ProgressBar1->value(), 0);
+        QVERIFY(Window().windowTitle().startsWith(QStringLiteral("Tarnwick ")));
+        QVERIFY(!Window().tbToolBar->isHidden());
+        QVERIFY(Window().mnuViewToolbar->isChecked());
+    }
+
+    // Adding refreshes only the count; SetObjectCount and ClearList set exactly the eight commands.
+    void listCommandsFollowCountClearAndRemove()
+    {
+        AddMissingRows(2);
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 2"));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+
+        Window().SetObjectCount(2);
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QVERIFY(CancelDisabled(Window()));
+
+        Window().mnuFileAddFiles->setEnabled(false); // a state of its own that the list commands leave alone
+        Window().ClearList();
+        QCOMPARE(Window().RowCount(), 0);
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 0"));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+        QVERIFY(!Window().mnuFileAddFiles->isEnabled());
+        Window().mnuFileAddFiles->setEnabled(true);
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+
+        // Clearing an empty list changes nothing.
+        Window().tbButtons[mainwindow::ButtonClearList]->setEnabled(true);
+        Window().ClearList();
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+
+        // Removing every row switches them off.
+        AddMissingRows(3);
+        Window().SetObjectCount(3);
+        Window().lvwShred->selectAll();
+        Window().mnuEditRemove->trigger();
+        QCOMPARE(Window().RowCount(), 0);
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+        QVERIFY(MessageBoxHistory().empty());
+    }
+
+    void removingSelectedRowsKeepsRecycleBinRows()
+    {
+        const std::vector<std::pair<std::string, std::string>> rows = {
+            {"/t/a", ""}, {"/t/b", "1"}, {"/t/c", ""}, {"/t/d", ""}, {"/t/e", "1"}, {"/t/f", ""}, {"/t/g", ""}};
+        for (const auto& [text, kind] : rows)
+            Window().AddRow(text, QString(), QStringLiteral("1"), QString(), kind);
+        Window().SetObjectCount(Window().RowCount());
+
+        // Nothing selected: nothing happens.
+        Window().RemoveSelectedRows();
+        QCOMPARE(Window().RowCount(), 7);
+        QVERIFY(MessageBoxHistory().empty());
+
+        // Three file rows and two Recycle Bin rows, the selection broken by unselected rows.
+        QItemSelectionModel* selection = Window().lvwShred->selectionModel();
+        for (const char* text : {"/t/a", "/t/b", "/t/d", "/t/e", "/t/g"}) {
+            const int row = static_cast<int>(Texts(Window()).indexOf(QString::fromLatin1(text)));
+            selection->select(Window().mShredList->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        Window().mnuPopupRemove->trigger();
+        QCOMPARE(Texts(Window()), (QStringList{QStringLiteral("/t/f"), QStringLiteral("/t/e"), QStringLiteral("/t/c"),
+                                               QStringLiteral("/t/b")}));
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 4"));
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].text, std::string("No Recycle Bin files were removed from the Tarnwick list.  "
+                                                          "Shredding Recycle Bin Files is an All-Or-Nothing Event."));
+        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Tarnwick"));
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+    }
+
+    // Descending byte order on every insertion: contents above their folder, non-ASCII names above ASCII ones,
+    // free space below every path.
+    void rowsStayInDescendingByteOrder()
+    {
+        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1,000"), QString(), "2d");
+        AddFolderRow("/data");
+        AddFileRow("/data/a.txt");
+        AddFolderRow("/data/sub");
+        AddFileRow("/data/sub/z");
+        AddFileRow("/data-2");
+        AddFileRow("/\xc3\xa9t\xc3\xa9");
+        AddFileRow("/data/a.txt");
+        AddFileRow("/z");
+        const std::vector<std::string> expected = {"/\xc3\xa9t\xc3\xa9",
+                                                   "/z",
+                                                   "/data/sub/z",
+                                                   "/data/sub",
+                                                   "/data/a.txt",
+                                                   "/data/a.txt",
+                                                   "/data-2",
+                                                   "/data",
+                                                   "*** FREE DISK SPACE ON DRIVE D ***"};
+        QCOMPARE(Window().RowCount(), static_cast<int>(expected.size()));
+        for (int i = 0; i < Window().RowCount(); ++i)
+            QCOMPARE(Window().Row(i).text, expected[static_cast<size_t>(i)]);
+        QCOMPARE(Window().mShredList->data(Window().mShredList->index(0, 0), Qt::DisplayRole).toString(),
+                 QStringLiteral("/\u00e9t\u00e9"));
+    }
+
+    void sizeAndTimeFormats()
+    {
+        QCOMPARE(mainwindow::SizeGrouped(0), QStringLiteral("0"));
+        QCOMPARE(mainwindow::SizeGroupedBlankZero(0), QString());
+        QCOMPARE(mainwindow::SizeGrouped(999), QStringLiteral("999"));
+        QCOMPARE(mainwindow::SizeGroupedBlankZero(1234567), QStringLiteral("1,234,567"));
+        QCOMPARE(mainwindow::SizePlain(1234567), QStringLiteral("1234567"));
+        QCOMPARE(mainwindow::BytesGrouped(5000000000000ULL), QStringLiteral("5,000,000,000,000"));
+
+        const char* oldTz = std::getenv("TZ");
+        const std::string savedTz = oldTz != nullptr ? oldTz : "";
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        const int64_t afternoon = 1614863109; // 2021-03-04 13:05:09 UTC
+        const int64_t midnight = 1609459205;  // 2021-01-01 00:00:05 UTC
+        QCOMPARE(mainwindow::ModifiedText(afternoon), QStringLiteral("03/04/2021 01:05:09 PM"));
+        QCOMPARE(mainwindow::ModifiedText(midnight), QStringLiteral("01/01/2021 12:00:05 AM"));
+
+        // Another locale's separators and designators.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(mainwindow::SizeGrouped(1234567), QStringLiteral("1.234.567"));
+        QCOMPARE(mainwindow::ModifiedText(afternoon), QStringLiteral("03.04.2021 01:05:09 ") + QLocale().pmText());
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+        QCOMPARE(mainwindow::ModifiedText(midnight), QStringLiteral("01/01/2021 12:00:05 ") + QLocale().amText());
+        QLocale::setDefault(QLocale::c());
+
+        if (oldTz != nullptr)
+            ::setenv("TZ", savedTz.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+    void hidingTheToolbarMovesTheListAndIsStored()
+    {
+        QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
+        Window().mnuViewToolbar->trigger();
+        QVERIFY(Window().tbToolBar->isHidden());
+        QVERIFY(!Window().mnuViewToolbar->isChecked());
+        QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 135, 9465, 5130));
+        QCOMPARE(ReadValue(app::kProductKey, "Toolbar"), std::string("0"));
+
+        // The next start shows no toolbar.
+        QVERIFY(app::LoadGlobalsFromRegistry());
+        frmMain next;
+        next.Form_Load();
+        QVERIFY(next.tbToolBar->isHidden());
+        QCOMPARE(next.lvwShred->geometry(), TwipsRect(60, 135, 9465, 5130));
+
+        Window().mnuViewToolbar->trigger();
+        QVERIFY(!Window().tbToolBar->isHidden());
+        QCOMPARE(ReadValue(app::kProductKey, "Toolbar"), std::string("1"));
+        QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
+    }
+
+    void toolbarHasItsTenPositions()
+    {
+        const QStringList captions = {QStringLiteral("Drag-n-Shred"),
+                                      QStringLiteral("Add File(s)"),
+                                      QStringLiteral("Add Folder"),
+                                      QString(),
+                                      QStringLiteral("Options"),
+                                      QString(),
+                                      QStringLiteral("Clear List"),
+                                      QStringLiteral("Shred List"),
+                                      QString(),
+                                      QStringLiteral("Cancel")};
+        const QList<QAction*> actions = Window().tbToolBar->actions();
+        QCOMPARE(actions.size(), qsizetype{10});
+        for (int position = 1; position <= 10; ++position) {
+            QAction* action = actions[position - 1];
+            QCOMPARE(action, Window().tbButtons[static_cast<size_t>(position)]);
+            QCOMPARE(action->isSeparator(), captions[position - 1].isEmpty());
+            if (!action->isSeparator()) {
+                QCOMPARE(action->text(), captions[position - 1]);
+                QVERIFY(!action->toolTip().isEmpty());
+                QVERIFY(!action->icon().isNull());
+            }
+        }
+    }
+
+    void contextMenuOpensOnRightButtonRelease()
+    {
+        Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+        QWidget* viewport = Window().lvwShred->viewport();
+        QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        QTRY_VERIFY(Window().mnuPopup->isVisible());
+        QVERIFY(!Window().mnuPopupRemove->isEnabled());
+        QVERIFY(!Window().mnuPopupClear->isEnabled());
+        QVERIFY(!Window().mnuPopupShred->isEnabled());
+        Window().mnuPopup->hide();
+    }
+
+    void f1OpensTheHelpFromTheList()
+    {
+        Window().show();
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        Window().lvwShred->setFocus();
+        QTest::keyClick(Window().lvwShred, Qt::Key_F1);
+        // No help pages lie beside the test program: the help says so.
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Help Topic Not Found!")});
+    }
+
+    void explorerNotFound()
+    {
+        // No session bus (the tests have none) and no xdg-open on the path.
+        TempDir emptyBin;
+        const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ::setenv("PATH", emptyBin.path().c_str(), 1);
+        Window().mnuToolsExplorer->trigger();
+        ::setenv("PATH", oldPath.c_str(), 1);
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].text, std::string("Explorer Not Found."));
+        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Warning"));
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    }
+
+    void explorerThroughXdgOpen()
+    {
+        // A stand-in xdg-open that writes down its arguments, one per line.
+        TempDir bin;
+        const std::string log = bin / "args";
+        testsupport::WriteFile(bin / "xdg-open",
+                               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + "'\n");
+        QCOMPARE(testsupport::System("chmod +x '" + bin / "xdg-open" + "'"), 0);
+        const std::string home = std::getenv("HOME");
+        const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ::setenv("PATH", bin.path().c_str(), 1);
+        Window().mnuToolsExplorer->trigger();
+        ::setenv("PATH", oldPath.c_str(), 1);
+        QVERIFY(MessageBoxHistory().empty());
+        QTRY_COMPARE(testsupport::ReadFile(log), home + "\n");
+    }
+
+    // Real files: one shredded, one gone before the run, one that cannot be opened for writing inside a folder
+    // that therefore stays, and a folder emptied earlier in the same run.
+    void runOverRealFiles()
+    {
+        TempDir dir;
+        const std::string plain = dir / "plain.txt";
+        const std::string missing = dir / "missing.txt";
+        const std::string kept = dir / "kept";
+        const std::string locked = kept + "/locked.txt";
+        const std::string keptOk = kept + "/ok.txt";
+        const std::string emptied = dir / "emptied";
+        const std::string inEmptied = emptied + "/inside.txt";
+        QCOMPARE(testsupport::System("mkdir '" + kept + "' '" + emptied + "'"), 0);
+        for (const std::string& path : {plain, missing, locked, keptOk, inEmptied})
+            testsupport::WriteFile(path, "secret contents");
+        if (testsupport::System("chattr +i '" + locked + "' 2>/dev/null") != 0)
+            QSKIP("this filesystem cannot make a file immutable (chattr +i)");
+
+        for (const std::string& path : {plain, missing, locked, keptOk, inEmptied})
+            AddFileRow(path);
+        AddFolderRow(kept);
+        AddFolderRow(emptied);
+        Window().SetObjectCount(Window().RowCount());
+        QCOMPARE(::unlink(missing.c_str()), 0);
+
+        QVERIFY(Window().StartShredding());
+
+        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(missing), QString::fromStdString(locked),
+                                               QString::fromStdString(kept)}));
+        QCOMPARE(Statuses(Window()),
+                 (QStringList{QStringLiteral("NOT FOUND"), QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
+        QVERIFY(!Exists(plain) && !Exists(keptOk) && !Exists(emptied));
+        QCOMPARE(testsupport::ReadFile(locked), std::string("secret contents"));
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("Warning!  3 object(s) could not be shredded.  Please review the list.")});
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 3"));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+        QVERIFY(CancelDisabled(Window()));
+        QCOMPARE(Window().ProgressBar1->value(), 0);
+
+        // The next run writes over the old words only as it reaches each row.
+        platform::MessageBoxClearHistory();
+        QStringList seen;
+        mOnYield = [&](int yield) {
+            if (yield == 1)
+                seen = Statuses(Window());
+        };
+        app::UpdateScreen = 1;
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(seen.size(), qsizetype{3});
+        QCOMPARE(seen[0], QStringLiteral("SHREDDING..."));
+        QCOMPARE(seen[2], QStringLiteral("NOT EMPTY!"));
+    }
+
+    // While the run goes on: the eight commands and the adding commands off, Cancel on, no rows taken.
+    void stateDuringARun()
+    {
+        AddMissingRows(3);
+        Window().SetObjectCount(3);
+        QString listDuring, addingDuring;
+        bool cancelDuring = false;
+        int addedDuring = 0;
+        bool secondRun = true;
+        mOnYield = [&](int) {
+            listDuring = States(ListCommands(Window()));
+            addingDuring = States({Window().mnuFileAddFiles, Window().mnuFileAddFolder, Window().mnuFileAddExplorer,
+                                   Window().mnuSpecialRecycleBin, Window().mnuSpecialFreeSpace});
+            cancelDuring = CancelEnabled(Window());
+            addedDuring = Window().AddRow("/late", QString(), QString(), QString(), "");
+            secondRun = Window().StartShredding();
+        };
+        app::UpdateScreen = 1;
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(listDuring, QStringLiteral("all off"));
+        QCOMPARE(addingDuring, QStringLiteral("all off"));
+        QVERIFY(cancelDuring);
+        QCOMPARE(addedDuring, -1);
+        QVERIFY(!secondRun);
+        QCOMPARE(Window().RowCount(), 3);
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+    }
+
+    void notConfirmedLeavesEverything_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << platform::IDNO;
+        QTest::newRow("Cancel") << platform::IDCANCEL;
+    }
+
+    void notConfirmedLeavesEverything()
+    {
+        QFETCH(int, answer);
+        TempDir dir;
+        testsupport::WriteFile(dir / "keep.txt", "x");
+        AddFileRow(dir / "keep.txt");
+        Window().AddRow(dir / "gone.txt", QStringLiteral("ERROR!"), QString(), QString(), "");
+        Window().SetObjectCount(2);
+        app::ShowDeletePrompt = 1;
+        platform::MessageBoxSetNextAnswer(answer);
+        QVERIFY(!Window().StartShredding());
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].text, std::string("Are you sure you want to delete these?"));
+        QCOMPARE(MessageBoxHistory()[0].style,
+                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+        QVERIFY(Exists(dir / "keep.txt"));
+        QCOMPARE(Window().RowCount(), 2);
+        QCOMPARE(Statuses(Window()), (QStringList{QString(), QStringLiteral("ERROR!")}));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(mYields, 0);
+    }
+
+    void noDefaultTemplate()
+    {
+        app::SelectedTemplate = 77;
+        QVERIFY(!Window().StartShredding()); // even with an empty list
+        TempDir dir;
+        testsupport::WriteFile(dir / "keep.txt", "x");
+        AddFileRow(dir / "keep.txt");
+        QVERIFY(!Window().StartShredding());
+        const QString warning =
+            QStringLiteral("No Default Template Was Found.  Set Default Template From The Tools|Options menu.");
+        QCOMPARE(BoxTexts(), (QStringList{warning, warning}));
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        QVERIFY(Exists(dir / "keep.txt"));
+        QCOMPARE(Window().RowCount(), 1);
+    }
+
+    void emptyListRunsWithoutSummary()
+    {
+        QVERIFY(Window().StartShredding());
+        QVERIFY(MessageBoxHistory().empty());
+        QVERIFY(CancelDisabled(Window()));
+        QCOMPARE(Window().ProgressBar1->value(), 0);
+    }
+
+    // Cancel pressed while the third of ten rows is being worked on: that row is finished, the fourth is not begun.
+    void cancelDuringTheThirdRow()
+    {
+        TempDir dir;
+        for (int i = 0; i < 10; ++i) {
+            const std::string path = dir / ("f" + std::to_string(i));
+            testsupport::WriteFile(path, "data");
+            Window().AddRow(path, QStringLiteral("NOT FOUND"), QString(), QString(), "");
+        }
+        Window().SetObjectCount(10);
+        app::UpdateScreen = 1;
+        int progressAtCancel = 0;
+        mOnYield = [&](int yield) {
+            if (yield == 3) {
+                progressAtCancel = Window().ProgressBar1->value();
+                Window().tbButtons[mainwindow::ButtonCancel]->trigger();
+            }
+        };
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(progressAtCancel, 3);
+        QCOMPARE(mYields, 3);
+        QCOMPARE(Window().RowCount(), 7);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(Window().Row(i).status, QStringLiteral("NOT FOUND"));
+        // The rows are in descending order: the first three taken were the last three names.
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(Exists(dir / ("f" + std::to_string(i))), i < 7);
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].text, std::string("Shredding Aborted."));
+        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Abort"));
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONINFORMATION);
+        QVERIFY(!Window().AbortRequested);
+        QVERIFY(CancelDisabled(Window()));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 7"));
+        QCOMPARE(Window().ProgressBar1->value(), 0);
+
+        // A request left over from before is no reason to stop the next run.
+        mOnYield = {};
+        platform::MessageBoxClearHistory();
+        Window().AbortRequested = true;
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(Window().RowCount(), 0);
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
+    }
+
+    void yieldsEveryUpdateScreenRows_data()
+    {
+        QTest::addColumn<int>("updateScreen");
+        QTest::addColumn<int>("yields");
+        QTest::newRow("every row") << 1 << 250;
+        QTest::newRow("every 100th row") << 100 << 2;
+        QTest::newRow("0 counts as 1") << 0 << 250;
+        QTest::newRow("500 counts as 100") << 500 << 2;
+    }
+
+    void yieldsEveryUpdateScreenRows()
+    {
+        QFETCH(int, updateScreen);
+        QFETCH(int, yields);
+        AddMissingRows(250);
+        app::UpdateScreen = static_cast<int16_t>(updateScreen);
+        app::ShowFinishedPrompt = 0;
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(mYields, yields);
+        QCOMPARE(Window().RowCount(), 250);
+        // Without the summary and without a command line, failures show no message at all.
+        QVERIFY(MessageBoxHistory().empty());
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 250"));
+    }
+
+    void commandLineRunWarnsWithoutSummary()
+    {
+        mainwindow::CommandLineArguments = {"/somewhere"};
+        app::ShowFinishedPrompt = 0;
+        AddMissingRows(2);
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("Warning!  2 object(s) could not be shredded.  Please review the list.")});
+    }
+
+    // An error that ends a run leaves the window idle again, with the rows there are.
+    void errorEndsTheRunInTheIdleState()
+    {
+        AddMissingRows(5);
+        Window().SetObjectCount(5);
+        app::UpdateScreen = 1;
+        mOnYield = [&](int yield) {
+            if (yield == 2)
+                Window().mShredList->Clear(); // the rows vanish under the run
+        };
+        QVERIFY(!Window().StartShredding());
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Program Error"));
+        QVERIFY(MessageBoxHistory()[0].text.find("Module:  frmMain") != std::string::npos);
+        QVERIFY(MessageBoxHistory()[0].text.find("Routine: StartShredding") != std::string::npos);
+        QVERIFY(CancelDisabled(Window()));
+        QCOMPARE(Window().ProgressBar1->value(), 0);
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 0"));
+        QVERIFY(!Window().IsShredding());
+    }
+
+    // A free-space row goes through the free-space shredder after the files of its drive.
+    void freeSpaceRowIsShreddedLast()
+    {
+        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(4 << 20);
+        if (!drive.ok())
+            QSKIP(drive.reason().c_str());
+        ::setenv("TARNWICK_DRIVES", ("D=" + drive.path()).c_str(), 1);
+        app::FreeBuffer = "1000000";
+        const std::string file = drive / "file.txt";
+        testsupport::WriteFile(file, "on the drive");
+        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1"), QString(), "2d");
+        AddFileRow(file);
+        Window().SetObjectCount(2);
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(Window().RowCount(), 0);
+        QVERIFY(!Exists(file));
+        QVERIFY(!Exists(drive / "SSTEMP"));
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "frmMainTest.moc"

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
+#include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
@@ -34,6 +35,8 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --list-drives  list the drives, one a line: letter, type number, root folder,\n"
+    "                 the drive list's entry and the free bytes available, tab-separated\n"
     "  --help         show this text\n"
     "\n"
     "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
@@ -140,6 +143,22 @@ std::string DefaultTemplateRecord()
     return app::RegValueText(record);
 }
 
+// Prints the drive table, one line per drive: letter, type number, root folder, the drive list's entry and the
+// free bytes available to us, separated by tabs.
+int ListDrives()
+{
+    for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
+        uint64_t available = 0;
+        uint64_t total = 0;
+        uint64_t totalFree = 0;
+        if (drive.root.empty() || !platform::GetDiskFreeSpaceExA(drive.root, available, total, totalFree))
+            available = 0;
+        std::printf("%c\t%u\t%s\t%s\t%llu\n", drive.letter, drive.type, drive.root.c_str(),
+                    platform::DriveListEntry(drive).c_str(), static_cast<unsigned long long>(available));
+    }
+    return std::fflush(stdout) == 0 ? kExitShredded : kExitNotShredded;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +174,8 @@ int main(int argc, char** argv)
         } else if (arg == "--help") {
             std::fputs(kUsage, stdout);
             return kExitShredded;
+        } else if (arg == "--list-drives") {
+            return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--record" || arg == "--builtin") {

@@ -24,7 +24,8 @@ struct DriveInfo
     std::string label; // the volume label, or empty
 };
 
-// The table as it is now, in letter order.
+// The table as it is now, in letter order. A letter kept for a filesystem that is not mounted now is in it with
+// no root folder (type 1); the drive list shows the drives that have one.
 std::vector<DriveInfo> GetDriveTable();
 
 // The root folder of a drive letter (either case), empty when the letter names no drive.
@@ -44,5 +45,47 @@ std::string DriveListEntry(const DriveInfo& drive);
 // The folder free-space shredding works in for a drive ("SSTEMP" inside its root, or inside the home folder when
 // the root cannot take a new folder and the home lies on that filesystem). Empty when the letter names no drive.
 std::string FreeSpaceWorkFolder(char letter);
+
+// What the table is built from; tests point these at recorded or made-up copies.
+
+// One mount as the kernel's mountinfo tells it.
+struct MountEntry
+{
+    std::string mountPoint; // unescaped: "\040" is a blank again
+    std::string fsRoot;     // the folder of the filesystem that is mounted there: "/" unless a bind or subvolume
+    std::string fsType;
+    std::string source;
+    std::string options; // the filesystem's own options
+    unsigned major = 0;
+    unsigned minor = 0;
+    bool pseudo = false;  // a filesystem with no storage of its own (proc, sysfs, cgroup, tmpfs, overlay...)
+    bool network = false; // a filesystem of another machine
+};
+
+// The mounts of a mountinfo text, in its order, read with libmount. Empty for a text it cannot read.
+std::vector<MountEntry> ParseMountInfo(const std::string& text);
+
+// The mounts that become drives: the root filesystem first, then every other mount a file manager would show (no
+// pseudo or system-internal filesystem, no bind mount, nothing over-mounted, no second mount of the same folder),
+// in mount-path order.
+std::vector<MountEntry> VisibleMounts(const std::vector<MountEntry>& mounts);
+
+struct DriveSources
+{
+    std::string sysfs = "/sys";                 // where the block devices' "removable" flags are read
+    std::string byLabel = "/dev/disk/by-label"; // udev's links from volume labels to devices
+};
+
+// The drive type of one mount: 2 removable, 3 fixed, 4 remote, 5 CD-ROM, 6 RAM disk, 0 when nothing tells.
+unsigned DriveTypeOfMount(const MountEntry& mount, const DriveSources& sources = {});
+
+// The table over the mounts of a mountinfo text, letters kept in the hive under SYSTEM\MountedDevices
+// ("\DosDevices\E:" holds the mount point): the root filesystem is C; a mount keeps the letter it had; a new one
+// takes the lowest letter not kept for another.
+std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, const DriveSources& sources = {});
+
+// The table that $TARNWICK_DRIVES gives ("C=/tmp/t/c;E=/tmp/t/cd,type=5,label=DISC"); types not given come from
+// the filesystem that holds each folder (1 for a folder that does not exist).
+std::vector<DriveInfo> DriveTableFromText(const std::string& text);
 
 } // namespace platform

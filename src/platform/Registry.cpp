@@ -682,6 +682,35 @@ long RegQueryValueExA(HKEY key, const std::string& valueName, uint32_t* reserved
     }
 }
 
+long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values)
+{
+    try {
+        OpenKey open;
+        if (!KeyOf(key, open))
+            return ERROR_INVALID_HANDLE;
+        if ((open.access & KEY_QUERY_VALUE) == 0)
+            return ERROR_ACCESS_DENIED;
+        std::vector<RegistryValue> found;
+        const long rc = InTransaction(false, [&](sqlite3* db) -> long {
+            found.clear();
+            std::string path;
+            if (!FindKey(db, open.path, path))
+                return ERROR_KEY_DELETED;
+            Statement all(db, "SELECT name, type, data FROM reg_values WHERE path = ?1 ORDER BY name");
+            all.Text(1, path);
+            while (all.Step())
+                found.push_back(
+                    RegistryValue{all.ColumnText(0), static_cast<uint32_t>(all.ColumnInt(1)), all.ColumnBlob(2)});
+            return ERROR_SUCCESS;
+        });
+        if (rc == ERROR_SUCCESS)
+            values = std::move(found);
+        return rc;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
 long RegDeleteKeyA(HKEY root, const std::string& subKey)
 {
     try {

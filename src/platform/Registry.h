@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -42,5 +43,14 @@ long RegQueryValueExA(HKEY key, const std::string& valueName, uint32_t* reserved
                       uint32_t* size);
 long RegDeleteKeyA(HKEY root, const std::string& subKey);
 long RegCloseKey(HKEY key);
+
+// Not a Win32 call: every value of a key in one transaction, for the layer's own tables (the drive letters).
+struct RegistryValue
+{
+    std::string name;
+    uint32_t type = REG_NONE;
+    std::string data; // exactly the bytes written
+};
+long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values);
 
 } // namespace platform

@@ -1,0 +1,19 @@
+// The folder picker: the one utility that needs the windows.
+#include "Utility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+namespace app {
+
+std::string BrowseForFolder(QWidget* owner, const std::string& prompt)
+{
+    const QString folder = QFileDialog::getExistingDirectory(owner, QString::fromLocal8Bit(prompt.c_str()),
+                                                             QDir::homePath(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return std::string();
+    return QFile::encodeName(folder).toStdString();
+}
+
+} // namespace app

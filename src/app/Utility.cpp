@@ -1,0 +1,142 @@
+// Small utilities for texts, drives, the environment and the libraries of the process. None reports an error.
+#include "Utility.h"
+
+#include "platform/Drives.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <dlfcn.h>
+
+extern char** environ;
+
+namespace app {
+
+std::string UserProfilePath;
+
+namespace {
+
+// The functions our own layer provides in place of each system library; asking for one of them needs no loading.
+struct ProvidedLibrary
+{
+    const char* name;
+    std::vector<const char*> functions;
+};
+
+const std::vector<ProvidedLibrary>& ProvidedLibraries()
+{
+    static const std::vector<ProvidedLibrary> libraries = {
+        {"kernel32",
+         {"CreateFileA", "WriteFile", "SetFilePointer", "SetEndOfFile", "FlushFileBuffers", "CloseHandle",
+          "DeleteFileA", "SetFileAttributesA", "CreateDirectoryA", "RemoveDirectoryA", "GetDriveTypeA",
+          "GetDiskFreeSpaceExA"}},
+        {"advapi32",
+         {"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegQueryValueExA", "RegDeleteKeyA", "RegCloseKey"}},
+    };
+    return libraries;
+}
+
+// The provided library a name stands for ("kernel32", "KERNEL32.DLL"), or null.
+const ProvidedLibrary* ProvidedLibraryNamed(const std::string& library)
+{
+    std::string name = library;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
+        name.resize(name.size() - 4);
+    for (const ProvidedLibrary& provided : ProvidedLibraries()) {
+        if (name == provided.name)
+            return &provided;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string ByteToBinary(uint8_t value)
+{
+    std::string digits = "00000000";
+    for (int bit = 7; bit >= 0; --bit) {
+        if ((value >> bit) & 1)
+            digits[static_cast<size_t>(7 - bit)] = '1';
+    }
+    return digits;
+}
+
+void CopyArray(const std::vector<std::string>& source, std::vector<std::string>& destination)
+{
+    destination.clear();
+    for (size_t i = 1; i < source.size(); ++i) {
+        destination.resize(i + 1);
+        destination[i] = source[i];
+    }
+}
+
+std::string GetEnvironmentValue(const std::string& name)
+{
+    // The profile folder is the home folder here.
+    const std::string wanted = name == "USERPROFILE" ? std::string("HOME") : name;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr && **entry != '\0'; ++entry) {
+        const char* text = *entry;
+        if (std::strncmp(text, wanted.c_str(), wanted.size()) == 0 && text[wanted.size()] == '=')
+            return text + wanted.size() + 1;
+    }
+    return std::string();
+}
+
+bool IsApiAvailable(const std::string& library, const std::string& function)
+{
+    if (const ProvidedLibrary* provided = ProvidedLibraryNamed(library)) {
+        return std::any_of(provided->functions.begin(), provided->functions.end(),
+                           [&](const char* name) { return function == name; });
+    }
+    if (library.empty() || function.empty())
+        return false;
+    // A library already in the process is looked in without loading it again (RTLD_NOLOAD takes a reference that
+    // dlclose gives back, so nothing is unloaded); any other is loaded for the look-up and released.
+    void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle == nullptr)
+        handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr)
+        return false;
+    const bool found = ::dlsym(handle, function.c_str()) != nullptr;
+    ::dlclose(handle);
+    return found;
+}
+
+std::string DriveTypeOf(const std::string& text)
+{
+    if (text.empty())
+        return std::string();
+    return std::to_string(platform::GetDriveTypeA(std::string(1, text[0]) + ":\\"));
+}
+
+std::string ListFixedDrives()
+{
+    // One look at the table answers for every letter, as DriveTypeOf would one by one.
+    std::string letters;
+    for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
+        if (drive.letter >= 'C' && drive.letter <= 'Z' && !drive.root.empty() && drive.type == platform::DRIVE_FIXED)
+            letters += drive.letter;
+    }
+    return letters;
+}
+
+void FindUserProfile()
+{
+    UserProfilePath = GetEnvironmentValue("USERPROFILE");
+}
+
+uint64_t GetDiskFreeBytes(const std::string& drive)
+{
+    if (drive.empty() || !IsApiAvailable("kernel32", "GetDiskFreeSpaceExA"))
+        return 0;
+    uint64_t available = 0;
+    uint64_t total = 0;
+    uint64_t totalFree = 0;
+    if (!platform::GetDiskFreeSpaceExA(std::string(1, drive[0]) + ":\\", available, total, totalFree))
+        return 0;
+    return available;
+}
+
+} // namespace app

@@ -65,12 +65,13 @@ TEST(RegistryTest, NewHiveHasTheFixedSchemaAndPrivateModes)
     IsolatedEnvironment env;
     const std::string hive = env / "deeper/still/registry.sqlite3";
     ::setenv("TARNWICK_REGISTRY", hive.c_str(), 1);
-    ::umask(022);
+    const mode_t oldMask = ::umask(0); // the modes hold whatever the user's mask lets through
     const HKEY key = Create("SOFTWARE\\Tarnwick");
     ASSERT_EQ(SetText(key, "Path", "/opt/tarnwick/ravelin"), ERROR_SUCCESS);
     const uint32_t number = 0x01020304;
     ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_DWORD, &number, 4), ERROR_SUCCESS);
     RegCloseKey(key);
+    ::umask(oldMask);
 
     struct stat st = {};
     ASSERT_EQ(::stat(hive.c_str(), &st), 0);

@@ -30,7 +30,7 @@ const std::vector<ProvidedLibrary>& ProvidedLibraries()
         {"kernel32",
          {"CreateFileA", "WriteFile", "SetFilePointer", "SetEndOfFile", "FlushFileBuffers", "CloseHandle",
           "DeleteFileA", "SetFileAttributesA", "CreateDirectoryA", "RemoveDirectoryA", "GetDriveTypeA",
-          "GetDiskFreeSpaceExA"}},
+          "GetDiskFreeSpaceExA", "GetVersionExA"}},
         {"advapi32",
          {"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegQueryValueExA", "RegDeleteKeyA", "RegCloseKey"}},
     };

@@ -319,6 +319,8 @@ long Hive::OpenOnce(bool write, bool& broken)
         // checkpoints, so a call's change is on the disk when it returns unless another program holds the hive
         // open meanwhile; a power cut then loses at most the latest changes and never damages the hive.
         Exec(mDb, "PRAGMA synchronous = NORMAL");
+        // A value replaced or deleted (an old password check value, say) does not linger in the file's free pages.
+        Exec(mDb, "PRAGMA secure_delete = ON");
         std::string journal;
         {
             Statement mode(mDb, "PRAGMA journal_mode");

@@ -1,6 +1,7 @@
 // tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
 // a status word, a tab, the path.
+#include "FreeSpaceCommand.h"
 #include "app/ErrorReport.h"
 #include "app/RegistryAPI.h"
 #include "app/Settings.h"
@@ -25,6 +26,7 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] PATH...\n"
+    "       tarnwick-shred [--record TEXT | --builtin N] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
     "A folder is shredded with everything beneath it, then removed. Links are deleted as\n"
@@ -35,6 +37,9 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --free-space X shred the free space of drive X: temporary files of the FreeBuffer setting's\n"
+    "                 size in its SSTEMP folder; prints SHREDDED, CANCELLED or ERROR!, a tab and\n"
+    "                 the letter. An interrupt cancels once the file being shredded is done\n"
     "  --list-drives  list the drives, one a line: letter, type number, root folder,\n"
     "                 the drive list's entry and the free bytes available, tab-separated\n"
     "  --help         show this text\n"
@@ -48,6 +53,7 @@ struct Options
     bool haveTemplate = false;
     bool keep = false;
     std::vector<std::string> paths;
+    std::string freeSpaceDrive;
 };
 
 int Usage(const char* problem)
@@ -178,6 +184,10 @@ int main(int argc, char** argv)
             return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (arg == "--free-space") {
+            if (i + 1 >= argc || !cli::IsDriveLetter(argv[i + 1]))
+                return Usage("--free-space takes one drive letter, C to Z");
+            options.freeSpaceDrive = argv[++i];
         } else if (arg == "--record" || arg == "--builtin") {
             if (options.haveTemplate)
                 return Usage("give one template: --record or --builtin, once");
@@ -193,7 +203,9 @@ int main(int argc, char** argv)
             return Usage(("unknown option " + arg).c_str());
         }
     }
-    if (options.paths.empty())
+    if (!options.freeSpaceDrive.empty() && (!options.paths.empty() || options.keep))
+        return Usage("--free-space takes no paths and no --keep");
+    if (options.paths.empty() && options.freeSpaceDrive.empty())
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
@@ -207,6 +219,8 @@ int main(int argc, char** argv)
             return kExitNotShredded;
         }
     }
+    if (!options.freeSpaceDrive.empty())
+        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record);
 
     bool all = true;
     for (const std::string& path : options.paths)

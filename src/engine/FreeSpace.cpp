@@ -19,9 +19,17 @@
 #include <limits>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace engine {
 
 namespace {
+
+// The blanks only claim the blocks, and the first pass overwrites them moments later while they are still in the
+// page cache. They go out in pieces below the size at which the file layer starts writeback at once, so that a
+// free byte is not written to the disk twice.
+constexpr int64_t kFillChunkBytes = int64_t{64} << 10;
 
 enum class Outcome
 {
@@ -95,15 +103,34 @@ void WriteMarker(const std::string& drive)
     app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, kFreeSpaceMarker, drive, app::REG_SZ);
 }
 
+// Removes one temporary file by its name (a link as itself). The removals are made durable together, by
+// RemoveWorkFolder: a run deletes hundreds of them, and a sync of the folder after each would cost more than the
+// passes themselves. Nonzero on success, errno kept on failure.
+int UnlinkTempFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 1 : 0;
+}
+
 // Deletes temporary files `first` to `last`; a file that cannot be deleted is an error, since its space would stay
 // taken. One that is already gone is fine.
 void DeleteTempFiles(const std::string& folder, int64_t first, int64_t last)
 {
     for (int64_t k = first; k <= last; ++k) {
         const std::string name = TempFileName(folder, k);
-        if (!platform::DeleteFileA(name) && errno != ENOENT)
+        if (!UnlinkTempFile(name) && errno != ENOENT)
             platform::ThrowErrno("Delete file", name);
     }
+}
+
+// Puts the removals of the folder's files on the disk, then removes the folder (which syncs its parent).
+int RemoveWorkFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+    return platform::RemoveDirectoryA(folder);
 }
 
 // The clean-up of a run that did not succeed: every error ignored.
@@ -112,8 +139,8 @@ void CleanUp(const std::string& folder, int64_t count)
     try {
         if (!folder.empty()) {
             for (int64_t k = 1; k <= count; ++k)
-                (void)platform::DeleteFileA(TempFileName(folder, k));
-            (void)platform::RemoveDirectoryA(folder);
+                (void)UnlinkTempFile(TempFileName(folder, k));
+            (void)RemoveWorkFolder(folder);
         }
     } catch (...) {
     }
@@ -173,8 +200,14 @@ private:
                 // file can take): this file is the last piece, and the filling ends with it.
                 if (written < buffer)
                     return LastPiece(name, written);
-                if (ShredFile(name, mRecord, true) != SHRED_DONE)
+                errno = 0;
+                if (ShredFile(name, mRecord, true) != SHRED_DONE) {
+                    // A copy-on-write filesystem writes every pass to new blocks, so a pass can find the drive
+                    // full where the fill did not: this file too is the last piece.
+                    if (IsFull(errno))
+                        return LastPiece(name, written);
                     return Outcome::Failed;
+                }
                 mShredded += static_cast<double>(written);
                 ShowShredded();
                 continue;
@@ -194,13 +227,13 @@ private:
     Outcome LastPiece(const std::string& name, int64_t written)
     {
         DeleteTempFiles(mFolder, 1, mCount - 1);
-        if (platform::LStatA(name).kind != platform::FileKind::Missing) {
-            if (ShredFile(name, mRecord, true) != SHRED_DONE)
-                return Outcome::Failed;
-            mShredded += static_cast<double>(written);
-            ShowShredded();
-            DeleteTempFiles(mFolder, mCount, mCount);
-        }
+        if (platform::LStatA(name).kind == platform::FileKind::Missing)
+            return Outcome::Done; // not even an empty file fitted
+        if (ShredFile(name, mRecord, true) != SHRED_DONE)
+            return Outcome::Failed;
+        mShredded += static_cast<double>(written);
+        ShowShredded();
+        DeleteTempFiles(mFolder, mCount, mCount);
         return Outcome::Done;
     }
 
@@ -214,7 +247,7 @@ private:
     {
         if (outcome == Outcome::Done) {
             try {
-                if (!platform::RemoveDirectoryA(mFolder))
+                if (!RemoveWorkFolder(mFolder))
                     platform::ThrowErrno("Remove folder", mFolder);
                 WriteMarker("");
                 EndProgress();
@@ -294,9 +327,9 @@ void CleanUpFreeSpaceFiles()
             const platform::FileKind kind = platform::LStatA(path).kind;
             // Files only, as the pattern means: a link goes as itself, a folder of that name stays.
             if (kind == platform::FileKind::Regular || kind == platform::FileKind::Symlink)
-                (void)platform::DeleteFileA(path);
+                (void)UnlinkTempFile(path);
         }
-        (void)platform::RemoveDirectoryA(folder);
+        (void)RemoveWorkFolder(folder);
     } catch (...) {
     }
 }
@@ -313,8 +346,7 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
                 return true;
             throw platform::ErrnoError(handle.lastError, "Create file", path);
         }
-        std::vector<char> blanks(static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(kPassChunkBytes))),
-                                 ' ');
+        std::vector<char> blanks(static_cast<size_t>(std::min<int64_t>(size, kFillChunkBytes)), ' ');
         int64_t left = size - 2;
         bool ok = true;
         while (ok && left > 0) {

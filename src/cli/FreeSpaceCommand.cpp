@@ -1,0 +1,121 @@
+#include "FreeSpaceCommand.h"
+
+#include "app/Settings.h"
+#include "engine/FreeSpace.h"
+#include "platform/Drives.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include <signal.h>
+
+namespace cli {
+
+namespace {
+
+volatile std::sig_atomic_t gCancelSignal = 0;
+
+extern "C" void OnCancelSignal(int signal)
+{
+    gCancelSignal = signal;
+}
+
+// Installs the cancelling handlers for the life of the object and puts the old ones back afterwards.
+class CancelOnSignals
+{
+public:
+    CancelOnSignals()
+    {
+        gCancelSignal = 0;
+        struct sigaction action = {};
+        action.sa_handler = OnCancelSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &action, &mOldInt);
+        ::sigaction(SIGTERM, &action, &mOldTerm);
+    }
+    ~CancelOnSignals()
+    {
+        ::sigaction(SIGINT, &mOldInt, nullptr);
+        ::sigaction(SIGTERM, &mOldTerm, nullptr);
+    }
+    CancelOnSignals(const CancelOnSignals&) = delete;
+    CancelOnSignals& operator=(const CancelOnSignals&) = delete;
+
+private:
+    struct sigaction mOldInt = {};
+    struct sigaction mOldTerm = {};
+};
+
+class TerminalProgress final : public engine::FreeSpaceProgress
+{
+public:
+    explicit TerminalProgress(char letter) : mLetter(letter) {}
+
+    void ShowBytesShredded(double bytes) override
+    {
+        mShredded = bytes;
+        Print();
+    }
+    void ShowBytesRemaining(uint64_t bytes) override
+    {
+        mRemaining = bytes;
+        Print();
+    }
+    bool CancelRequested() override { return gCancelSignal != 0; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Print()
+    {
+        const Clock::time_point now = Clock::now();
+        if (mPrinted && now - mLastPrint < std::chrono::seconds(1))
+            return;
+        mPrinted = true;
+        mLastPrint = now;
+        std::fprintf(stderr, "tarnwick-shred: drive %c: %.0f bytes shredded, %llu bytes remaining\n", mLetter,
+                     mShredded, static_cast<unsigned long long>(mRemaining));
+        std::fflush(stderr);
+    }
+
+    char mLetter;
+    double mShredded = 0;
+    uint64_t mRemaining = 0;
+    bool mPrinted = false;
+    Clock::time_point mLastPrint;
+};
+
+} // namespace
+
+bool IsDriveLetter(const std::string& text)
+{
+    if (text.size() != 1)
+        return false;
+    const char letter = static_cast<char>(text[0] & ~0x20);
+    return letter >= 'C' && letter <= 'Z';
+}
+
+int RunFreeSpaceCommand(const std::string& drive, const std::string& record)
+{
+    const char letter = static_cast<char>(drive.empty() ? '?' : drive[0] & ~0x20);
+    const std::string upper(1, letter);
+    if (platform::DriveRootFolder(letter).empty())
+        std::fprintf(stderr, "tarnwick-shred: drive %c: is not in the drive table\n", letter);
+
+    int16_t result = engine::FREE_SPACE_FAILED;
+    {
+        CancelOnSignals cancel;
+        TerminalProgress progress(letter);
+        result = engine::ShredFreeSpace(upper, record, app::FreeBuffer, progress);
+    }
+    const char* word = result == engine::FREE_SPACE_DONE        ? "SHREDDED"
+                       : result == engine::FREE_SPACE_CANCELLED ? "CANCELLED"
+                                                                : "ERROR!";
+    std::printf("%s\t%c\n", word, letter);
+    std::fflush(stdout);
+    return result == engine::FREE_SPACE_DONE ? 0 : 1;
+}
+
+} // namespace cli

@@ -1,0 +1,19 @@
+// tarnwick-shred --free-space: shredding the free space of one drive without windows.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+// True for a drive argument the command takes: one letter, C to Z in either case.
+bool IsDriveLetter(const std::string& text);
+
+// Shreds the free space of the drive with the template record and the "FreeBuffer" setting (the settings loaded
+// by the caller, with the registry layout that holds the marker). Progress goes to
+// standard error at most once a second; the result is one line on standard output: SHREDDED, CANCELLED or ERROR!,
+// a tab and the drive letter. An interrupt or termination request (SIGINT, SIGTERM) cancels like the window's
+// Cancel: the file being shredded is finished, then everything is cleaned up. Returns the exit status: 0 when the
+// free space was shredded, 1 otherwise.
+int RunFreeSpaceCommand(const std::string& drive, const std::string& record);
+
+} // namespace cli

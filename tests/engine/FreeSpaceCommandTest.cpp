@@ -1,0 +1,139 @@
+// tarnwick-shred --free-space as a whole process: its result line and exit status, the "FreeBuffer" setting, and
+// an interrupt that cancels the run and still cleans up.
+#include "FreeSpaceTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <csignal>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using freespacetest::FreeBytes;
+using freespacetest::Marker;
+
+// A template of 999 passes of byte 255: slow enough that a run is still busy when the test interrupts it.
+std::string SlowRecord()
+{
+    std::string record = "004Slow000999";
+    for (int k = 0; k < 999; ++k)
+        record += "0255";
+    return record + "00001.0";
+}
+
+class FreeSpaceCommandTest : public ::testing::Test
+{
+protected:
+    bool Mount(uint64_t bytes)
+    {
+        mFs.emplace(testsupport::MountedFs::Tmpfs(bytes));
+        if (!mFs->ok())
+            return false;
+        mEnv.emplace("D=" + mFs->path());
+        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        return true;
+    }
+    void SetFreeBuffer(const std::string& value)
+    {
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "FreeBuffer", value, app::REG_SZ);
+    }
+
+    std::optional<testsupport::MountedFs> mFs;
+    std::optional<testsupport::IsolatedEnvironment> mEnv;
+};
+
+TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
+{
+    if (!Mount(1 << 20))
+        GTEST_SKIP() << mFs->reason();
+    const uint64_t before = FreeBytes(mFs->path());
+    SetFreeBuffer("100000");
+
+    const auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "d"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "SHREDDED\tD\n");
+    EXPECT_NE(result.err.find("bytes shredded"), std::string::npos) << result.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(Marker(), "");
+    EXPECT_EQ(FreeBytes(mFs->path()), before);
+
+    const auto missing = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--free-space", "Q"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.out, "ERROR!\tQ\n");
+}
+
+TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
+{
+    if (!Mount(4 << 20))
+        GTEST_SKIP() << mFs->reason();
+    const uint64_t before = FreeBytes(mFs->path());
+    SetFreeBuffer("1000000");
+    const std::string record = SlowRecord();
+    testsupport::TempDir capture;
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const std::string outPath = capture / ("out" + std::to_string(signal));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        // The first progress line comes as the first cycle starts: the run is busy with file 1.
+        std::string line;
+        char c = 0;
+        while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
+            line += c;
+        ::kill(child, signal);
+        std::string rest;
+        while (::read(err[0], &c, 1) == 1)
+            rest += c;
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the signal killed the program instead of cancelling it";
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(line.find("bytes shredded"), std::string::npos) << line;
+        EXPECT_EQ(testsupport::ReadFile(outPath), "CANCELLED\tD\n") << rest;
+        EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+        EXPECT_EQ(Marker(), "");
+        EXPECT_EQ(FreeBytes(mFs->path()), before);
+    }
+}
+
+TEST(FreeSpaceCommandUsageTest, WrongArgumentsAreUsageErrors)
+{
+    testsupport::IsolatedEnvironment env("D=/nonexistent");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--free-space"},
+        {"--free-space", "1"},
+        {"--free-space", "AB"},
+        {"--free-space", "B"},
+        {"--free-space", "D", "/tmp/some-path"},
+        {"--keep", "--free-space", "D"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> argv = {TARNWICK_SHRED_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto result = testsupport::RunProgram(argv);
+        EXPECT_EQ(result.exitCode, 2) << args.back();
+        EXPECT_EQ(result.out, "") << args.back();
+    }
+}
+
+} // namespace

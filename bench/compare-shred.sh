@@ -9,7 +9,8 @@
 #   BENCH_MIB        size of the big file in MiB (default 1024)
 #   BENCH_FILES      number of small files (default 10000)
 #   BENCH_FILE_KIB   size of each small file in KiB (default 4)
-#   BENCH_REPEATS    runs of each program; the median counts (default 3)
+#   BENCH_REPEATS    runs of each program on the big file; the median counts (default 5)
+#   BENCH_FILE_REPEATS  runs of each program on the small files (default 3)
 #   BENCH_LARGE_MIB  size of one more file shredded once to show that memory does not follow the size (default 4096,
 #                    0 skips it)
 # Exit status: 0 every target met, 1 some target missed, 2 the benchmark could not run.
@@ -23,7 +24,8 @@ bench_dir=${BENCH_DIR:-"$build"}
 big_mib=${BENCH_MIB:-1024}
 file_count=${BENCH_FILES:-10000}
 file_kib=${BENCH_FILE_KIB:-4}
-repeats=${BENCH_REPEATS:-3}
+repeats=${BENCH_REPEATS:-5}
+file_repeats=${BENCH_FILE_REPEATS:-3}
 large_mib=${BENCH_LARGE_MIB:-4096}
 
 # Template records: name, description, passes ("0000" a zero byte, "????" random bytes), renames, truncate flag.
@@ -42,7 +44,7 @@ fail() {
 command -v shred >/dev/null || fail "GNU shred is missing"
 command -v dd >/dev/null || fail "dd is missing"
 ((file_count <= 99999)) || fail "BENCH_FILES takes at most 99999"
-((repeats >= 1)) || fail "BENCH_REPEATS takes at least 1"
+((repeats >= 1 && file_repeats >= 1)) || fail "BENCH_REPEATS and BENCH_FILE_REPEATS take at least 1"
 
 if [[ -x /usr/bin/time ]]; then
     memory_method="/usr/bin/time -v, Maximum resident set size"
@@ -64,6 +66,11 @@ free_kib=$(df -Pk "$bench_dir" | awk 'NR == 2 { print $4 }')
 work=$(mktemp -d "$bench_dir/compare-shred.XXXXXX")
 trap 'rm -rf -- "$work"' EXIT
 
+# tarnwick-shred reads its settings at start: it gets a hive of its own here, never the user's.
+mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" TARNWICK_REGISTRY="$work/home/registry.sqlite3"
+
 drop_caches() {
     sync
     if ((can_drop)); then
@@ -73,6 +80,7 @@ drop_caches() {
 
 declare -A times peak
 last_seconds=0
+last_label=
 
 # run LABEL COMMAND...: one run of a whole process with the cache dropped first. Adds its wall time to the label's
 # list and keeps the label's highest peak memory (KiB). Standard output is discarded; a failure stops the benchmark.
@@ -102,6 +110,7 @@ run() {
         fail "$label failed with status $status: $*"
     fi
     last_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    last_label=$label
     times[$label]+="$last_seconds "
     if [[ -z ${peak[$label]:-} ]] || ((kib > ${peak[$label]})); then
         peak[$label]=$kib
@@ -160,11 +169,15 @@ ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'
 }
 
+spread() {
+    tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'
+}
+
 row() {
     local label=$1 amount=$2 unit=$3 seconds
     seconds=$(median "$label")
-    printf '  %-52s %8.3f s %9.1f %-8s %10s\n' "$label" "$seconds" "$(awk -v a="$amount" -v s="$seconds" \
-        'BEGIN { print a / s }')" "$unit" "$(mib "$label")"
+    printf '  %-52s %8.3f s %12s %9.1f %-8s %10s\n' "$label" "$seconds" "$(spread "$label")" \
+        "$(awk -v a="$amount" -v s="$seconds" 'BEGIN { print a / s }')" "$unit" "$(mib "$label")"
 }
 
 echo "== Machine"
@@ -173,45 +186,70 @@ echo "  memory:     $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc
 echo "  kernel:     $(uname -sr)"
 echo "  work disk:  $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$work")"
 echo "  programs:   $("$tarnwick" --help >/dev/null && echo "$tarnwick"), $(shred --version | head -1), $(dd --version | head -1)"
-echo "  method:     median of $repeats runs each, $cache_method; peak memory from $memory_method"
+echo "  method:     each program a whole process, median of $repeats runs (big file) and $file_repeats runs (small"
+echo "              files), $cache_method; peak memory from $memory_method"
 echo
 
 big="$work/big"
 big_bytes=$((big_mib * 1024 * 1024))
 make_file "$big" "$big_mib"
+# The first start makes the hive with its built-in templates; that is not what is measured.
+echo "warm-up" >"$work/warm-up"
+"$tarnwick" --record "$record_random_cut" "$work/warm-up" >/dev/null
 
-echo "== ${big_mib} MiB file: one pass, one random pass, three passes ($repeats runs each)"
+# big_case N: the Nth program on the big file. The order is reversed every other round, so a disk that speeds up or
+# slows down during the benchmark weighs on every program alike.
+big_cases=8
+big_case() {
+    local blocks=$((big_mib / 4))
+    case $1 in
+    1) run "tarnwick-shred --keep, one zero pass" "$tarnwick" --keep --record "$record_zero" "$big" ;;
+    2) run "tarnwick-shred --keep, one random pass" "$tarnwick" --keep --record "$record_random" "$big" ;;
+    3) run "dd conv=notrunc,fdatasync" dd if=/dev/zero of="$big" bs=4M count=$blocks conv=notrunc,fdatasync ;;
+    4) run "dd conv=notrunc,fdatasync oflag=direct" \
+        dd if=/dev/zero of="$big" bs=4M count=$blocks conv=notrunc,fdatasync oflag=direct ;;
+    5) run "shred -n 0 -z" shred -n 0 -z "$big" ;;
+    6) run "shred -n 1" shred -n 1 "$big" ;;
+    7) run "tarnwick-shred --keep, three random passes" "$tarnwick" --keep --record "$record_three" "$big" ;;
+    8) run "shred -n 3" shred -n 3 "$big" ;;
+    esac
+    printf '    %-52s %8.3f s\n' "$last_label" "$last_seconds"
+}
+
+echo "== ${big_mib} MiB file: one pass, one random pass, three passes ($repeats rounds)"
+# One pass that is not counted: the first write after the file was made also settles the filesystem's own state.
+dd if=/dev/zero of="$big" bs=4M count=$((big_mib / 4)) conv=notrunc,fdatasync status=none
 for ((r = 1; r <= repeats; ++r)); do
-    run "tarnwick-shred --keep, one zero pass" "$tarnwick" --keep --record "$record_zero" "$big"
-    run "shred -n 0 -z" shred -n 0 -z "$big"
-    run "dd conv=notrunc,fdatasync" dd if=/dev/zero of="$big" bs=4M count=$((big_mib / 4)) conv=notrunc,fdatasync
-    run "dd conv=notrunc,fdatasync oflag=direct" \
-        dd if=/dev/zero of="$big" bs=4M count=$((big_mib / 4)) conv=notrunc,fdatasync oflag=direct
-    run "tarnwick-shred --keep, one random pass" "$tarnwick" --keep --record "$record_random" "$big"
-    run "shred -n 1" shred -n 1 "$big"
-    run "tarnwick-shred --keep, three random passes" "$tarnwick" --keep --record "$record_three" "$big"
-    run "shred -n 3" shred -n 3 "$big"
+    echo "  round $r of $repeats"
+    for ((k = 1; k <= big_cases; ++k)); do
+        if ((r % 2)); then big_case "$k"; else big_case $((big_cases + 1 - k)); fi
+    done
     check_size "$big" "$big_bytes"
-    echo "  run $r of $repeats done"
 done
 rm -f -- "$big"
 echo
 
 small="$work/small"
-echo "== $file_count files of $file_kib KiB, shredded and deleted ($repeats runs each)"
-for ((r = 1; r <= repeats; ++r)); do
-    for case in tarnwick1 shred1 tarnwick3 shred3; do
-        make_files "$small"
-        files=("$small"/f*)
-        case $case in
-        tarnwick1) run "tarnwick-shred, one random pass, cut, delete" "$tarnwick" --record "$record_random_cut" "${files[@]}" ;;
-        shred1) run "shred -n 1 -u" shred -n 1 -u "${files[@]}" ;;
-        tarnwick3) run "tarnwick-shred, three random passes, cut, delete" "$tarnwick" --record "$record_three_cut" "${files[@]}" ;;
-        shred3) run "shred -u (three random passes)" shred -u "${files[@]}" ;;
-        esac
-        check_empty "$small"
+small_cases=4
+small_case() {
+    make_files "$small"
+    local files=("$small"/f*)
+    case $1 in
+    1) run "tarnwick-shred, one random pass, cut, delete" "$tarnwick" --record "$record_random_cut" "${files[@]}" ;;
+    2) run "shred -n 1 -u" shred -n 1 -u "${files[@]}" ;;
+    3) run "tarnwick-shred, three random passes, cut, delete" "$tarnwick" --record "$record_three_cut" "${files[@]}" ;;
+    4) run "shred -u (three random passes)" shred -u "${files[@]}" ;;
+    esac
+    check_empty "$small"
+    printf '    %-52s %8.3f s\n' "$last_label" "$last_seconds"
+}
+
+echo "== $file_count files of $file_kib KiB, shredded and deleted ($file_repeats rounds)"
+for ((r = 1; r <= file_repeats; ++r)); do
+    echo "  round $r of $file_repeats"
+    for ((k = 1; k <= small_cases; ++k)); do
+        if ((r % 2)); then small_case "$k"; else small_case $((small_cases + 1 - k)); fi
     done
-    echo "  run $r of $repeats done"
 done
 rm -rf -- "$small"
 echo
@@ -226,8 +264,8 @@ if ((large_mib > 0)); then
     echo
 fi
 
-echo "== Results (median wall time, throughput, peak resident memory)"
-printf '  %-52s %10s %9s %-8s %10s\n' "program" "time" "rate" "" "peak mem"
+echo "== Results (median wall time, fastest-slowest run, throughput at the median, peak resident memory)"
+printf '  %-52s %10s %12s %9s %-8s %10s\n' "program" "median" "range (s)" "rate" "" "peak mem"
 for label in "tarnwick-shred --keep, one zero pass" "shred -n 0 -z" "dd conv=notrunc,fdatasync" \
     "dd conv=notrunc,fdatasync oflag=direct" "tarnwick-shred --keep, one random pass" "shred -n 1"; do
     row "$label" "$big_mib" "MiB/s"

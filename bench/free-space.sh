@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Free-space shredding against plain writes: the free space of a loop-mounted ext4 image is shredded with
+# "Basic Shred" by tarnwick-shred --free-space, and, on the same image, dd fills the free space with one file and
+# then overwrites it once, each time with write-through. The shredder writes every free byte twice as well (the
+# blank fill of each temporary file and its one pass), so the two do the same work. Needs root (loop mount, cache).
+#
+# Usage: bench/free-space.sh [BUILD_DIR]      (default: build-bench beside this folder)
+# Settings, from the environment:
+#   BENCH_DIR      folder that holds the image (default: BUILD_DIR)
+#   BENCH_MIB      size of the image in MiB (default 1024)
+#   BENCH_REPEATS  runs of each program; the median counts (default 3)
+#   BENCH_BUFFER   the "FreeBuffer" setting, the size of each temporary file (default: its default, 2000000)
+# Exit status: 0 the target met, 1 missed, 2 the benchmark could not run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-"$here/../build-bench"}
+build=$(cd "$build" && pwd)
+tarnwick="$build/src/cli/tarnwick-shred"
+bench_dir=${BENCH_DIR:-"$build"}
+image_mib=${BENCH_MIB:-1024}
+repeats=${BENCH_REPEATS:-3}
+buffer=${BENCH_BUFFER:-}
+target=1.1
+
+fail() {
+    echo "free-space: $*" >&2
+    exit 2
+}
+
+[[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
+((EUID == 0)) || fail "needs root to loop-mount the image"
+command -v mkfs.ext4 >/dev/null || fail "mkfs.ext4 is missing"
+((repeats >= 1)) || fail "BENCH_REPEATS takes at least 1"
+[[ -z $buffer || $buffer =~ ^[0-9]+$ ]] || fail "BENCH_BUFFER takes a number of bytes"
+[[ -z $buffer ]] || command -v sqlite3 >/dev/null || fail "BENCH_BUFFER needs the sqlite3 command"
+free_kib=$(df -Pk "$bench_dir" | awk 'NR == 2 { print $4 }')
+((free_kib > (image_mib + 64) * 1024)) || fail "$bench_dir has $((free_kib / 1024)) MiB free, $image_mib MiB needed"
+
+work=$(mktemp -d "$bench_dir/free-space.XXXXXX")
+mnt="$work/mnt"
+cleanup() {
+    mountpoint -q "$mnt" && umount "$mnt"
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$mnt" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
+truncate -s "${image_mib}M" "$work/image"
+mkfs.ext4 -q -F "$work/image"
+mount -o loop "$work/image" "$mnt"
+
+# The program sees only this image, as drive D, and a fresh hive of its own.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" TARNWICK_REGISTRY="$work/registry.sqlite3" TARNWICK_DRIVES="D=$mnt"
+if [[ -n $buffer ]]; then
+    # A first call makes the hive with its settings; then the setting is written as the program stores a text.
+    "$tarnwick" --builtin 1 "$work/nothing" >/dev/null 2>&1 || true
+    sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
+        ('HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick', 'FreeBuffer', 1, CAST('$buffer' AS BLOB) || x'00')"
+fi
+
+# The free bytes the shredder reckons with: root may use the reserved blocks.
+free_bytes() {
+    stat -f -c '%f %S' "$mnt" | awk '{ printf "%d", $1 * $2 }'
+}
+
+drop_caches() {
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+}
+
+declare -A times peak
+# run LABEL COMMAND...: one timed run with the cache dropped first; keeps the wall time and the peak memory (KiB).
+run() {
+    local label=$1 status=0 kib=0 start end
+    shift
+    drop_caches
+    start=$EPOCHREALTIME
+    if [[ -x /usr/bin/time ]]; then
+        /usr/bin/time -v -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+        kib=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time.txt")
+    else
+        "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+    fi
+    sync
+    end=$EPOCHREALTIME
+    last_status=$status
+    times[$label]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
+    if [[ -z ${peak[$label]:-} ]] || ((kib > ${peak[$label]})); then
+        peak[$label]=$kib
+    fi
+}
+
+median() {
+    tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+before=$(free_bytes)
+echo "== Machine"
+echo "  cpu:        $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores"
+echo "  memory:     $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+echo "  kernel:     $(uname -sr)"
+echo "  image on:   $(findmnt -n -o SOURCE,FSTYPE -T "$work"), ${image_mib} MiB ext4, $((before / 1048576)) MiB free"
+echo "  buffer:     FreeBuffer ${buffer:-2000000 (default)}"
+echo "  method:     median of $repeats runs each; sync and dropped caches before each run, sync inside its time"
+echo
+
+filled=0
+for ((r = 1; r <= repeats; ++r)); do
+    run "tarnwick-shred --free-space, Basic Shred" "$tarnwick" --builtin 1 --free-space D
+    ((last_status == 0)) || { cat "$work/out.txt" "$work/err.txt" >&2; fail "the free-space run failed"; }
+    [[ ! -e $mnt/SSTEMP ]] || fail "the run left its work folder"
+    after=$(free_bytes)
+    ((after == before)) || fail "free space $after after the run, $before before"
+
+    # dd: one file as large as the filesystem takes (it ends with "no space left"), then one pass over it.
+    run "dd fill conv=fsync" dd if=/dev/zero of="$mnt/fill" bs=2000000 conv=fsync status=none
+    filled=$(stat -c %s "$mnt/fill")
+    run "dd overwrite conv=notrunc,fsync" dd if=/dev/zero of="$mnt/fill" bs=2000000 count="$filled" \
+        iflag=count_bytes conv=notrunc,fsync status=none
+    ((last_status == 0)) || fail "dd could not overwrite its file"
+    rm -f -- "$mnt/fill"
+    sync
+    echo "  run $r of $repeats done"
+done
+echo
+
+shred_s=$(median "tarnwick-shred --free-space, Basic Shred")
+fill_s=$(median "dd fill conv=fsync")
+over_s=$(median "dd overwrite conv=notrunc,fsync")
+dd_s=$(awk -v a="$fill_s" -v b="$over_s" 'BEGIN { printf "%.4f", a + b }')
+ratio=$(awk -v a="$shred_s" -v b="$dd_s" 'BEGIN { printf "%.3f", a / b }')
+
+echo "== Results (median wall time, peak resident memory)"
+printf '  %-46s %8.3f s %10s\n' "tarnwick-shred --free-space, Basic Shred" "$shred_s" \
+    "$(awk -v k="${peak["tarnwick-shred --free-space, Basic Shred"]}" 'BEGIN { printf "%.1f MiB", k / 1024 }')"
+printf '  %-46s %8.3f s\n' "dd fill conv=fsync ($((filled / 1048576)) MiB)" "$fill_s"
+printf '  %-46s %8.3f s\n' "dd overwrite conv=notrunc,fsync" "$over_s"
+printf '  %-46s %8.3f s\n' "dd, both writes" "$dd_s"
+echo
+if awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }'; then
+    echo "  free-space shredding / dd writing twice: $ratio   target <= $target   met"
+    exit 0
+fi
+echo "  free-space shredding / dd writing twice: $ratio   target <= $target   MISSED"
+exit 1

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace engine {
 
@@ -34,7 +35,7 @@ QLabel* NumberLabel(QWidget* parent, const QString& text)
 } // namespace
 
 frmFreeShred::frmFreeShred(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mOwner(owner)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mOwner(owner)
 {
     setWindowTitle(QStringLiteral("Free Disk Space Shredding Status"));
     setObjectName(QStringLiteral("frmFreeShred"));
@@ -117,8 +118,9 @@ void frmFreeShred::Begin()
     if (mOwner != nullptr) {
         mOwnerWasEnabled = mOwner->isEnabled();
         mOwner->setEnabled(false);
-        // Disabling the owner disables its child windows too; this one must take the Cancel click.
-        setEnabled(true);
+        create();
+        if (QWindow* ownerWindow = mOwner->window()->windowHandle(); ownerWindow != nullptr && windowHandle())
+            windowHandle()->setTransientParent(ownerWindow);
     }
     CentreOverOwner();
     show();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -19,7 +20,8 @@ class frmFreeShred final : public QWidget, public FreeSpaceProgress
     Q_OBJECT
 
 public:
-    // `owner` (may be null) is the window disabled for the run; the progress window stands over it.
+    // `owner` (may be null) is the window disabled for the run; the progress window stands over it without being
+    // its child, so the owner going away never takes a running progress with it.
     explicit frmFreeShred(QWidget* owner = nullptr);
 
     std::string psDrive; // the drive letter, set before the window is shown
@@ -48,7 +50,7 @@ private:
     void cmdCancel_Click();
     void CentreOverOwner();
 
-    QWidget* mOwner = nullptr;
+    QPointer<QWidget> mOwner;
     bool mOwnerWasEnabled = true;
     bool mClosing = false;
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -114,6 +115,21 @@ private slots:
         QVERIFY(owner.isEnabled());
         QVERIFY(!testsupport::Exists(mFs->path() + "/SSTEMP"));
         QCOMPARE(QString::fromStdString(freespacetest::Marker()), QString());
+    }
+
+    void ownerGoingAwayLeavesTheRunGoing()
+    {
+        QPointer<QWidget> owner = new QWidget;
+        owner->show();
+        platform::SetYieldHook([&] {
+            QCoreApplication::processEvents();
+            if (owner != nullptr && ProgressWindow() != nullptr)
+                delete owner.data();
+        });
+        QCOMPARE(engine::ShredFreeSpace("D", engine::BuiltInTemplates()[0].record, "2000000", owner.data()),
+                 engine::FREE_SPACE_DONE);
+        QVERIFY(owner == nullptr);
+        QVERIFY(!testsupport::Exists(mFs->path() + "/SSTEMP"));
     }
 
     void windowCannotBeClosedWhileTheRunGoesOn()

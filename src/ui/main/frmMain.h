@@ -71,6 +71,15 @@ public:
     // Removes the selected rows except Recycle Bin rows, which go only all together; warns once when it kept some.
     void RemoveSelectedRows();
 
+    // The special rows. The Recycle Bin is the user's Trash: every entry of every trash folder of the fixed drives,
+    // and of the home trash wherever it lies, as rows of kind "1"; each returns the number of rows it added.
+    int AddRecycleBinToList();
+    // The rows of one drive's trash folders (the drive named by the text's first character); 0 for an empty text.
+    int AddRecycleBinFiles(const std::string& psDriveLetter);
+    // The free-space row of the drive named by the text's first character, labelled with the whole text. False for
+    // an empty text, when a row of that label is listed already, or after an error.
+    bool AddFreeDiskSpaceToList(const std::string& psDriveLetter);
+
     // Shreds every row from the top down with the default template. True when a run took place (also when it was
     // cancelled); false when not confirmed, without a default template, while another run is in progress, or
     // after an error that ended it.
@@ -140,6 +149,9 @@ private:
     void EnableAddCommands(bool enabled);
     void BeginRun();
     void EndRun();
+    // Trash rows of these folders, passing over those in `listed` (and adding to it): one add takes each once.
+    int AddRecycleBinFiles(const std::string& psDriveLetter, std::vector<std::string>& listed);
+    int AddTrashFolders(const std::vector<std::string>& folders, std::vector<std::string>& listed);
     void OpenWebPage(const std::string& address);
 
     // Handlers.

@@ -1,5 +1,5 @@
-// The main window's commands whose dialogs and timers are not part of the program yet: adding files, folders and
-// special objects, the options, the command-line job and the logoff timer. Each does nothing for now.
+// The main window's commands whose dialogs and timers are not part of the program yet: adding files and folders, the
+// options, the command-line job and the logoff timer. Each does nothing for now.
 #include "frmMain.h"
 
 namespace mainwindow {
@@ -9,10 +9,6 @@ void frmMain::mnuFileAddExplorer_Click() {}
 void frmMain::mnuFileAddFiles_Click() {}
 
 void frmMain::mnuFileAddFolder_Click() {}
-
-void frmMain::mnuSpecialRecycleBin_Click() {}
-
-void frmMain::mnuSpecialFreeSpace_Click() {}
 
 void frmMain::mnuToolsOptions_Click() {}
 

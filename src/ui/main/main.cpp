@@ -11,8 +11,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
     platform::InstallQtPlatform();
+    // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and
+    // its default button answers, so a job from the command line still comes to its end.
+    if (const QString screen = QGuiApplication::platformName();
+        screen == QLatin1String("offscreen") || screen == QLatin1String("minimal"))
+        platform::SetMessageBoxHandler({});
 
-    // What Qt leaves of the arguments after taking its own options, as the bytes they were given in.
+    // What Qt leaves of the arguments after taking its own options, as the bytes they were given in: each one path.
     for (int i = 1; i < argc; ++i)
         mainwindow::CommandLineArguments.emplace_back(argv[i]);
 

@@ -1,0 +1,126 @@
+// The job of a start with paths on the command line (the file manager's "Send To"): a second after loading, every
+// path goes into the list, the list is shredded at once and the program closes. Each argument is one path, blanks
+// and all; a relative one is taken against the working folder, and no link in it is resolved.
+#include "BusyPointer.h"
+#include "app/ErrorReport.h"
+#include "frmMain.h"
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "platform/Trash.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace mainwindow {
+
+namespace {
+
+// A command line this long or longer is refused as a whole.
+constexpr size_t kCommandLineLimit = 254;
+
+std::string JoinedArguments(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (&argument != &arguments.front())
+            text += ' ';
+        text += argument;
+    }
+    return text;
+}
+
+// The argument as an absolute path: a relative one is put after the working folder; empty and "." parts go, so
+// "a//b/./c/" is "a/b/c". ".." stays as it was given: the part before it may be a link, and only the system knows
+// where ".." of a link leads, so resolving it as text could name a file nobody chose. Without a working folder (it
+// was removed) a relative argument stays as it is.
+std::string AbsoluteArgument(const std::string& argument)
+{
+    std::string full = argument;
+    if (full.front() != '/') {
+        const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+        if (folder == nullptr)
+            return argument;
+        full = std::string(folder.get()) + "/" + argument;
+    }
+    std::string result;
+    size_t start = 0;
+    while (start < full.size()) {
+        size_t end = full.find('/', start);
+        if (end == std::string::npos)
+            end = full.size();
+        const std::string part = full.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            result += "/" + part;
+        start = end + 1;
+    }
+    return result.empty() ? "/" : result;
+}
+
+} // namespace
+
+bool frmMain::ParseCmdLine(const std::vector<std::string>& arguments)
+{
+    const std::string commandLine = JoinedArguments(arguments);
+    if (commandLine.size() >= kCommandLineLimit) {
+        platform::MessageBoxA("Cannot Add To Shredding List with this method due to a limitation with the Windows "
+                              "operating system.\r\n\r\nSolution:  Drag and Drop those files/folders from Windows "
+                              "Explorer to an already running copy of Tarnwick.  Or, simply reduce the number of "
+                              "files selected to shred.",
+                              "Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    BusyPointer pointer;
+    try {
+        // An empty argument names nothing (taken against the working folder it would name all of it).
+        std::vector<std::string> paths;
+        for (const std::string& argument : arguments) {
+            if (!argument.empty())
+                paths.push_back(AbsoluteArgument(argument));
+        }
+        if (!paths.empty()) {
+            EnableListCommands(true);
+            bool trashAdded = false;
+            for (const std::string& path : paths) {
+                if (platform::IsInsideTrash(path)) {
+                    // Whatever lies in the Trash stands for all of it, and all of it goes in once: several chosen
+                    // trash files would otherwise put every entry in the list again and again.
+                    if (!trashAdded)
+                        AddRecycleBinToList();
+                    trashAdded = true;
+                    continue;
+                }
+                // A path that cannot be found keeps its row, with nothing known of it, and the job goes on.
+                const std::optional<platform::RuntimeError> failure = AddPathRow(path);
+                if (failure && failure->number() != platform::ERR_FILE_NOT_FOUND)
+                    throw *failure;
+            }
+        }
+        RefreshObjectCount();
+        platform::DoEvents();
+        return true;
+    } catch (...) {
+        pointer.Restore();
+        app::ReportCurrentError("frmMain", "ParseCmdLine", commandLine);
+        return false;
+    }
+}
+
+void frmMain::Timer2_Timer()
+{
+    Timer2->stop();
+    if (!ParseCmdLine(CommandLineArguments))
+        return; // the window stays open with whatever went in
+    // A job from the command line runs whatever automatic shredding says, and the program closes after it, also
+    // when the run was not confirmed.
+    StartShredding();
+    close();
+}
+
+} // namespace mainwindow

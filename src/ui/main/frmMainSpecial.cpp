@@ -1,0 +1,177 @@
+// The special rows of the shred list: everything in the user's Trash (the Recycle Bin), and the free space of one
+// drive. Trash rows are shredded only all together; their entries are taken as they lie, links as links, and the
+// trash folders themselves with their files/ and info/ folders stay. A free-space row is listed once per drive text.
+#include "BusyPointer.h"
+#include "app/ErrorReport.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "frmMain.h"
+#include "platform/Files.h"
+#include "platform/Trash.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+#include "ui/options/frmSelectDrive.h"
+
+#include <algorithm>
+
+namespace mainwindow {
+
+namespace {
+
+const char* const kDesktopIni = "desktop.ini";
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The drive text in upper case: as UTF-8 where it is valid UTF-8 (a label may hold any letter), otherwise byte by
+// byte in ASCII.
+std::string UpperCase(const std::string& text)
+{
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (decoded.toUtf8().toStdString() == text)
+        return decoded.toUpper().toUtf8().toStdString();
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+} // namespace
+
+void frmMain::mnuSpecialRecycleBin_Click()
+{
+    try {
+        // The Trash is there on every system this program runs on: nothing is refused here.
+        if (AddRecycleBinToList() > 0 && app::AutoShred == 1)
+            StartShredding();
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnuFile");
+    }
+}
+
+void frmMain::mnuSpecialFreeSpace_Click()
+{
+    try {
+        std::string drive;
+        {
+            options::frmSelectDrive dialog(this);
+            dialog.mbMultiSelect = false;
+            dialog.exec();
+            drive = dialog.msDriveSelected;
+        }
+        if (AddFreeDiskSpaceToList(drive) && app::AutoShred == 1)
+            StartShredding();
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnuFile");
+    }
+}
+
+int frmMain::AddRecycleBinToList()
+{
+    int total = 0;
+    try {
+        BusyPointer busy;
+        std::vector<std::string> listed;
+        const std::string drives = app::ListFixedDrives();
+        for (const char letter : drives)
+            total += AddRecycleBinFiles(std::string(1, letter), listed);
+        // The home trash is the user's Recycle Bin wherever the home lies, also on a drive that is not fixed or on
+        // no drive of the table at all.
+        const std::string home = platform::HomeTrashFolder();
+        if (!Contains(listed, home))
+            total += AddTrashFolders({home}, listed);
+        RefreshObjectCount();
+        platform::DoEvents();
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "AddRecycleBinToList");
+    }
+    return total;
+}
+
+int frmMain::AddRecycleBinFiles(const std::string& psDriveLetter)
+{
+    std::vector<std::string> listed;
+    return AddRecycleBinFiles(psDriveLetter, listed);
+}
+
+int frmMain::AddRecycleBinFiles(const std::string& psDriveLetter, std::vector<std::string>& listed)
+{
+    if (psDriveLetter.empty())
+        return 0;
+    return AddTrashFolders(platform::TrashFoldersOfDrive(psDriveLetter[0]), listed);
+}
+
+int frmMain::AddTrashFolders(const std::vector<std::string>& folders, std::vector<std::string>& listed)
+{
+    int count = 0;
+    if (mbShredding)
+        return 0;
+    try {
+        EnableListCommands(true);
+        for (const std::string& folder : folders) {
+            if (Contains(listed, folder))
+                continue;
+            listed.push_back(folder);
+            std::string skipped; // a folder named desktop.ini: nothing under it is taken either
+            for (const platform::TrashEntry& entry : platform::ListTrashEntries(folder)) {
+                if (!skipped.empty() && entry.path.compare(0, skipped.size(), skipped) == 0)
+                    continue;
+                if (NameOf(entry.path) == kDesktopIni) {
+                    if (entry.folder)
+                        skipped = entry.path + "/";
+                    continue;
+                }
+                // An entry whose permissions cannot be opened up (gone meanwhile, or not the user's) is left out.
+                if (platform::SetFileAttributesA(entry.path, platform::FILE_ATTRIBUTE_NORMAL) == 0)
+                    continue;
+                const platform::FileInfo info = platform::LStatA(entry.path);
+                const QString size = entry.folder ? kFolderSize : SizeGrouped(info.length);
+                if (AddRow(entry.path, QString(), size, ModifiedText(info.modified), kKindRecycleBin) >= 0)
+                    ++count;
+            }
+        }
+        if (RowCount() == 0)
+            EnableListCommands(false);
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "AddRecycleBinFiles");
+    }
+    return count;
+}
+
+bool frmMain::AddFreeDiskSpaceToList(const std::string& psDriveLetter)
+{
+    try {
+        if (psDriveLetter.empty() || mbShredding)
+            return false;
+        const std::string label = "*** FREE DISK SPACE ON DRIVE " + UpperCase(psDriveLetter) + " ***";
+        for (int position = 0; position < RowCount(); ++position) {
+            if (Row(position).text == label)
+                return false;
+        }
+        BusyPointer busy;
+        const uint64_t freeBytes = app::GetDiskFreeBytes(psDriveLetter.substr(0, 1));
+        if (AddRow(label, QString(), BytesGrouped(freeBytes), QString(),
+                   std::string(1, kKindFreeSpace) + psDriveLetter[0]) < 0)
+            return false;
+        if (RowCount() > 0)
+            EnableListCommands(true);
+        RefreshObjectCount();
+        platform::DoEvents();
+        return true;
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "AddFreeDiskSpaceToList");
+        return false;
+    }
+}
+
+} // namespace mainwindow

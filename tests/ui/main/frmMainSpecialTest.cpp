@@ -1,0 +1,419 @@
+// The special rows of the main window with real widgets, a real hive and real trash folders: the Trash of two
+// drives (the home trash, a .Trash-$uid and a shared .Trash/$uid), the home trash off the fixed drives, the
+// all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Trash.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+#include "support/TestSupport.h"
+#include "ui/main/frmMain.h"
+#include "ui/options/frmSelectDrive.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using mainwindow::frmMain;
+using platform::MessageBoxHistory;
+using testsupport::Exists;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kOnePassRecord = "008One Pass000001000000001.0";
+
+std::string Uid()
+{
+    return std::to_string(::getuid());
+}
+
+void MakeFolder(const std::string& path, mode_t mode = 0700)
+{
+    QCOMPARE(testsupport::System("mkdir -p '" + path + "'"), 0);
+    QCOMPARE(::chmod(path.c_str(), mode), 0);
+}
+
+// Throws a file or a folder into a trash folder the way a file manager does: the object under files/, its
+// .trashinfo under info/.
+void Trash(const std::string& trash, const std::string& name, const std::string& contents)
+{
+    MakeFolder(trash + "/files");
+    MakeFolder(trash + "/info");
+    testsupport::WriteFile(trash + "/files/" + name, contents);
+    testsupport::WriteFile(trash + "/info/" + name + ".trashinfo",
+                           "[Trash Info]\nPath=/somewhere/" + name + "\nDeletionDate=2024-01-01T00:00:00\n");
+}
+
+// Throws an empty folder into a trash folder; the test fills it.
+void TrashFolder(const std::string& trash, const std::string& name)
+{
+    Trash(trash, name, "");
+    QCOMPARE(::unlink((trash + "/files/" + name).c_str()), 0);
+    MakeFolder(trash + "/files/" + name);
+}
+
+// The names in a folder (without "." and ".."), sorted; "-" when it cannot be read.
+QStringList Names(const std::string& folder)
+{
+    platform::FolderListing listing(folder);
+    if (!listing.valid())
+        return {QStringLiteral("-")};
+    QStringList names;
+    std::string name;
+    while (listing.Next(name)) {
+        if (name != "." && name != "..")
+            names << QString::fromStdString(name);
+    }
+    names.sort();
+    return names;
+}
+
+QStringList Texts(const frmMain& window)
+{
+    QStringList texts;
+    for (int i = 0; i < window.RowCount(); ++i)
+        texts << QString::fromStdString(window.Row(i).text);
+    return texts;
+}
+
+QStringList BoxTexts()
+{
+    QStringList texts;
+    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
+        texts << QString::fromStdString(box.text);
+    return texts;
+}
+
+// Texts in the list's order: descending bytes.
+QStringList Descending(std::vector<std::string> texts)
+{
+    std::sort(texts.begin(), texts.end(), std::greater<>());
+    QStringList sorted;
+    for (const std::string& text : texts)
+        sorted << QString::fromStdString(text);
+    return sorted;
+}
+
+// Runs `steps` on the next modal dialog that opens; a dialog the steps leave open is rejected, so a fault cannot
+// hang the test.
+void OnNextModal(const std::function<void(QDialog*)>& steps)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}
+
+// Chooses the entry in the drive selection dialog and presses OK, or presses Cancel when the entry is empty.
+void ChooseDrive(const QString& entry)
+{
+    OnNextModal([entry](QDialog* modal) {
+        auto* dialog = qobject_cast<options::frmSelectDrive*>(modal);
+        QVERIFY(dialog != nullptr);
+        QVERIFY(!dialog->mbMultiSelect);
+        if (entry.isEmpty()) {
+            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+            return;
+        }
+        const int index = dialog->drvDrive->findText(entry);
+        QVERIFY2(index >= 0, qPrintable(entry));
+        dialog->drvDrive->setCurrentIndex(index);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class SpecialRowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::IsolatedEnvironment> mEnv;
+    std::unique_ptr<frmMain> mWindow;
+
+    frmMain& Window() { return *mWindow; }
+
+    // A fresh environment over this drive table, settings as a user left them, and the window loaded.
+    void Start(const std::string& drives)
+    {
+        mWindow.reset();
+        mEnv.reset();
+        mEnv = std::make_unique<testsupport::IsolatedEnvironment>(drives);
+        QVERIFY(app::CreateRegKeys());
+        QVERIFY(app::LoadGlobalsFromRegistry());
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", kOnePassRecord, app::REG_SZ);
+        app::SelectedTemplate = 9;
+        app::ShowDeletePrompt = 0;
+        app::ShowFinishedPrompt = 1;
+        app::AutoShred = 0;
+        app::FirstRun = false;
+        platform::MessageBoxClearHistory();
+        mWindow = std::make_unique<frmMain>();
+        Window().Form_Load();
+        Window().show();
+    }
+
+    std::string HomeTrash() const { return *mEnv / "data/Trash"; }
+
+private slots:
+    void cleanup()
+    {
+        mWindow.reset();
+        mEnv.reset();
+    }
+
+    // C holds the home trash and a .Trash-$uid of its own; D, a filesystem of its own, a shared .Trash/$uid and a
+    // .Trash-$uid. Everything in them becomes a row, folders with their contents above them; the rows go only all
+    // together; each add lists every entry again.
+    void trashOfTwoDrives()
+    {
+        TempDir c;
+        testsupport::MountedFs d = testsupport::MountedFs::Tmpfs(4 << 20);
+        if (!d.ok())
+            QSKIP(d.reason().c_str());
+        Start("C=" + c.path() + ",type=3;D=" + d.path() + ",type=3");
+
+        const std::string home = HomeTrash();
+        Trash(home, "a.txt", "aaa");
+        TrashFolder(home, "Old Folder");
+        MakeFolder(home + "/files/Old Folder/nested");
+        testsupport::WriteFile(home + "/files/Old Folder/.hidden", "h");
+        testsupport::WriteFile(home + "/files/Old Folder/nested/deep.txt", std::string(1234, 'x'));
+        testsupport::WriteFile(home + "/directorysizes", "4096 1700000000 Old%20Folder\n");
+        const std::string cTrash = c / (".Trash-" + Uid());
+        Trash(cTrash, "c.txt", "");
+        MakeFolder(d / ".Trash", 01777);
+        const std::string dShared = d / (".Trash/" + Uid());
+        Trash(dShared, "locked.txt", "was read-only");
+        QCOMPARE(::chmod((dShared + "/files/locked.txt").c_str(), 0), 0);
+        const std::string dOwn = d / (".Trash-" + Uid());
+        Trash(dOwn, "e.txt", "e");
+        MakeFolder(dOwn + "/expunged/half-gone");
+        testsupport::WriteFile(dOwn + "/expunged/half-gone/rest", "r");
+
+        const std::vector<std::string> expected = {home + "/files/a.txt",
+                                                   home + "/files/Old Folder",
+                                                   home + "/files/Old Folder/.hidden",
+                                                   home + "/files/Old Folder/nested",
+                                                   home + "/files/Old Folder/nested/deep.txt",
+                                                   home + "/info/a.txt.trashinfo",
+                                                   home + "/info/Old Folder.trashinfo",
+                                                   home + "/directorysizes",
+                                                   cTrash + "/files/c.txt",
+                                                   cTrash + "/info/c.txt.trashinfo",
+                                                   dShared + "/files/locked.txt",
+                                                   dShared + "/info/locked.txt.trashinfo",
+                                                   dOwn + "/files/e.txt",
+                                                   dOwn + "/info/e.txt.trashinfo",
+                                                   dOwn + "/expunged/half-gone",
+                                                   dOwn + "/expunged/half-gone/rest"};
+
+        Window().mnuSpecialRecycleBin->trigger();
+        QCOMPARE(Texts(Window()), Descending(expected));
+        QVERIFY(BoxTexts().isEmpty());
+        for (int i = 0; i < Window().RowCount(); ++i) {
+            const mainwindow::ShredRow& row = Window().Row(i);
+            QCOMPARE(row.kind, std::string("1"));
+            QVERIFY(!row.modified.isEmpty());
+            const bool folder =
+                row.text.ends_with("/Old Folder") || row.text.ends_with("/nested") || row.text.ends_with("/half-gone");
+            if (folder)
+                QCOMPARE(row.size, QStringLiteral("[DIR]"));
+        }
+        const auto at = [&](const std::string& text) { return Texts(Window()).indexOf(QString::fromStdString(text)); };
+        QVERIFY(at(home + "/files/Old Folder/nested/deep.txt") < at(home + "/files/Old Folder/nested"));
+        QVERIFY(at(home + "/files/Old Folder/nested") < at(home + "/files/Old Folder"));
+        QCOMPARE(Window().Row(at(home + "/files/Old Folder/nested/deep.txt")).size, QStringLiteral("1,234"));
+        QCOMPARE(Window().Row(at(cTrash + "/files/c.txt")).size, QStringLiteral("0"));
+        // The attributes are made normal as the entry is added.
+        struct stat st = {};
+        QCOMPARE(::stat((dShared + "/files/locked.txt").c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 0600, 0600u);
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 16"));
+        QVERIFY(Window().mnuFileShred->isEnabled());
+
+        // Removing one is refused, whatever else is selected.
+        Window().lvwShred->selectionModel()->select(Window().mShredList->index(3, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Window().mnuEditRemove->trigger();
+        QCOMPARE(Window().RowCount(), 16);
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("No Recycle Bin files were removed from the Tarnwick list.  "
+                                                        "Shredding Recycle Bin Files is an All-Or-Nothing Event.")});
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+
+        // Clearing takes them all; each add lists everything again, once per add.
+        Window().mnuEditClear->trigger();
+        QCOMPARE(Window().RowCount(), 0);
+        QCOMPARE(Window().AddRecycleBinToList(), 16);
+        QCOMPARE(Window().AddRecycleBinToList(), 16);
+        QStringList doubled;
+        for (const QString& text : Descending(expected))
+            doubled << text << text;
+        QCOMPARE(Texts(Window()), doubled);
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 32"));
+
+        // One drive alone.
+        Window().ClearList();
+        QCOMPARE(Window().AddRecycleBinFiles("d"), 6);
+        QCOMPARE(Window().AddRecycleBinFiles(""), 0);
+        QCOMPARE(Window().RowCount(), 6);
+    }
+
+    // With automatic shredding a run follows the add and leaves every trash folder with nothing but its empty
+    // folders. A link in the Trash goes as itself: what it points to stays. "desktop.ini" is never taken, and an
+    // entry whose permissions cannot be opened up is left out without a word.
+    void shreddingTheWholeTrash()
+    {
+        TempDir c;
+        Start("C=" + c.path() + ",type=3");
+        app::AutoShred = 1;
+        const std::string outside = c / "keep.txt";
+        testsupport::WriteFile(outside, "not in the trash");
+        const std::string home = HomeTrash();
+        Trash(home, "a.txt", "secret");
+        TrashFolder(home, "Folder");
+        MakeFolder(home + "/files/Folder/sub");
+        testsupport::WriteFile(home + "/files/Folder/sub/b.txt", "secret too");
+        QCOMPARE(::symlink(outside.c_str(), (home + "/files/link").c_str()), 0);
+        QCOMPARE(::symlink((c.path()).c_str(), (home + "/files/folder-link").c_str()), 0);
+        testsupport::WriteFile(home + "/directorysizes", "");
+        const std::string own = c / (".Trash-" + Uid());
+        Trash(own, "desktop.ini", "[.ShellClassInfo]");
+        Trash(own, "pinned.txt", "immutable");
+        QCOMPARE(::chmod((own + "/files/pinned.txt").c_str(), 0400), 0);
+        const bool immutable = testsupport::System("chattr +i '" + own + "/files/pinned.txt' 2>/dev/null") == 0;
+
+        Window().mnuSpecialRecycleBin->trigger();
+
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
+        QCOMPARE(Window().RowCount(), 0);
+        QCOMPARE(Names(home), (QStringList{QStringLiteral("files"), QStringLiteral("info")}));
+        QCOMPARE(Names(home + "/files"), QStringList());
+        QCOMPARE(Names(home + "/info"), QStringList());
+        QCOMPARE(testsupport::ReadFile(outside), std::string("not in the trash"));
+        QStringList left = {QStringLiteral("desktop.ini")};
+        if (immutable)
+            left << QStringLiteral("pinned.txt");
+        QCOMPARE(Names(own + "/files"), left);
+        QCOMPARE(Names(own + "/info"), QStringList());
+        QCOMPARE(Names(own), (QStringList{QStringLiteral("files"), QStringLiteral("info")}));
+    }
+
+    // An empty Trash adds nothing and, with automatic shredding on, starts no run.
+    void emptyTrashStartsNoRun()
+    {
+        TempDir c;
+        Start("C=" + c.path() + ",type=3");
+        app::AutoShred = 1;
+        app::ShowDeletePrompt = 1;
+        MakeFolder(HomeTrash() + "/files");
+        Window().mnuSpecialRecycleBin->trigger();
+        QCOMPARE(Window().RowCount(), 0);
+        QVERIFY(BoxTexts().isEmpty());
+        QVERIFY(!Window().mnuFileShred->isEnabled());
+    }
+
+    // The home trash is the user's Recycle Bin wherever the home lies: listed once, with the fixed drives' own.
+    void homeTrashWhereverTheHomeLies_data()
+    {
+        QTest::addColumn<QString>("homeDrives"); // the drives on the home's filesystem: E, or E and F
+        QTest::newRow("on a fixed drive") << QStringLiteral("E=%1,type=3");
+        QTest::newRow("on two fixed drives") << QStringLiteral("E=%1,type=3;F=%2,type=3");
+        QTest::newRow("on a removable drive") << QStringLiteral("E=%1,type=2");
+        QTest::newRow("on no drive") << QString();
+    }
+
+    void homeTrashWhereverTheHomeLies()
+    {
+        QFETCH(QString, homeDrives);
+        TempDir beside; // the same filesystem as the home
+        MakeFolder(beside / "e");
+        MakeFolder(beside / "f");
+        testsupport::MountedFs other = testsupport::MountedFs::Tmpfs(1 << 20);
+        if (!other.ok())
+            QSKIP(other.reason().c_str());
+        std::string drives = "C=" + other.path() + ",type=3";
+        if (!homeDrives.isNull())
+            drives += ";" + homeDrives.replace(QStringLiteral("%1"), QString::fromStdString(beside / "e"))
+                                .replace(QStringLiteral("%2"), QString::fromStdString(beside / "f"))
+                                .toStdString();
+        Start(drives);
+        Trash(HomeTrash(), "h.txt", "h");
+        Trash(other / (".Trash-" + Uid()), "o.txt", "o");
+
+        QCOMPARE(Window().AddRecycleBinToList(), 4);
+        QCOMPARE(Texts(Window()), Descending({HomeTrash() + "/files/h.txt", HomeTrash() + "/info/h.txt.trashinfo",
+                                              other / (".Trash-" + Uid() + "/files/o.txt"),
+                                              other / (".Trash-" + Uid() + "/info/o.txt.trashinfo")}));
+    }
+
+    // The free space of the drive chosen in the dialog: its text upper-cased, its grouped free bytes, the code "2"
+    // and the letter as chosen; the same drive text never twice; a bare letter is another text.
+    void freeSpaceRows()
+    {
+        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(1 << 20);
+        if (!drive.ok())
+            QSKIP(drive.reason().c_str());
+        TempDir other;
+        Start("C=" + drive.path() + ",type=3,label=Data;E=" + other.path() + ",type=3,label=OTHER");
+        const std::string label = "*** FREE DISK SPACE ON DRIVE C: [DATA] ***";
+
+        ChooseDrive(QStringLiteral("c: [Data]"));
+        Window().mnuSpecialFreeSpace->trigger();
+        QCOMPARE(Window().RowCount(), 1);
+        const mainwindow::ShredRow& row = Window().Row(0);
+        QCOMPARE(row.text, label);
+        QCOMPARE(row.size, QStringLiteral("1,048,576"));
+        QCOMPARE(row.modified, QString());
+        QCOMPARE(row.kind, std::string("2c"));
+        QCOMPARE(row.status, QString());
+        QVERIFY(Window().mnuFileShred->isEnabled());
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 1"));
+
+        ChooseDrive(QStringLiteral("c: [Data]"));
+        Window().mnuSpecialFreeSpace->trigger();
+        QCOMPARE(Window().RowCount(), 1);
+        ChooseDrive(QString());
+        Window().mnuSpecialFreeSpace->trigger();
+        QCOMPARE(Window().RowCount(), 1);
+        QVERIFY(!Window().AddFreeDiskSpaceToList(""));
+        QVERIFY(!Window().AddFreeDiskSpaceToList("c: [Data]"));
+        QVERIFY(Window().AddFreeDiskSpaceToList("c"));
+        QCOMPARE(Texts(Window()),
+                 (QStringList{QString::fromStdString(label), QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")}));
+        QCOMPARE(Window().Row(1).kind, std::string("2c"));
+        QVERIFY(BoxTexts().isEmpty());
+        // A path row stands above both.
+        Window().AddRow(other / "x", QString(), QString(), QString(), "");
+        QCOMPARE(Texts(Window()).first(), QString::fromStdString(other / "x"));
+    }
+};
+
+QTEST_MAIN(SpecialRowsTest)
+#include "frmMainSpecialTest.moc"

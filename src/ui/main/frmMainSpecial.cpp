@@ -26,6 +26,18 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// True for an entry that lies directly in the trash folder's files/, info/ or expunged/: the names that were thrown
+// away, not what lies inside a trashed folder.
+bool IsTopLevel(const std::string& trashFolder, const std::string& path)
+{
+    const std::string parent = platform::ParentFolder(path);
+    for (const char* part : {"/files", "/info", "/expunged"}) {
+        if (parent == trashFolder + part)
+            return true;
+    }
+    return false;
+}
+
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -122,11 +134,13 @@ int frmMain::AddTrashFolders(const std::vector<std::string>& folders, std::vecto
             if (Contains(listed, folder))
                 continue;
             listed.push_back(folder);
-            std::string skipped; // a folder named desktop.ini: nothing under it is taken either
+            // "desktop.ini" among the names thrown away is never taken (nor, for a folder, anything under it);
+            // inside a trashed folder everything is, so that the folder can go.
+            std::string skipped;
             for (const platform::TrashEntry& entry : platform::ListTrashEntries(folder)) {
                 if (!skipped.empty() && entry.path.compare(0, skipped.size(), skipped) == 0)
                     continue;
-                if (NameOf(entry.path) == kDesktopIni) {
+                if (NameOf(entry.path) == kDesktopIni && IsTopLevel(folder, entry.path)) {
                     if (entry.folder)
                         skipped = entry.path + "/";
                     continue;

@@ -286,8 +286,9 @@ private slots:
     }
 
     // With automatic shredding a run follows the add and leaves every trash folder with nothing but its empty
-    // folders. A link in the Trash goes as itself: what it points to stays. "desktop.ini" is never taken, and an
-    // entry whose permissions cannot be opened up is left out without a word.
+    // folders. A link in the Trash goes as itself: what it points to stays. "desktop.ini" among the names thrown
+    // away is never taken (inside a trashed folder it is), and an entry whose permissions cannot be opened up is
+    // left out without a word.
     void shreddingTheWholeTrash()
     {
         TempDir c;
@@ -300,6 +301,7 @@ private slots:
         TrashFolder(home, "Folder");
         MakeFolder(home + "/files/Folder/sub");
         testsupport::WriteFile(home + "/files/Folder/sub/b.txt", "secret too");
+        testsupport::WriteFile(home + "/files/Folder/desktop.ini", "the user's own");
         QCOMPARE(::symlink(outside.c_str(), (home + "/files/link").c_str()), 0);
         QCOMPARE(::symlink((c.path()).c_str(), (home + "/files/folder-link").c_str()), 0);
         testsupport::WriteFile(home + "/directorysizes", "");

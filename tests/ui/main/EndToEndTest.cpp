@@ -1,0 +1,130 @@
+// The real program from outside, as the file manager's "Send To" starts it: ravelin with paths, under the offscreen
+// platform, in a hive and a drive table of the test's own, over files on a small filesystem mounted for the test.
+// Without a screen nobody can answer a box, so each box the program shows goes to its standard error and is
+// answered with its default button: what the test reads there is what a user would have seen.
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
+#include "support/TestSupport.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using testsupport::Exists;
+
+namespace {
+
+// A program that does not end by itself within this many seconds is stopped: a box waiting for a click.
+const char* const kTimeLimit = "120";
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDrive = std::make_unique<testsupport::MountedFs>(testsupport::MountedFs::Tmpfs(16 << 20));
+        if (!mDrive->ok())
+            GTEST_SKIP() << mDrive->reason();
+        mEnv = std::make_unique<testsupport::IsolatedEnvironment>("C=" + mDrive->path() + ",type=3");
+        // A user who has started the program before and switched both prompts off.
+        ASSERT_TRUE(app::CreateRegKeys());
+        ASSERT_TRUE(app::LoadGlobalsFromRegistry());
+        SetPrompts("0");
+    }
+
+    void TearDown() override
+    {
+        mEnv.reset();
+        mDrive.reset();
+    }
+
+    void SetPrompts(const std::string& on)
+    {
+        for (const char* name : {"ShowDeletePrompt", "ShowFinishedPrompt"})
+            ASSERT_TRUE(app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, name, on, app::REG_SZ));
+    }
+
+    std::string operator/(const std::string& name) const { return *mDrive / name; }
+
+    // ravelin with these arguments, as a file manager starts it (no shell, no terminal input).
+    static testsupport::ProgramResult Ravelin(const std::vector<std::string>& paths)
+    {
+        std::vector<std::string> argv = {"/usr/bin/timeout", "--kill-after=5", kTimeLimit, TARNWICK_RAVELIN};
+        argv.insert(argv.end(), paths.begin(), paths.end());
+        return testsupport::RunProgram(argv, {"QT_QPA_PLATFORM=offscreen"});
+    }
+
+    std::unique_ptr<testsupport::MountedFs> mDrive;
+    std::unique_ptr<testsupport::IsolatedEnvironment> mEnv;
+};
+
+// The boxes the program showed, as its standard error has them: caption, text, a blank line.
+bool ShowedBox(const std::string& err, const std::string& caption, const std::string& text)
+{
+    return err.find(caption + "\n" + text + "\n\n") != std::string::npos;
+}
+
+TEST_F(EndToEndTest, ShredsTheGivenPathsShowsNothingAndEnds)
+{
+    const std::string file = *this / "report.txt";
+    const std::string folder = *this / "Project Files";
+    testsupport::WriteFile(file, "secret");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/nested").c_str(), 0700), 0);
+    testsupport::WriteFile(folder + "/.hidden", "hidden");
+    testsupport::WriteFile(folder + "/nested/deep.txt", std::string(100000, 'x'));
+    const std::string kept = *this / "Project";
+    testsupport::WriteFile(kept, "not chosen");
+
+    const testsupport::ProgramResult result = Ravelin({file, folder});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_EQ(testsupport::ReadFile(kept), "not chosen");
+    EXPECT_EQ(result.err.find("Tarnwick\n"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Program Error"), std::string::npos) << result.err;
+}
+
+// Rows left after the run: a file that cannot be changed (and so its folder) and a path that is not there. The
+// warning is shown although the summary is switched off, and the program still ends.
+TEST_F(EndToEndTest, WarnsAboutRowsLeftAndEnds)
+{
+    const std::string file = *this / "plain.txt";
+    const std::string folder = *this / "kept";
+    const std::string locked = folder + "/locked.txt";
+    testsupport::WriteFile(file, "secret");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    testsupport::WriteFile(locked, "cannot be changed");
+    if (testsupport::System("chattr +i '" + locked + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+
+    const testsupport::ProgramResult result = Ravelin({file, folder, *this / "missing.txt"});
+    testsupport::System("chattr -i '" + locked + "'");
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(testsupport::ReadFile(locked), "cannot be changed");
+    EXPECT_TRUE(
+        ShowedBox(result.err, "Tarnwick", "Warning!  3 object(s) could not be shredded.  Please review the list."))
+        << result.err;
+}
+
+// With the question switched on and nobody to answer it, its default button (No) answers: nothing is shredded,
+// and the program ends all the same.
+TEST_F(EndToEndTest, UnansweredQuestionShredsNothing)
+{
+    SetPrompts("1");
+    const std::string file = *this / "report.txt";
+    testsupport::WriteFile(file, "secret");
+
+    const testsupport::ProgramResult result = Ravelin({file});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testsupport::ReadFile(file), "secret");
+    EXPECT_TRUE(ShowedBox(result.err, "Tarnwick", "Are you sure you want to delete these?")) << result.err;
+}
+
+} // namespace

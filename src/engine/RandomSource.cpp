@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,29 +17,126 @@ namespace engine {
 
 namespace {
 
-// One generating thread runs at about 2 GB/s, below what a fast disk takes. Fills of at least this size are split
-// between threads; smaller ones (small files, RandomBytes) stay in the calling thread.
+// One thread makes about 2 GB/s of keystream, less than a fast disk takes. Fills of at least this size go to the
+// workers; smaller ones (small files, RandomBytes) are made at once in the calling thread.
 constexpr size_t kParallelBytes = size_t{1} << 20;
-constexpr size_t kMinPartBytes = size_t{256} << 10;
 constexpr size_t kMaxWorkers = 4;
 
+using Key = std::array<unsigned char, 32>;
+
 // The keystream of one nonce from its start.
-void Stream(unsigned char* out, size_t length, uint64_t block, const unsigned char* key)
+void Stream(unsigned char* out, size_t length, uint64_t block, const Key& key)
 {
     unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
     std::memcpy(nonce, &block, std::min(sizeof block, sizeof nonce));
-    crypto_stream_chacha20(out, length, nonce, key);
+    crypto_stream_chacha20(out, length, nonce, key.data());
 }
 
 } // namespace
+
+// Threads that wait for one fill at a time and each make their own part of it. They end with the source.
+class RandomSource::Workers
+{
+public:
+    Workers()
+    {
+        const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
+        try {
+            for (size_t k = 0; k < count; ++k)
+                mThreads.emplace_back([this, k] { Run(k); });
+        } catch (const std::system_error&) {
+            // Fewer threads than wished for: the ones that started share the work; with none, Start does it.
+        }
+    }
+
+    ~Workers()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        for (std::thread& thread : mThreads)
+            thread.join();
+    }
+
+    size_t count() const { return mThreads.size(); }
+
+    // Hands out a fill of `length` bytes; part k uses nonce `firstBlock + k`.
+    void Start(unsigned char* data, size_t length, uint64_t firstBlock, const Key& key)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mData = data;
+            mLength = length;
+            mPart = (length / mThreads.size() + 63) / 64 * 64;
+            mFirstBlock = firstBlock;
+            mKey = key;
+            mPending = mThreads.size();
+            ++mJob;
+        }
+        mWake.notify_all();
+    }
+
+    void Finish()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [this] { return mPending == 0; });
+    }
+
+private:
+    void Run(size_t index)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            unsigned char* out = nullptr;
+            size_t size = 0;
+            uint64_t block = 0;
+            Key key;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mWake.wait(lock, [&] { return mStop || mJob != seen; });
+                if (mStop)
+                    return;
+                seen = mJob;
+                const size_t offset = index * mPart;
+                if (offset < mLength) {
+                    out = mData + offset;
+                    size = std::min(mPart, mLength - offset);
+                }
+                block = mFirstBlock + index;
+                key = mKey;
+            }
+            if (size > 0)
+                Stream(out, size, block, key);
+            const std::lock_guard<std::mutex> lock(mMutex);
+            if (--mPending == 0)
+                mDone.notify_all();
+        }
+    }
+
+    std::vector<std::thread> mThreads;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    bool mStop = false;
+    uint64_t mJob = 0;
+    size_t mPending = 0;
+    unsigned char* mData = nullptr;
+    size_t mLength = 0;
+    size_t mPart = 0;
+    uint64_t mFirstBlock = 0;
+    Key mKey{};
+};
 
 RandomSource::RandomSource()
 {
     if (sodium_init() < 0)
         throw platform::RuntimeError(platform::ERR_INVALID_CALL, "The random source could not be started");
     randombytes_buf(mKey.data(), mKey.size());
-    mWorkers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
 }
+
+RandomSource::~RandomSource() = default;
 
 RandomSource& RandomSource::Shared()
 {
@@ -60,33 +159,38 @@ void RandomSource::Reseed()
 
 void RandomSource::Fill(void* data, size_t length)
 {
-    // Every part of every call takes a fresh nonce under the current key: the chunks of one pass continue without
+    const PendingFill fill(*this, data, length);
+}
+
+void RandomSource::Start(void* data, size_t length)
+{
+    // Every part of every fill takes a fresh nonce under the current key: the chunks of one pass continue without
     // repeating any stretch of keystream.
     unsigned char* bytes = static_cast<unsigned char*>(data);
-    const size_t parts = length < kParallelBytes ? 1 : std::min(mWorkers, length / kMinPartBytes);
-    if (parts <= 1) {
-        Stream(bytes, length, mBlock++, mKey.data());
+    if (length >= kParallelBytes && !mWorkers)
+        mWorkers = std::make_unique<Workers>();
+    if (length < kParallelBytes || mWorkers->count() == 0) {
+        Stream(bytes, length, mBlock++, mKey);
         return;
     }
-    const size_t part = (length / parts + 63) / 64 * 64;
-    const uint64_t first = mBlock;
-    mBlock += parts;
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts - 1);
-    for (size_t k = 1; k < parts; ++k) {
-        const size_t offset = k * part;
-        if (offset >= length)
-            break;
-        const size_t size = std::min(part, length - offset);
-        try {
-            helpers.emplace_back(Stream, bytes + offset, size, first + k, mKey.data());
-        } catch (const std::system_error&) {
-            Stream(bytes + offset, size, first + k, mKey.data()); // no thread to be had: this one does the part
-        }
-    }
-    Stream(bytes, std::min(part, length), first, mKey.data());
-    for (std::thread& helper : helpers)
-        helper.join();
+    mWorkers->Start(bytes, length, mBlock, mKey);
+    mBlock += mWorkers->count();
+}
+
+void RandomSource::Finish()
+{
+    if (mWorkers)
+        mWorkers->Finish();
+}
+
+RandomSource::PendingFill::PendingFill(RandomSource& source, void* data, size_t length) : mSource(source)
+{
+    mSource.Start(data, length);
+}
+
+RandomSource::PendingFill::~PendingFill()
+{
+    mSource.Finish();
 }
 
 } // namespace engine

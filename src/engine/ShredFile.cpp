@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 
@@ -31,22 +32,35 @@ public:
         mLastYield = Clock::now();
     }
 
-    // Writes the whole length from byte 0, in chunks from one bounded buffer.
+    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
+    // while the current one is written.
     bool Write(platform::FileHandle& handle, bool random, unsigned char value)
     {
-        if (!random)
+        if (!random) {
             std::fill(mBuffer.begin(), mBuffer.end(), value);
-        else
+        } else {
             RandomSource::Shared().Reseed();
+            mNext.resize(mBuffer.size());
+        }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
         int64_t left = mLength;
+        if (random && left > 0)
+            RandomSource::Shared().Fill(mBuffer.data(), Chunk(left));
         while (left > 0) {
-            const size_t chunk = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(mBuffer.size())));
-            if (random)
-                RandomSource::Shared().Fill(mBuffer.data(), chunk);
-            if (!platform::WriteFile(handle, mBuffer.data(), chunk))
+            const size_t chunk = Chunk(left);
+            const size_t following = Chunk(left - static_cast<int64_t>(chunk));
+            bool written = false;
+            {
+                std::optional<RandomSource::PendingFill> ahead;
+                if (random && following > 0)
+                    ahead.emplace(RandomSource::Shared(), mNext.data(), following);
+                written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
+            } // the next chunk is complete here, even after a failed write
+            if (!written)
                 return false;
+            if (random)
+                mBuffer.swap(mNext);
             left -= static_cast<int64_t>(chunk);
             if (Clock::now() - mLastYield >= kYieldInterval) {
                 platform::DoEvents();
@@ -57,8 +71,14 @@ public:
     }
 
 private:
+    size_t Chunk(int64_t left) const
+    {
+        return static_cast<size_t>(std::clamp<int64_t>(left, 0, static_cast<int64_t>(mBuffer.size())));
+    }
+
     int64_t mLength;
-    std::vector<unsigned char> mBuffer;
+    std::vector<unsigned char> mBuffer; // the chunk being written
+    std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
     Clock::time_point mLastYield;
 };
 

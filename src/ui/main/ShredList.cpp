@@ -42,9 +42,11 @@ QString SeparatorOf(const QString& pattern, const QString& fallback)
     return fallback;
 }
 
+// Built by hand: every row added has a time, and arg() would cost more than the rest of the row.
 QString TwoDigits(int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    const QChar digits[2] = {QChar(u'0' + value / 10 % 10), QChar(u'0' + value % 10)};
+    return QString(digits, 2);
 }
 
 } // namespace
@@ -190,10 +192,13 @@ QString ModifiedText(int64_t seconds)
     if (designator.isEmpty())
         designator = afternoon ? QStringLiteral("PM") : QStringLiteral("AM");
     const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    return TwoDigits(local.tm_mon + 1) + dateSeparator + TwoDigits(local.tm_mday) + dateSeparator +
-           QStringLiteral("%1").arg(local.tm_year + 1900, 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
-           TwoDigits(hour12) + timeSeparator + TwoDigits(local.tm_min) + timeSeparator + TwoDigits(local.tm_sec) +
-           QLatin1Char(' ') + designator;
+    QString text;
+    text.reserve(32);
+    text.append(TwoDigits(local.tm_mon + 1)).append(dateSeparator).append(TwoDigits(local.tm_mday));
+    text.append(dateSeparator).append(QString::number(local.tm_year + 1900).rightJustified(4, QLatin1Char('0')));
+    text.append(QLatin1Char(' ')).append(TwoDigits(hour12)).append(timeSeparator).append(TwoDigits(local.tm_min));
+    text.append(timeSeparator).append(TwoDigits(local.tm_sec)).append(QLatin1Char(' ')).append(designator);
+    return text;
 }
 
 } // namespace mainwindow

@@ -72,6 +72,8 @@ public:
     // Puts a row at its place in descending byte order of its text (after the rows with the same text) and
     // returns its position.
     int AddRow(ShredRow row);
+    // Puts many rows at their places at once, as AddRow would one after another (ShredListMerge.cpp).
+    void AddRows(std::vector<ShredRow> rows);
     void RemoveRow(int position);
     void Clear();
 

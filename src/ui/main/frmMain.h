@@ -4,8 +4,11 @@
 #pragma once
 
 #include "ShredList.h"
+#include "platform/Errors.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 
 class QAction;
 class QCloseEvent;
+class QDragMoveEvent;
+class QEvent;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -22,6 +27,8 @@ class QToolBar;
 class QTreeView;
 
 namespace mainwindow {
+
+class RowBatch;
 
 // The arguments the program was started with (without its own name); set before the main window loads.
 inline std::vector<std::string> CommandLineArguments;
@@ -79,6 +86,21 @@ public:
     // The free-space row of the drive named by the text's first character, labelled with the whole text. False for
     // an empty text, when a row of that label is listed already, or after an error.
     bool AddFreeDiskSpaceToList(const std::string& psDriveLetter);
+
+    // Adding files and folders (frmMainAdd.cpp). No row goes in while a run is in progress.
+    // Puts rows at their places all at once; returns how many went in.
+    int AddRows(std::vector<ShredRow> rows);
+    // Adds one path as a row: a folder as "[DIR]" with everything beneath it, anything else (a link too, never
+    // followed) as a file with its "###,###,###" size. Nothing when the path was looked at; otherwise the look-up's
+    // error (53 when it cannot be found), the row then there with empty "Size" and "Modified Last". A folder's
+    // listing reports its own errors.
+    std::optional<platform::RuntimeError> AddPathRow(const std::string& path);
+    // Adds rows for everything inside the folder, not for the folder itself: every entry, hidden ones included, each
+    // folder listed once in the filesystem's order, a subfolder's row before its contents (only with recurse), links
+    // as files. Yields every 50 entries. False after a reported error ("frmMain", "Get_Files"); the rows found stay.
+    bool Get_Files(const std::string& folder, bool recurse);
+    // The drop of a list of files, run once the event loop is back from the drop.
+    void lvwShred_OLEDragDrop(const std::vector<std::string>& paths);
 
     // Shreds every row from the top down with the default template. True when a run took place (also when it was
     // cancelled); false when not confirmed, without a default template, while another run is in progress, or
@@ -153,6 +175,16 @@ private:
     int AddRecycleBinFiles(const std::string& psDriveLetter, std::vector<std::string>& listed);
     int AddTrashFolders(const std::vector<std::string>& folders, std::vector<std::string>& listed);
     void OpenWebPage(const std::string& address);
+
+    // Adding. The File menu's commands leave their errors to mnuFile_Click.
+    void AddFilesFromDialog();
+    void AddFolderFromDialog();
+    std::optional<platform::RuntimeError> AddPathRow(const std::string& path, RowBatch& batch);
+    bool ListFolder(const std::string& folder, bool recurse, RowBatch& batch);
+    // The list's drag and drop events; true when the event was one of them.
+    bool lvwShred_DragEvent(QEvent* event);
+    void lvwShred_OLEDragOver(QDragMoveEvent* event);
+    void mnuFile_Click(bool explorer, const std::function<void()>& command);
 
     // Handlers.
     void mnuFileAddExplorer_Click();

@@ -1,14 +1,8 @@
-// The main window's commands whose dialogs and timers are not part of the program yet: adding files and folders, the
-// options, the command-line job and the logoff timer. Each does nothing for now.
+// The main window's commands whose dialogs and timers are not part of the program yet: the options, the command-line
+// job and the logoff timer. Each does nothing for now.
 #include "frmMain.h"
 
 namespace mainwindow {
-
-void frmMain::mnuFileAddExplorer_Click() {}
-
-void frmMain::mnuFileAddFiles_Click() {}
-
-void frmMain::mnuFileAddFolder_Click() {}
 
 void frmMain::mnuToolsOptions_Click() {}
 

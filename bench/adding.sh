@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Adding a folder tree of 200,000 files to the shred list (through the driver tarnwick-bench-adding: the real window
+# offscreen, the folder added as a drop adds it) until its rows stand sorted, against `find` listing the same tree.
+# Prints the median times, their ratio, the longest stretch without a repaint of the list and the memory per row.
+#
+# Usage: bench/adding.sh [BUILD_DIR]      (default: build-bench beside this folder)
+# Settings, from the environment:
+#   BENCH_DIR      folder on the disk to measure (default: BUILD_DIR); a scratch folder is made inside it
+#   BENCH_FILES    number of files in the tree (default 200000), spread over folders of 100 in two levels
+#   BENCH_REPEATS  runs of each program; the median counts (default 3)
+# Targets: at most 10 x find's time, a repaint at least every 100 ms, at most 1 KiB of memory per row.
+# Exit status: 0 the targets met, 1 one missed, 2 the benchmark could not run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-"$here/../build-bench"}
+build=$(cd "$build" && pwd)
+driver="$build/src/ui/main/tarnwick-bench-adding"
+bench_dir=${BENCH_DIR:-"$build"}
+file_count=${BENCH_FILES:-200000}
+repeats=${BENCH_REPEATS:-3}
+target_ratio=10
+target_repaint_ms=100
+target_bytes_per_row=1024
+
+fail() {
+    echo "adding: $*" >&2
+    exit 2
+}
+
+[[ -x $driver ]] || fail "no tarnwick-bench-adding at $driver (build it first)"
+((repeats >= 1)) || fail "BENCH_REPEATS takes at least 1"
+((file_count >= 1)) || fail "BENCH_FILES takes at least 1"
+command -v python3 >/dev/null || fail "python3 is needed to build the tree"
+
+scratch=$(mktemp -d "$bench_dir/adding-bench.XXXXXX")
+trap 'rm -rf --one-file-system "$scratch"' EXIT
+# The driver's settings and every other location live in the scratch folder, never in the user's.
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/cache" "$scratch/runtime"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+    XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+    TARNWICK_REGISTRY="$scratch/config/registry.sqlite3" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/no-bus"
+chmod 700 "$scratch/runtime"
+
+# The tree: folders of 100 files under folders of 100 folders, names of ordinary length, a few bytes in each file.
+tree="$scratch/tree"
+python3 - "$tree" "$file_count" <<'EOF'
+import os, sys
+root, count = sys.argv[1], int(sys.argv[2])
+os.mkdir(root)
+made = 0
+top = 0
+while made < count:
+    upper = os.path.join(root, "project-%03d" % top)
+    os.mkdir(upper)
+    for sub in range(100):
+        if made >= count:
+            break
+        folder = os.path.join(upper, "chapter-%03d" % sub)
+        os.mkdir(folder)
+        for i in range(min(100, count - made)):
+            with open(os.path.join(folder, "document-%05d.txt" % i), "wb") as f:
+                f.write(b"x" * (i % 7))
+            made += 1
+    top += 1
+EOF
+sync
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+now() { date +%s.%N; }
+
+# find's own listing of the tree, with what the list shows of each entry (kind, size, time), warm like the driver's.
+find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
+find_times=()
+for ((r = 0; r < repeats; r++)); do
+    start=$(now)
+    entries=$(find "$tree" -printf '%y %s %T@ %p\n' | wc -l)
+    find_times+=("$(echo "$(now) - $start" | bc)")
+done
+
+add_times=()
+repaints=()
+bytes=()
+for ((r = 0; r < repeats; r++)); do
+    out=$("$driver" "$tree") || fail "the driver failed: $out"
+    rows=$(awk '$1 == "rows" { print $2 }' <<<"$out")
+    [[ $rows == "$entries" ]] || fail "the list holds $rows rows, find lists $entries entries"
+    add_times+=("$(awk '$1 == "seconds" { print $2 }' <<<"$out")")
+    repaints+=("$(awk '$1 == "repaints" { print $4 }' <<<"$out")")
+    bytes+=("$(awk '$1 == "bytes_per_row" { print $2 }' <<<"$out")")
+done
+
+find_s=$(printf '%s\n' "${find_times[@]}" | median)
+add_s=$(printf '%s\n' "${add_times[@]}" | median)
+repaint_ms=$(printf '%s\n' "${repaints[@]}" | sort -g | tail -1)
+per_row=$(printf '%s\n' "${bytes[@]}" | median)
+ratio=$(echo "scale=2; $add_s / $find_s" | bc)
+
+echo "entries: $entries (files: $file_count)"
+echo "find:    ${find_s} s (median of $repeats)"
+echo "adding:  ${add_s} s (median of $repeats), ${ratio} x find (target at most ${target_ratio} x)"
+echo "repaint: at most ${repaint_ms} ms without a repaint of the list, worst run (target at most ${target_repaint_ms} ms)"
+echo "memory:  ${per_row} bytes per row (median; target at most ${target_bytes_per_row})"
+
+status=0
+(($(echo "$ratio <= $target_ratio" | bc))) || status=1
+(($(echo "$repaint_ms <= $target_repaint_ms" | bc))) || status=1
+(($(echo "$per_row <= $target_bytes_per_row" | bc))) || status=1
+exit $status

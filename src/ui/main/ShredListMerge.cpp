@@ -1,0 +1,67 @@
+// Many rows put into the shred list at once, as adding a large folder does: one merge of the sorted newcomers into
+// the list, where putting them in one by one would move every row below each of them.
+#include "ShredList.h"
+
+#include <algorithm>
+
+namespace mainwindow {
+
+void ShredListModel::AddRows(std::vector<ShredRow> rows)
+{
+    if (rows.empty())
+        return;
+    if (rows.size() == 1) {
+        AddRow(std::move(rows.front()));
+        return;
+    }
+    std::vector<std::unique_ptr<ShredRow>> incoming;
+    incoming.reserve(rows.size());
+    for (ShredRow& row : rows)
+        incoming.push_back(std::make_unique<ShredRow>(std::move(row)));
+    // Stable, so that rows with the same text keep the order they came in, as AddRow would place them.
+    std::stable_sort(
+        incoming.begin(), incoming.end(),
+        [](const std::unique_ptr<ShredRow>& a, const std::unique_ptr<ShredRow>& b) { return b->text < a->text; });
+
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> moved(mRows.size());
+    std::vector<std::unique_ptr<ShredRow>> merged;
+    merged.reserve(mRows.size() + incoming.size());
+    // Each newcomer goes after the rows that are not smaller than it (a row already in the list stays above a
+    // newcomer with the same text). Those are found by galloping from where the last newcomer went: the newcomers
+    // are usually far fewer than the rows, and their texts long, so comparing every row would cost the most.
+    const auto smaller = [](const std::unique_ptr<ShredRow>& row, const std::string& text) { return row->text < text; };
+    size_t old = 0;
+    for (std::unique_ptr<ShredRow>& row : incoming) {
+        size_t step = 1;
+        while (old + step <= mRows.size() && !smaller(mRows[old + step - 1], row->text))
+            step *= 2;
+        const auto first = mRows.begin() + static_cast<std::ptrdiff_t>(old + step / 2);
+        const auto last = mRows.begin() + static_cast<std::ptrdiff_t>(std::min(old + step, mRows.size()));
+        const size_t end = static_cast<size_t>(
+            std::partition_point(first, last,
+                                 [&](const std::unique_ptr<ShredRow>& r) { return !smaller(r, row->text); }) -
+            mRows.begin());
+        for (; old < end; ++old) {
+            moved[old] = static_cast<int>(merged.size());
+            merged.push_back(std::move(mRows[old]));
+        }
+        merged.push_back(std::move(row));
+    }
+    for (; old < mRows.size(); ++old) {
+        moved[old] = static_cast<int>(merged.size());
+        merged.push_back(std::move(mRows[old]));
+    }
+    mRows = std::move(merged);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.push_back(index.isValid() && !index.parent().isValid()
+                            ? this->index(moved[static_cast<size_t>(index.row())], index.column())
+                            : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+} // namespace mainwindow

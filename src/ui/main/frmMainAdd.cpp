@@ -1,0 +1,525 @@
+// Adding files and folders to the shred list: the file dialog, the folder picker, drops from the file manager, and
+// the listing of everything beneath a folder. Nothing here follows a link: a link is added as itself, so shredding
+// it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
+// a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
+#include "BusyPointer.h"
+#include "app/ErrorReport.h"
+#include "app/PathLists.h"
+#include "app/Settings.h"
+#include "app/Utility.h"
+#include "frmMain.h"
+#include "platform/Drives.h"
+#include "platform/Errors.h"
+#include "platform/FileDialog.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "platform/Trash.h"
+#include "platform/Win32.h"
+#include "platform/Yield.h"
+#include "ui/messages/frmMessage.h"
+
+#include <cerrno>
+#include <chrono>
+#include <new>
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace mainwindow {
+
+namespace {
+
+const char* const kLimitMessage = "The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
+                                  "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders";
+const char* const kDriveRootMessage =
+    "Cannot Shred A Drive With This Method.\r\n\r\nTo Shred an entire drive, open Windows Explorer, click on a drive "
+    "letter, select 'Select All' from the 'Edit' menu, and drag and drop the group onto the Tarnwick list.";
+const char* const kFolderWarning = "WARNING!  You have selected a folder to be shredded.  The Folder, and ALL FILES "
+                                   "AND FOLDERS UNDER IT will be shredded!";
+const char* const kTrashRefusal = "Warning!  If you want to shred Recycle Bin files, please select File|Add "
+                                  "Special|Recycle Bin Files from the Tarnwick Menu.";
+const char* const kInternetFilesRefusal = "Tarnwick Cannot Shred Objects In The '\\Windows\\Temporary Internet "
+                                          "Files' directory (These are not files).";
+const char* const kDialogTitle = "Select One Or More Files To Shred (SHIFT-Click For Multi-Files)";
+
+// The file dialog's buffer: 256 characters and the NUL after them.
+constexpr uint32_t kFileBufferSize = 256;
+// The longest selection the dialog's buffer is trusted with.
+constexpr size_t kLongestSelection = 254;
+constexpr int kLimitMessageNumber = 2;
+constexpr int kFolderWarningNumber = 5;
+
+// A folder listing lets the window breathe after this many entries.
+constexpr int kEntriesPerYield = 50;
+// Rows found are put into the list when the last batch went in at least this long ago, so the list grows visibly
+// several times a second while the merges stay few.
+constexpr auto kBatchInterval = std::chrono::milliseconds(40);
+
+// The text of the refusal that applies to a path to be added, or null. A path inside one of the user's trash
+// folders has its own command; the browser cache holds no files of the user's.
+const char* RefusalOf(const std::string& path)
+{
+    if (platform::IsInsideTrash(path))
+        return kTrashRefusal;
+    if (path.find("Temporary Internet Files") != std::string::npos)
+        return kInternetFilesRefusal;
+    return nullptr;
+}
+
+// True for the root folder of any drive of the table.
+bool IsDriveRoot(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const std::string full = platform::AbsolutePath(path);
+    for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
+        if (!drive.root.empty() && platform::AbsolutePath(drive.root) == full)
+            return true;
+    }
+    return false;
+}
+
+// The exception being handled, as an error of the runtime.
+platform::RuntimeError CurrentError()
+{
+    try {
+        throw;
+    } catch (const platform::RuntimeError& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return platform::RuntimeError(platform::ERR_OUT_OF_MEMORY, "Out of memory");
+    } catch (const std::exception& error) {
+        return platform::RuntimeError(platform::ERR_INVALID_CALL, error.what());
+    } catch (...) {
+        return platform::RuntimeError(platform::ERR_INVALID_CALL, "Unknown error");
+    }
+}
+
+platform::RuntimeError LookUpError(const platform::FileInfo& info, const std::string& path)
+{
+    return platform::ErrnoError(info.error != 0 ? info.error : ENOENT, "Look up", path);
+}
+
+// One "%XX" pair of a URI as its byte; -1 when it is not two hexadecimal digits.
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a local file:// URI, its escaped bytes decoded, exactly as the file manager names the file; nothing
+// for any other URI. A URI whose path holds a NUL names no file: the path would end there for the system.
+std::optional<std::string> LocalFilePath(const std::string& uri)
+{
+    const std::string scheme = "file:";
+    if (uri.size() <= scheme.size() || uri.compare(0, scheme.size(), scheme) != 0)
+        return std::nullopt;
+    std::string rest = uri.substr(scheme.size());
+    if (rest.compare(0, 2, "//") == 0) {
+        const size_t slash = rest.find('/', 2);
+        if (slash == std::string::npos)
+            return std::nullopt;
+        const std::string host = rest.substr(2, slash - 2);
+        char name[256] = {};
+        const bool ownHost = ::gethostname(name, sizeof name - 1) == 0 && host == name;
+        if (!host.empty() && host != "localhost" && !ownHost)
+            return std::nullopt;
+        rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/')
+        return std::nullopt;
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '?' || rest[i] == '#')
+            return std::nullopt;
+        if (rest[i] != '%') {
+            path.push_back(rest[i]);
+            continue;
+        }
+        const int high = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
+        const int low = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        path.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return path;
+}
+
+// The dragged data as a list of files: every entry of its text/uri-list a local file. Nothing when the data offers
+// no such list (text, addresses of other machines, an empty list).
+std::optional<std::vector<std::string>> DroppedFiles(const QMimeData* data)
+{
+    const QString format = QStringLiteral("text/uri-list");
+    if (data == nullptr || !data->hasFormat(format))
+        return std::nullopt;
+    const QByteArray list = data->data(format);
+    std::vector<std::string> paths;
+    for (QByteArray line : list.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        std::optional<std::string> path = LocalFilePath(line.toStdString());
+        if (!path)
+            return std::nullopt;
+        paths.push_back(std::move(*path));
+    }
+    if (paths.empty())
+        return std::nullopt;
+    return paths;
+}
+
+// The path without the slashes it ends in ("/" stays): "dir/" would make a look-up follow a link named dir.
+std::string WithoutTrailingSlashes(const std::string& path)
+{
+    const size_t last = path.find_last_not_of('/');
+    if (last == std::string::npos)
+        return path.empty() ? path : std::string("/");
+    return path.substr(0, last + 1);
+}
+
+} // namespace
+
+// Rows gathered while adding. They go into the list at a yield once the last batch went in kBatchInterval ago, and
+// at the end; Discard drops what has not gone in.
+class RowBatch
+{
+public:
+    explicit RowBatch(frmMain& window) : mWindow(window), mLastPut(Clock::now()) {}
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+
+    void Add(ShredRow row) { mRows.push_back(std::move(row)); }
+
+    // Counts one entry of a folder listing; after every kEntriesPerYield-th the window gets its events.
+    void EntryRead()
+    {
+        if (++mEntries % kEntriesPerYield != 0)
+            return;
+        if (!mRows.empty() && Clock::now() - mLastPut >= kBatchInterval)
+            Put();
+        platform::DoEvents();
+    }
+
+    void Put()
+    {
+        std::vector<ShredRow> rows;
+        rows.swap(mRows);
+        mWindow.AddRows(std::move(rows));
+        mLastPut = Clock::now();
+    }
+
+    void Discard() { mRows.clear(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    frmMain& mWindow;
+    std::vector<ShredRow> mRows;
+    Clock::time_point mLastPut;
+    long long mEntries = 0;
+};
+
+int frmMain::AddRows(std::vector<ShredRow> rows)
+{
+    if (mbShredding || rows.empty())
+        return 0;
+    const int count = static_cast<int>(rows.size());
+    mShredList->AddRows(std::move(rows));
+    RefreshObjectCount();
+    return count;
+}
+
+std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& path)
+{
+    RowBatch batch(*this);
+    try {
+        std::optional<platform::RuntimeError> failure = AddPathRow(path, batch);
+        batch.Put();
+        return failure;
+    } catch (...) {
+        const platform::RuntimeError error = CurrentError();
+        batch.Discard();
+        return error;
+    }
+}
+
+std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& path, RowBatch& batch)
+{
+    const std::string object = WithoutTrailingSlashes(path);
+    const platform::FileInfo info = platform::LStatA(object);
+    switch (info.kind) {
+    case platform::FileKind::Missing:
+    case platform::FileKind::Refused:
+        batch.Add(ShredRow{object, QString(), QString(), QString(), std::string()});
+        return LookUpError(info, object);
+    case platform::FileKind::Directory:
+        batch.Add(ShredRow{object, QString(), kFolderSize, ModifiedText(info.modified), std::string()});
+        ListFolder(object, true, batch);
+        return std::nullopt;
+    default:
+        // A file, or a link added as itself.
+        batch.Add(
+            ShredRow{object, QString(), SizeGroupedBlankZero(info.length), ModifiedText(info.modified), std::string()});
+        return std::nullopt;
+    }
+}
+
+bool frmMain::Get_Files(const std::string& folder, bool recurse)
+{
+    RowBatch batch(*this);
+    const bool listed = ListFolder(folder, recurse, batch);
+    try {
+        batch.Put();
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "Get_Files");
+        return false;
+    }
+    return listed;
+}
+
+bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batch)
+{
+    try {
+        const std::string prefix = app::AddBackslash(folder);
+        // The names are read first and the listing closed, so a deep tree holds one folder open at a time.
+        std::vector<std::string> names;
+        {
+            platform::FolderListing listing(prefix);
+            if (!listing.valid())
+                throw platform::ErrnoError(listing.error(), "List the folder", folder);
+            std::string name;
+            while (listing.Next(name))
+                names.push_back(name);
+            if (listing.error() != 0)
+                throw platform::ErrnoError(listing.error(), "List the folder", folder);
+        }
+        for (const std::string& name : names) {
+            batch.EntryRead();
+            if (name == "." || name == "..")
+                continue;
+            std::string path = prefix + name;
+            const platform::FileInfo info = platform::LStatA(path);
+            switch (info.kind) {
+            case platform::FileKind::Missing:
+                // Gone since the folder was read: nothing is left to shred.
+                break;
+            case platform::FileKind::Refused:
+                throw LookUpError(info, path);
+            case platform::FileKind::Directory:
+                if (recurse) {
+                    batch.Add(ShredRow{path, QString(), kFolderSize, ModifiedText(info.modified), std::string()});
+                    ListFolder(path, recurse, batch);
+                }
+                break;
+            default:
+                // Files, and links whatever they point to: a link is never entered.
+                batch.Add(ShredRow{std::move(path), QString(), SizePlain(info.length), ModifiedText(info.modified),
+                                   std::string()});
+                break;
+            }
+        }
+        return true;
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "Get_Files");
+        return false;
+    }
+}
+
+void frmMain::AddFilesFromDialog()
+{
+    platform::OPENFILENAMEA ofn;
+    ofn.lStructSize = 76;
+    ofn.hwndOwner = this;
+    ofn.lpstrFilter = std::string("All Files (*.*)\0*.*\0", 20);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile.assign(kFileBufferSize + 1, '\0');
+    ofn.nMaxFile = kFileBufferSize;
+    ofn.lpstrFileTitle.assign(kFileBufferSize + 1, '\0');
+    ofn.nMaxFileTitle = kFileBufferSize;
+    ofn.lpstrInitialDir = platform::DriveRootFolder('C');
+    ofn.lpstrTitle = kDialogTitle;
+    ofn.Flags = platform::OFN_HIDEREADONLY | platform::OFN_ALLOWMULTISELECT | platform::OFN_PATHMUSTEXIST |
+                platform::OFN_EXPLORER | platform::OFN_NODEREFERENCELINKS | platform::OFN_LONGNAMES;
+
+    std::vector<std::string> paths;
+    if (platform::GetOpenFileNameA(ofn) == 0) {
+        // Cancel leaves the buffer empty; a selection that did not fit leaves the size it needed.
+        if (app::StripNulls(ofn.lpstrFile).empty())
+            return;
+        messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+    } else {
+        if (app::StripNulls(ofn.lpstrFile).size() > kLongestSelection) {
+            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+            return;
+        }
+        if (!app::ParseExtendedFiles(ofn.lpstrFile, '\0', paths))
+            return;
+        if (paths.size() == 1 && platform::LStatA(paths[0]).kind == platform::FileKind::Missing) {
+            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+            return;
+        }
+    }
+
+    if (!paths.empty()) {
+        EnableListCommands(true);
+        for (const std::string& path : paths) {
+            const platform::FileInfo info = platform::LStatA(path);
+            if (info.kind == platform::FileKind::Missing || info.kind == platform::FileKind::Refused)
+                throw LookUpError(info, path);
+            AddRow(path, QString(), SizeGrouped(info.length), ModifiedText(info.modified), std::string());
+        }
+    }
+    RefreshObjectCount();
+    platform::DoEvents();
+    if (app::AutoShred == 1)
+        StartShredding();
+}
+
+void frmMain::AddFolderFromDialog()
+{
+    const std::string path = app::BrowseForFolder(this, "Select A Folder");
+    if (IsDriveRoot(path)) {
+        platform::MessageBoxA(kDriveRootMessage, "Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return;
+    }
+    if (path.empty())
+        return;
+    messages::ShowSuppressibleMessage(this, kFolderWarningNumber, kFolderWarning);
+    if (const char* refusal = RefusalOf(path)) {
+        platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+        ClearList();
+        return;
+    }
+    if (std::optional<platform::RuntimeError> failure = AddPathRow(path))
+        throw *failure;
+    RefreshObjectCount();
+    platform::DoEvents();
+    if (RowCount() > 0)
+        EnableListCommands(true);
+}
+
+bool frmMain::lvwShred_DragEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        lvwShred_OLEDragOver(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::optional<std::vector<std::string>> paths = DroppedFiles(drop->mimeData());
+        if (!paths || mbShredding || (drop->possibleActions() & Qt::CopyAction) == 0) {
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The drop is answered at once, so the file manager that started the drag is not kept waiting while a
+        // large folder is listed; the paths are added as soon as the event loop is back.
+        QTimer::singleShot(0, this, [this, dropped = std::move(*paths)] { lvwShred_OLEDragDrop(dropped); });
+        return true;
+    }
+    case QEvent::DragLeave:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::lvwShred_OLEDragOver(QDragMoveEvent* event)
+{
+    if (mbShredding || !DroppedFiles(event->mimeData()) || (event->possibleActions() & Qt::CopyAction) == 0) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
+{
+    if (mbShredding)
+        return;
+    BusyPointer pointer;
+    RowBatch batch(*this);
+    try {
+        EnableListCommands(true);
+        for (const std::string& path : paths) {
+            if (const char* refusal = RefusalOf(path)) {
+                pointer.Restore();
+                batch.Put();
+                platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+                ClearList();
+                return;
+            }
+            // A path that cannot be found keeps its row, with nothing known of it; the drop goes on.
+            const std::optional<platform::RuntimeError> failure = AddPathRow(path, batch);
+            if (failure && failure->number() != platform::ERR_FILE_NOT_FOUND)
+                throw *failure;
+        }
+        batch.Put();
+        RefreshObjectCount();
+        platform::DoEvents();
+        pointer.Restore();
+        if (app::AutoShred == 1)
+            StartShredding();
+    } catch (...) {
+        batch.Discard();
+        pointer.Restore();
+        app::ReportCurrentError("frmMain", "ListView Drag/Drop");
+        ClearList();
+    }
+}
+
+void frmMain::mnuFile_Click(bool explorer, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const platform::RuntimeError& error) {
+        if (error.number() == platform::ERR_FILE_NOT_FOUND) {
+            if (explorer)
+                platform::MessageBoxA("Windows Explorer Was Not Found.", "Warning",
+                                      platform::MB_OK | platform::MB_ICONSTOP);
+            else
+                platform::MessageBoxA("File Not Found", "Warning", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        } else if (error.number() != platform::ERR_DIALOG_CANCEL) {
+            app::ReportCurrentError("frmMain", "mnuFile");
+        }
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnuFile");
+    }
+}
+
+void frmMain::mnuFileAddExplorer_Click()
+{
+    mnuFile_Click(true, [] {
+        if (platform::StartExplorer() == platform::ERR_FILE_NOT_FOUND)
+            throw platform::RuntimeError(platform::ERR_FILE_NOT_FOUND, "The file manager was not found");
+    });
+}
+
+void frmMain::mnuFileAddFiles_Click()
+{
+    mnuFile_Click(false, [this] { AddFilesFromDialog(); });
+}
+
+void frmMain::mnuFileAddFolder_Click()
+{
+    mnuFile_Click(false, [this] { AddFolderFromDialog(); });
+}
+
+} // namespace mainwindow

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    QApplication::setDesktopFileName(QStringLiteral("Tarnwick"));
     platform::InstallQtPlatform();
     // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and
     // its default button answers, so a job from the command line still comes to its end.

@@ -87,6 +87,11 @@ public:
     // an empty text, when a row of that label is listed already, or after an error.
     bool AddFreeDiskSpaceToList(const std::string& psDriveLetter);
 
+    // Takes the command line's paths into the list, each argument one path (made absolute, links not resolved); a
+    // path inside the Trash stands for the whole Trash. False when the arguments joined by blanks run to 254
+    // characters or more (refused with a message, nothing added) or after an error that ended it.
+    bool ParseCmdLine(const std::vector<std::string>& arguments);
+
     // Adding files and folders (frmMainAdd.cpp). No row goes in while a run is in progress.
     // Puts rows at their places all at once; returns how many went in.
     int AddRows(std::vector<ShredRow> rows);

@@ -1,12 +1,10 @@
-// The main window's commands whose dialogs and timers are not part of the program yet: the options, the command-line
-// job and the logoff timer. Each does nothing for now.
+// The main window's commands whose dialogs and timers are not part of the program yet: the options and the logoff
+// timer. Each does nothing for now.
 #include "frmMain.h"
 
 namespace mainwindow {
 
 void frmMain::mnuToolsOptions_Click() {}
-
-void frmMain::Timer2_Timer() {}
 
 void frmMain::tmrShutdown_Timer() {}
 

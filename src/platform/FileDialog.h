@@ -24,11 +24,11 @@ struct OPENFILENAMEA
 {
     uint32_t lStructSize = 76;
     QWidget* hwndOwner = nullptr;
-    std::string lpstrFilter;     // pairs of description and pattern, each ended by a NUL
+    std::string lpstrFilter; // pairs of description and pattern, each ended by a NUL
     uint32_t nFilterIndex = 1;
-    std::string lpstrFile;       // the buffer: nMaxFile + 1 characters, filled in place
+    std::string lpstrFile; // the buffer: nMaxFile + 1 characters, filled in place
     uint32_t nMaxFile = 0;
-    std::string lpstrFileTitle;  // the chosen file's name (first file), in a buffer of nMaxFileTitle + 1
+    std::string lpstrFileTitle; // the chosen file's name (first file), in a buffer of nMaxFileTitle + 1
     uint32_t nMaxFileTitle = 0;
     std::string lpstrInitialDir; // where the dialog opens; empty or missing: the home folder
     std::string lpstrTitle;

@@ -4,6 +4,7 @@
 #include "Files.h"
 
 #include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

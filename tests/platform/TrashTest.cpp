@@ -1,9 +1,11 @@
 #include "platform/Trash.h"
+
 #include "support/TestSupport.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,8 +88,7 @@ TEST_F(TrashTest, EntriesOfATrashFolderWithoutFollowingLinks)
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{trash + "/directorysizes", trash + "/expunged/x", trash + "/files/a.txt",
                                                trash + "/files/link", trash + "/files/old-folder/",
-                                               trash + "/files/old-folder/.hidden",
-                                               trash + "/info/a.txt.trashinfo"}));
+                                               trash + "/files/old-folder/.hidden", trash + "/info/a.txt.trashinfo"}));
 
     // A trash folder that is itself a link lists nothing.
     const std::string linked = DriveD() + "/linked-trash";

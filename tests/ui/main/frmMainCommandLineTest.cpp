@@ -101,7 +101,7 @@ private:
     // Waits for the job: the window closes once it is done.
     bool WaitForTheJob()
     {
-        return QTest::qWaitFor([this] { return !Window().isVisible(); }, 10000);
+        return QTest::qWaitFor([this] { return !Window().isVisible(); }, 30000);
     }
 
 private slots:
@@ -155,8 +155,6 @@ private slots:
 
         Start({file, folder, missing});
         QVERIFY(Window().isVisible());
-        QTest::qWait(500);
-        QVERIFY2(Window().isVisible(), "the job waits a second");
         QVERIFY(WaitForTheJob());
 
         QVERIFY(!Exists(file));

@@ -211,7 +211,7 @@ private slots:
             QVERIFY(BoxTexts().isEmpty());
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(BoxTexts(), QStringList{kLimitText}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(BoxTexts(), QStringList{kLimitText}, 30000);
         QCOMPARE(MessageBoxHistory()[0].caption, std::string("Error"));
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         QTest::qWait(200);

@@ -10,7 +10,7 @@
 #   BENCH_FILES      number of small files (default 10000)
 #   BENCH_FILE_KIB   size of each small file in KiB (default 4)
 #   BENCH_REPEATS    runs of each program on the big file; the median counts (default 5)
-#   BENCH_FILE_REPEATS  runs of each program on the small files (default 3)
+#   BENCH_FILE_REPEATS  runs of each program on the small files (default 5)
 #   BENCH_LARGE_MIB  size of one more file shredded once to show that memory does not follow the size (default 4096,
 #                    0 skips it)
 # Exit status: 0 every target met, 1 some target missed, 2 the benchmark could not run.
@@ -25,7 +25,7 @@ big_mib=${BENCH_MIB:-1024}
 file_count=${BENCH_FILES:-10000}
 file_kib=${BENCH_FILE_KIB:-4}
 repeats=${BENCH_REPEATS:-5}
-file_repeats=${BENCH_FILE_REPEATS:-3}
+file_repeats=${BENCH_FILE_REPEATS:-5}
 large_mib=${BENCH_LARGE_MIB:-4096}
 
 # Template records: name, description, passes ("0000" a zero byte, "????" random bytes), renames, truncate flag.
@@ -255,10 +255,10 @@ rm -rf -- "$small"
 echo
 
 if ((large_mib > 0)); then
-    echo "== Memory against size: one zero pass over a ${large_mib} MiB file"
+    echo "== Memory against size: one random pass over a ${large_mib} MiB file"
     large="$work/large"
     make_file "$large" "$large_mib"
-    run "tarnwick-shred --keep, one zero pass, ${large_mib} MiB" "$tarnwick" --keep --record "$record_zero" "$large"
+    run "tarnwick-shred --keep, one random pass, ${large_mib} MiB" "$tarnwick" --keep --record "$record_random" "$large"
     check_size "$large" $((large_mib * 1024 * 1024))
     rm -f -- "$large"
     echo
@@ -278,7 +278,7 @@ for label in "tarnwick-shred, one random pass, cut, delete" "shred -n 1 -u" \
     row "$label" "$file_count" "files/s"
 done
 if ((large_mib > 0)); then
-    row "tarnwick-shred --keep, one zero pass, ${large_mib} MiB" "$large_mib" "MiB/s"
+    row "tarnwick-shred --keep, one random pass, ${large_mib} MiB" "$large_mib" "MiB/s"
 fi
 echo
 

@@ -250,6 +250,8 @@ void frmMain::BuildClient(QWidget* client)
         lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
     lvwShred->setColumnHidden(ColumnReserved, true);
     lvwShred->viewport()->installEventFilter(this);
+    // Files dropped from the file manager (frmMainAdd.cpp); a run switches this off while it works.
+    lvwShred->setAcceptDrops(true);
 
     fraProgress = new QGroupBox(client);
     fraProgress->setGeometry(QRect(QPoint(platform::TwipsToPixels(75, this), platform::TwipsToPixels(5295, this)),

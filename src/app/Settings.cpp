@@ -134,17 +134,10 @@ std::string GetSelectedTemplateName(int16_t number)
         RegValue value;
         if (!QueryValue(HKEY_LOCAL_MACHINE, kUserTemplatesKey, std::to_string(number), value))
             return {};
-        std::string name;
-        std::string description;
-        std::string version;
-        int16_t passCount = 0;
-        int16_t renameCount = 0;
-        bool truncate = false;
-        std::vector<std::string> passes;
-        if (!engine::ParseTemplate(RegValueText(value), name, description, passCount, passes, renameCount, truncate,
-                                   version))
+        engine::TemplateFields fields;
+        if (!engine::ParseTemplate(RegValueText(value), fields))
             return {};
-        return name;
+        return fields.name;
     } catch (...) {
         ReportCurrentError(kModule, "GetSelectedTemplateName");
         return {};

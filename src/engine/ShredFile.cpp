@@ -167,16 +167,10 @@ int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path,
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
 {
     try {
-        std::string name;
-        std::string description;
-        std::string version;
-        int16_t passCount = 0;
-        int16_t renameCount = 0;
-        bool truncate = false;
-        std::vector<std::string> passes;
-        if (!ParseTemplate(record, name, description, passCount, passes, renameCount, truncate, version))
+        TemplateFields fields;
+        if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
-        const int16_t result = OverwriteFile(passCount, truncate, path, passes, keep);
+        const int16_t result = OverwriteFile(fields.passCount, fields.truncate, path, fields.passes, keep);
         if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND)
             return result;
         return SHRED_FAILED;

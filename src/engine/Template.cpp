@@ -130,6 +130,12 @@ bool ParseTemplate(const std::string& record, std::string& name, std::string& de
     }
 }
 
+bool ParseTemplate(const std::string& record, TemplateFields& fields)
+{
+    return ParseTemplate(record, fields.name, fields.description, fields.passCount, fields.passes, fields.renameCount,
+                         fields.truncate, fields.version);
+}
+
 const std::vector<BuiltInTemplate>& BuiltInTemplates()
 {
     static const std::string basic = Record(

@@ -24,6 +24,20 @@ std::string MidText(const std::string& text, int32_t start, int32_t length);
 bool ParseTemplate(const std::string& record, std::string& name, std::string& description, int16_t& passCount,
                    std::vector<std::string>& passes, int16_t& renameCount, bool& truncate, std::string& version);
 
+// The parsed fields of a record, for callers that start from nothing.
+struct TemplateFields
+{
+    std::string name;
+    std::string description;
+    int16_t passCount = 0;
+    std::vector<std::string> passes;
+    int16_t renameCount = 0;
+    bool truncate = false;
+    std::string version;
+};
+
+bool ParseTemplate(const std::string& record, TemplateFields& fields);
+
 struct BuiltInTemplate
 {
     const char* name;

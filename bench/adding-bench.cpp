@@ -54,10 +54,15 @@ public:
     explicit Gaps(Clock::time_point start) : mLast(start) {}
     void Mark()
     {
+        Finish();
+        ++mCount;
+    }
+    // The end of the work: the time since the last mark counts, but it is no mark of its own.
+    void Finish()
+    {
         const Clock::time_point now = Clock::now();
         mLongest = std::max(mLongest, now - mLast);
         mLast = now;
-        ++mCount;
     }
     Clock::duration longest() const { return mLongest; }
     long long count() const { return mCount; }
@@ -122,8 +127,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const Clock::time_point end = Clock::now();
-    yields.Mark();
-    repaints.Mark();
+    yields.Finish();
+    repaints.Finish();
     platform::SetYieldHook([] { QCoreApplication::processEvents(); });
     const long long residentAfter = ResidentBytes();
     if (failure) {

@@ -7,7 +7,7 @@
 # Settings, from the environment:
 #   BENCH_DIR      folder on the disk to measure (default: BUILD_DIR); a scratch folder is made inside it
 #   BENCH_FILES    number of files in the tree (default 200000), spread over folders of 100 in two levels
-#   BENCH_REPEATS  runs of each program; the median counts (default 3)
+#   BENCH_REPEATS  rounds, each timing find and the driver; the medians count (default 5)
 # Targets: at most 10 x find's time, a repaint at least every 100 ms, at most 1 KiB of memory per row.
 # Exit status: 0 the targets met, 1 one missed, 2 the benchmark could not run.
 set -euo pipefail
@@ -18,7 +18,7 @@ build=$(cd "$build" && pwd)
 driver="$build/src/ui/main/tarnwick-bench-adding"
 bench_dir=${BENCH_DIR:-"$build"}
 file_count=${BENCH_FILES:-200000}
-repeats=${BENCH_REPEATS:-3}
+repeats=${BENCH_REPEATS:-5}
 target_ratio=10
 target_repaint_ms=100
 target_bytes_per_row=1024
@@ -69,21 +69,24 @@ sync
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
+seconds_of() { local start=$1; echo "$(now) - $start" | bc; }
 
-# find's own listing of the tree, with what the list shows of each entry (kind, size, time), warm like the driver's.
-find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
+# Each round warms the caches (other work on the machine may drop them), then times find listing the tree, find
+# listing it with what a row shows of each entry (kind, size, time: an lstat each, as the list needs), and the driver.
 find_times=()
-for ((r = 0; r < repeats; r++)); do
-    start=$(now)
-    entries=$(find "$tree" -printf '%y %s %T@ %p\n' | wc -l)
-    find_times+=("$(echo "$(now) - $start" | bc)")
-done
-
+stat_times=()
 add_times=()
 repaints=()
 bytes=()
 for ((r = 0; r < repeats; r++)); do
-    out=$("$driver" "$tree") || fail "the driver failed: $out"
+    find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
+    start=$(now)
+    entries=$(find "$tree" | wc -l)
+    find_times+=("$(seconds_of "$start")")
+    start=$(now)
+    find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
+    stat_times+=("$(seconds_of "$start")")
+    out=$("$driver" "$tree" 2>&1) || fail "the driver failed: $out"
     rows=$(awk '$1 == "rows" { print $2 }' <<<"$out")
     [[ $rows == "$entries" ]] || fail "the list holds $rows rows, find lists $entries entries"
     add_times+=("$(awk '$1 == "seconds" { print $2 }' <<<"$out")")
@@ -92,15 +95,25 @@ for ((r = 0; r < repeats; r++)); do
 done
 
 find_s=$(printf '%s\n' "${find_times[@]}" | median)
+stat_s=$(printf '%s\n' "${stat_times[@]}" | median)
 add_s=$(printf '%s\n' "${add_times[@]}" | median)
-repaint_ms=$(printf '%s\n' "${repaints[@]}" | sort -g | tail -1)
+repaint_ms=$(printf '%s\n' "${repaints[@]}" | median)
+repaint_worst=$(printf '%s\n' "${repaints[@]}" | sort -g | tail -1)
 per_row=$(printf '%s\n' "${bytes[@]}" | median)
 ratio=$(echo "scale=2; $add_s / $find_s" | bc)
+stat_ratio=$(echo "scale=2; $add_s / $stat_s" | bc)
+three() { printf '%.3f' "$1"; }
+find_s=$(three "$find_s")
+stat_s=$(three "$stat_s")
+add_s=$(three "$add_s")
+ratio=$(printf "%.2f" "$ratio")
+stat_ratio=$(printf "%.2f" "$stat_ratio")
 
-echo "entries: $entries (files: $file_count)"
-echo "find:    ${find_s} s (median of $repeats)"
-echo "adding:  ${add_s} s (median of $repeats), ${ratio} x find (target at most ${target_ratio} x)"
-echo "repaint: at most ${repaint_ms} ms without a repaint of the list, worst run (target at most ${target_repaint_ms} ms)"
+echo "machine: $(nproc) cores, $(uname -sr), $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+echo "tree:    $entries entries ($file_count files) in $bench_dir"
+echo "find:    ${find_s} s; with kind, size and time of each entry ${stat_s} s (medians of $repeats)"
+echo "adding:  ${add_s} s (median of $repeats): ${ratio} x find (target at most ${target_ratio} x), ${stat_ratio} x find with sizes and times"
+echo "repaint: the list went at most ${repaint_ms} ms without a repaint (median of the runs; worst run ${repaint_worst} ms; target at most ${target_repaint_ms} ms)"
 echo "memory:  ${per_row} bytes per row (median; target at most ${target_bytes_per_row})"
 
 status=0

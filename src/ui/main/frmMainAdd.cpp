@@ -55,8 +55,10 @@ constexpr size_t kLongestSelection = 254;
 constexpr int kLimitMessageNumber = 2;
 constexpr int kFolderWarningNumber = 5;
 
-// A folder listing lets the window breathe after this many entries.
+// A folder listing lets the window breathe after this many entries, and while it reads a folder's names (much
+// cheaper each than an entry's row) after this many names.
 constexpr int kEntriesPerYield = 50;
+constexpr int kNamesPerYield = 1000;
 // Rows found are put into the list when the last batch went in at least this long ago, so the list grows visibly
 // several times a second while the merges stay few.
 constexpr auto kBatchInterval = std::chrono::milliseconds(40);
@@ -205,11 +207,15 @@ public:
     // Counts one entry of a folder listing; after every kEntriesPerYield-th the window gets its events.
     void EntryRead()
     {
-        if (++mEntries % kEntriesPerYield != 0)
-            return;
-        if (!mRows.empty() && Clock::now() - mLastPut >= kBatchInterval)
-            Put();
-        platform::DoEvents();
+        if (++mEntries % kEntriesPerYield == 0)
+            Yield();
+    }
+
+    // Counts one name read from a folder, so a folder of a great many names does not hold the window either.
+    void NameRead()
+    {
+        if (++mNames % kNamesPerYield == 0)
+            Yield();
     }
 
     void Put()
@@ -223,12 +229,20 @@ public:
     void Discard() { mRows.clear(); }
 
 private:
+    void Yield()
+    {
+        if (!mRows.empty() && Clock::now() - mLastPut >= kBatchInterval)
+            Put();
+        platform::DoEvents();
+    }
+
     using Clock = std::chrono::steady_clock;
 
     frmMain& mWindow;
     std::vector<ShredRow> mRows;
     Clock::time_point mLastPut;
     long long mEntries = 0;
+    long long mNames = 0;
 };
 
 int frmMain::AddRows(std::vector<ShredRow> rows)
@@ -300,8 +314,10 @@ bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batc
             if (!listing.valid())
                 throw platform::ErrnoError(listing.error(), "List the folder", folder);
             std::string name;
-            while (listing.Next(name))
+            while (listing.Next(name)) {
                 names.push_back(name);
+                batch.NameRead();
+            }
             if (listing.error() != 0)
                 throw platform::ErrnoError(listing.error(), "List the folder", folder);
         }

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -583,6 +584,40 @@ private slots:
         QVERIFY2(mYields >= 2, qPrintable(QString::number(mYields)));
         QCOMPARE(Window().RowCount(), 120);
         QCOMPARE(Window().Row(0).size, QStringLiteral("0"));
+    }
+
+    // A folder that cannot be listed (here: its entries' paths run past what the system takes) is reported by the
+    // listing, which ends for that folder only: the rows found stay and the folders around it are listed on.
+    void unlistableFolderIsReportedAndTheRestListed()
+    {
+        TempDir dir;
+        const std::string top = dir / "top";
+        MakeFolder(top);
+        WriteFile(top + "/keep.txt", "k");
+        MakeFolder(top + "/deep");
+        int folder = ::open((top + "/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        const std::string name(200, 'x');
+        size_t length = top.size() + 5;
+        while (length < 4200) {
+            QCOMPARE(::mkdirat(folder, name.c_str(), 0700), 0);
+            const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = inner;
+            QVERIFY(folder >= 0);
+            length += name.size() + 1;
+        }
+        ::close(folder);
+        QVERIFY(Window().Get_Files(top, true));
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Program Error"));
+        QVERIFY(MessageBoxHistory()[0].text.find("Module:  frmMain\n\nRoutine: Get_Files") != std::string::npos);
+        const QStringList texts = Texts(Window());
+        QVERIFY(texts.contains(QString::fromStdString(top + "/keep.txt")));
+        QVERIFY(texts.contains(QString::fromStdString(top + "/deep/" + name)));
+        QVERIFY(!texts.contains(QString::fromStdString(top)));
+        for (const QString& text : texts)
+            QVERIFY(text.size() < 4096);
     }
 
     void dragsOfOtherDataAreRefused_data()

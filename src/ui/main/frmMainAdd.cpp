@@ -64,11 +64,15 @@ constexpr int kNamesPerYield = 1000;
 constexpr auto kBatchInterval = std::chrono::milliseconds(40);
 
 // The text of the refusal that applies to a path to be added, or null. A path inside one of the user's trash
-// folders has its own command; the browser cache holds no files of the user's.
-const char* RefusalOf(const std::string& path)
+// folders (IsInsideTrash's rule, against folders looked up once for a whole drop: the drive table behind them takes
+// milliseconds to read) has its own command; the browser cache holds no files of the user's.
+const char* RefusalOf(const std::string& path, const std::vector<std::string>& trashFolders)
 {
-    if (platform::IsInsideTrash(path))
-        return kTrashRefusal;
+    const std::string full = platform::AbsolutePath(path);
+    for (const std::string& trash : trashFolders) {
+        if (full == trash || full.compare(0, trash.size() + 1, trash + "/") == 0)
+            return kTrashRefusal;
+    }
     if (path.find("Temporary Internet Files") != std::string::npos)
         return kInternetFilesRefusal;
     return nullptr;
@@ -413,7 +417,7 @@ void frmMain::AddFolderFromDialog()
     if (path.empty())
         return;
     messages::ShowSuppressibleMessage(this, kFolderWarningNumber, kFolderWarning);
-    if (const char* refusal = RefusalOf(path)) {
+    if (const char* refusal = RefusalOf(path, platform::AllTrashFolders())) {
         platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);
         ClearList();
         return;
@@ -474,8 +478,9 @@ void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
     RowBatch batch(*this);
     try {
         EnableListCommands(true);
+        const std::vector<std::string> trashFolders = platform::AllTrashFolders();
         for (const std::string& path : paths) {
-            if (const char* refusal = RefusalOf(path)) {
+            if (const char* refusal = RefusalOf(path, trashFolders)) {
                 pointer.Restore();
                 batch.Put();
                 platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);

@@ -5,6 +5,10 @@ target_compile_options(tarnwick_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual)
 target_compile_definitions(tarnwick_settings INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT _FILE_OFFSET_BITS=64)
+# GCC 12 at -O3 warns about overlapping copies inside std::string's own concatenation, where there are none.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(tarnwick_settings INTERFACE -Wno-restrict)
+endif()
 if(TARNWICK_WERROR)
     target_compile_options(tarnwick_settings INTERFACE -Werror)
 endif()

@@ -150,7 +150,8 @@ private slots:
         QTest::addColumn<int>("number");
         for (const char* way : {"Close", "Esc", "Esc on the box", "close box"}) {
             for (int number : {1, 3, 4, 5})
-                QTest::addRow("%s, message %d", way, number) << QString::fromLatin1(way) << number;
+                QTest::newRow(QStringLiteral("%1, message %2").arg(QLatin1String(way)).arg(number).toUtf8().constData())
+                    << QString::fromLatin1(way) << number;
         }
     }
 

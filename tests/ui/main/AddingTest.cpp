@@ -1,6 +1,7 @@
 // Adding files and folders to the real main window: the file dialog answered through its seam, the real folder
 // picker, drops of file lists sent to the list, real files in temporary folders, and runs that show what a link
 // added as itself leaves behind.
+#include "MainWindowTestSupport.h"
 #include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "platform/FileDialog.h"
@@ -35,6 +36,8 @@
 #include <unistd.h>
 
 using mainwindow::frmMain;
+using mainwindowtest::BoxTexts;
+using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
 using testsupport::Exists;
 using testsupport::TempDir;
@@ -57,22 +60,6 @@ const std::string kInternetFilesRefusal = "Tarnwick Cannot Shred Objects In The 
 void MakeFolder(const std::string& path)
 {
     QVERIFY2(::mkdir(path.c_str(), 0700) == 0, path.c_str());
-}
-
-QStringList Texts(const frmMain& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.RowCount(); ++i)
-        texts << QString::fromStdString(window.Row(i).text);
-    return texts;
-}
-
-QStringList BoxTexts()
-{
-    QStringList texts;
-    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
-        texts << QString::fromStdString(box.text);
-    return texts;
 }
 
 // A file URI with every byte outside the unreserved ones escaped, so any name goes through as its bytes.

@@ -1,6 +1,7 @@
 // A start with paths on the command line, with real widgets, a real hive and real files: the one-shot timer, the
 // job that shreds and closes (also after No), the length limit, arguments that keep their blanks, paths made
 // absolute without resolving links, and a trash path standing for the whole Trash.
+#include "MainWindowTestSupport.h"
 #include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "platform/MessageBox.h"
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 using mainwindow::frmMain;
+using mainwindowtest::BoxTexts;
+using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
 using testsupport::Exists;
 using testsupport::TempDir;
@@ -32,22 +35,6 @@ const QString kLimitText = QStringLiteral(
     "Cannot Add To Shredding List with this method due to a limitation with the Windows operating system.\r\n\r\n"
     "Solution:  Drag and Drop those files/folders from Windows Explorer to an already running copy of Tarnwick.  "
     "Or, simply reduce the number of files selected to shred.");
-
-QStringList Texts(const frmMain& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.RowCount(); ++i)
-        texts << QString::fromStdString(window.Row(i).text);
-    return texts;
-}
-
-QStringList BoxTexts()
-{
-    QStringList texts;
-    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
-        texts << QString::fromStdString(box.text);
-    return texts;
-}
 
 void MakeFolder(const std::string& path)
 {

@@ -1,6 +1,7 @@
 // The special rows of the main window with real widgets, a real hive and real trash folders: the Trash of two
 // drives (the home trash, a .Trash-$uid and a shared .Trash/$uid), the home trash off the fixed drives, the
 // all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
+#include "MainWindowTestSupport.h"
 #include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "platform/Files.h"
@@ -30,6 +31,8 @@
 #include <unistd.h>
 
 using mainwindow::frmMain;
+using mainwindowtest::BoxTexts;
+using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
 using testsupport::Exists;
 using testsupport::TempDir;
@@ -82,22 +85,6 @@ QStringList Names(const std::string& folder)
     }
     names.sort();
     return names;
-}
-
-QStringList Texts(const frmMain& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.RowCount(); ++i)
-        texts << QString::fromStdString(window.Row(i).text);
-    return texts;
-}
-
-QStringList BoxTexts()
-{
-    QStringList texts;
-    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
-        texts << QString::fromStdString(box.text);
-    return texts;
 }
 
 // Texts in the list's order: descending bytes.

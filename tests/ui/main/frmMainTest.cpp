@@ -2,6 +2,7 @@
 // the toolbar, and shredding runs over real files.
 #include "ui/main/frmMain.h"
 
+#include "MainWindowTestSupport.h"
 #include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "engine/Template.h"
@@ -24,6 +25,9 @@
 #include <QTreeView>
 
 using mainwindow::frmMain;
+using mainwindowtest::BoxTexts;
+using mainwindowtest::Statuses;
+using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
 using testsupport::Exists;
 using testsupport::TempDir;
@@ -33,30 +37,6 @@ namespace {
 // One pass of zero bytes, no truncation: the cheapest template that still overwrites.
 const std::string kOnePassRecord = "008One Pass000001000000001.0";
 const std::string kOnePassNumber = "9";
-
-QStringList Texts(const frmMain& window)
-{
-    QStringList texts;
-    for (int i = 0; i < window.RowCount(); ++i)
-        texts << QString::fromStdString(window.Row(i).text);
-    return texts;
-}
-
-QStringList Statuses(const frmMain& window)
-{
-    QStringList statuses;
-    for (int i = 0; i < window.RowCount(); ++i)
-        statuses << window.Row(i).status;
-    return statuses;
-}
-
-QStringList BoxTexts()
-{
-    QStringList texts;
-    for (const platform::MessageBoxRecord& box : MessageBoxHistory())
-        texts << QString::fromStdString(box.text);
-    return texts;
-}
 
 // The eight commands that need a non-empty list.
 std::vector<QAction*> ListCommands(const frmMain& window)

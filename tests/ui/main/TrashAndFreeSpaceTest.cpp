@@ -405,4 +405,4 @@ private slots:
 };
 
 QTEST_MAIN(SpecialRowsTest)
-#include "frmMainSpecialTest.moc"
+#include "TrashAndFreeSpaceTest.moc"

@@ -25,6 +25,15 @@ FileKind KindOf(mode_t mode)
     return FileKind::Special;
 }
 
+// A trailing "/" makes the system follow a link named by the last part; the object named is the link itself.
+std::string WithoutTrailingSlashes(const std::string& path)
+{
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    return path.substr(0, end);
+}
+
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -40,7 +49,7 @@ FileInfo LStatA(const std::string& path)
 {
     FileInfo info;
     struct stat st = {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (::lstat(WithoutTrailingSlashes(path).c_str(), &st) != 0) {
         info.error = errno;
         info.kind = (errno == ENOENT || errno == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
         return info;
@@ -241,7 +250,7 @@ int RemoveDirectoryA(const std::string& path)
 FolderListing::FolderListing(const std::string& path)
 {
     // O_NOFOLLOW: a link to a folder is never entered.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(WithoutTrailingSlashes(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         mError = errno;
         return;

@@ -32,7 +32,7 @@ struct FileInfo
     int error = 0; // errno when the look-up failed
 };
 
-// lstat: the object at the path itself, a link as a link.
+// lstat: the object at the path itself, a link as a link (also when the path ends in "/").
 FileInfo LStatA(const std::string& path);
 
 // Adds owner read and write to a file or folder so that it can be overwritten, without following a link
@@ -96,7 +96,8 @@ int CreateDirectoryA(const std::string& path);
 // Removes an empty folder. Nonzero on success.
 int RemoveDirectoryA(const std::string& path);
 
-// The names in one folder, in the order the filesystem gives them, "." and ".." included.
+// The names in one folder, in the order the filesystem gives them, "." and ".." included. A link to a folder is
+// never opened, also when the path ends in "/".
 class FolderListing
 {
 public:

@@ -45,6 +45,20 @@ TEST(ShredCommandTest, ShredsFilesAndFoldersContentsFirst)
     EXPECT_EQ(ReadFile(outside / "target"), "precious");
 }
 
+TEST(ShredCommandTest, LinkNamedWithATrailingSlashIsStillOnlyALink)
+{
+    testsupport::TempDir dir;
+    testsupport::TempDir outside;
+    WriteFile(outside / "precious", "keep");
+    const std::string link = dir / "link";
+    ASSERT_EQ(::symlink(outside.path().c_str(), link.c_str()), 0);
+    const auto result = Shred({link + "//"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "SHREDDED\t" + link + "\n");
+    EXPECT_FALSE(Exists(link));
+    EXPECT_EQ(ReadFile(outside / "precious"), "keep");
+}
+
 TEST(ShredCommandTest, StatusWordsAndExitCodeForWhatCouldNotBeShredded)
 {
     testsupport::TempDir dir;

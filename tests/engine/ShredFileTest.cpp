@@ -268,6 +268,9 @@ TEST_F(ShredFileTest, RemoveFolderNeverEntersALink)
     const std::string link = Path("dirlink");
     ASSERT_EQ(::symlink(outside.path().c_str(), link.c_str()), 0);
     EXPECT_EQ(engine::RemoveFolder(link), engine::FOLDER_ERROR);
+    EXPECT_EQ(engine::RemoveFolder(link + "/"), engine::FOLDER_ERROR);
+    EXPECT_FALSE(engine::DirContainsData(link + "//"));
+    EXPECT_EQ(engine::ShredFile(link + "/", Builtin(1)), engine::SHRED_FAILED) << "a link named with a slash";
     EXPECT_EQ(ReadFile(outside / "inside"), "precious");
 }
 

@@ -64,15 +64,16 @@ FileInfo LStatA(const std::string& path)
 
 int SetFileAttributesA(const std::string& path, uint32_t /*attributes*/)
 {
+    const std::string object = WithoutTrailingSlashes(path);
     struct stat st = {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (::lstat(object.c_str(), &st) != 0)
         return 0;
     if (S_ISLNK(st.st_mode))
         return 1;
     const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
     if (wanted == (st.st_mode & 07777))
         return 1;
-    return ::fchmodat(AT_FDCWD, path.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
+    return ::fchmodat(AT_FDCWD, object.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept

@@ -1,4 +1,4 @@
-// The desktop's file manager, started where the design starts "explorer.exe": it opens on the user's home folder.
+// The desktop's file manager, opened on the user's home folder for dragging files onto the list.
 // Asked over the session bus (org.freedesktop.FileManager1), else through xdg-open; never through a shell.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sodium.h>
 
 namespace engine {
@@ -134,6 +135,8 @@ RandomSource::RandomSource()
     if (sodium_init() < 0)
         throw platform::RuntimeError(platform::ERR_INVALID_CALL, "The random source could not be started");
     randombytes_buf(mKey.data(), mKey.size());
+    // A child of fork() has none of the workers' threads: it forgets them and starts its own when it needs some.
+    ::pthread_atfork(nullptr, nullptr, [] { (void)Shared().mWorkers.release(); });
 }
 
 RandomSource::~RandomSource() = default;

@@ -174,6 +174,21 @@ TEST_F(ShredFileTest, RandomPassesDifferFromEachOther)
     EXPECT_EQ(engine::RandomBytes(-3), "");
 }
 
+TEST_F(ShredFileTest, RandomPassInAChildAfterOneInTheParent)
+{
+    // The parent's random passes start helper threads; a child of fork() has none of them and must not wait for them.
+    const size_t size = engine::kPassChunkBytes + 1;
+    for (const char* name : {"parent", "child"})
+        WriteFile(Path(name), std::string(size, 'S'));
+    ASSERT_EQ(engine::ShredFile(Path("parent"), RecordWith({"????"}, false), true), engine::SHRED_DONE);
+    const int result = testsupport::RunWithoutDacCapabilities([&] {
+        ::alarm(60);
+        return engine::ShredFile(Path("child"), RecordWith({"????"}, false), true) == engine::SHRED_DONE ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(ReadFile(Path("child")), std::string(size, 'S'));
+}
+
 TEST_F(ShredFileTest, LinkIsDeletedAsItselfAndItsTargetStays)
 {
     testsupport::TempDir outside;

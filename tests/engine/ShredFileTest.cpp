@@ -5,6 +5,7 @@
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
 
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,12 @@ TEST_F(ShredFileTest, RandomPassesDifferFromEachOther)
     // Within one pass the stream goes on: the second chunk does not repeat the first.
     EXPECT_NE(contents[0].substr(0, 4096), contents[0].substr(engine::kPassChunkBytes, 4096));
     EXPECT_NE(engine::RandomBytes(64), engine::RandomBytes(64));
+    // A large fill is made in parts at once: no stretch of it repeats another.
+    const std::string large = engine::RandomBytes(8 << 20);
+    std::set<std::string> blocks;
+    for (size_t at = 0; at < large.size(); at += 65536)
+        blocks.insert(large.substr(at, 65536));
+    EXPECT_EQ(blocks.size(), large.size() / 65536);
     EXPECT_EQ(engine::RandomBytes(0), "");
     EXPECT_EQ(engine::RandomBytes(-3), "");
 }

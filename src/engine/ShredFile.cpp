@@ -114,8 +114,8 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const std::string& pat
         if (!writer.Write(handle, random, value))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
-            // The last pass goes to the disk before the cut: cutting first would let the filesystem drop the
-            // pass's dirty pages unwritten, and the old contents would stay on the disk.
+            // The last pass goes to the disk before the cut: a filesystem may drop the dirty pages of a cut file
+            // unwritten, and the old contents would then stay on the disk.
             if (!platform::FlushFileBuffers(handle))
                 return SHRED_FAILED;
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))

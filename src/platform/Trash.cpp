@@ -132,8 +132,13 @@ std::vector<std::string> AllTrashFolders()
 
 bool IsInsideTrash(const std::string& path)
 {
+    return IsInsideTrash(path, AllTrashFolders());
+}
+
+bool IsInsideTrash(const std::string& path, const std::vector<std::string>& trashFolders)
+{
     const std::string full = AbsolutePath(path);
-    for (const std::string& trash : AllTrashFolders()) {
+    for (const std::string& trash : trashFolders) {
         if (full == trash || full.compare(0, trash.size() + 1, trash + "/") == 0)
             return true;
     }

@@ -22,6 +22,8 @@ std::vector<std::string> AllTrashFolders();
 // True when the path is one of the user's trash folders or lies inside one. The path is made absolute against the
 // working folder without resolving links, and compared as text after removing "." and empty parts.
 bool IsInsideTrash(const std::string& path);
+// The same against trash folders looked up before (AllTrashFolders), for many paths at once.
+bool IsInsideTrash(const std::string& path, const std::vector<std::string>& trashFolders);
 
 struct TrashEntry
 {

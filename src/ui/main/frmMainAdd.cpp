@@ -64,15 +64,12 @@ constexpr int kNamesPerYield = 1000;
 constexpr auto kBatchInterval = std::chrono::milliseconds(40);
 
 // The text of the refusal that applies to a path to be added, or null. A path inside one of the user's trash
-// folders (IsInsideTrash's rule, against folders looked up once for a whole drop: the drive table behind them takes
-// milliseconds to read) has its own command; the browser cache holds no files of the user's.
+// folders (looked up once for a whole drop: the drive table behind them takes milliseconds to read) has its own
+// command; the browser cache holds no files of the user's.
 const char* RefusalOf(const std::string& path, const std::vector<std::string>& trashFolders)
 {
-    const std::string full = platform::AbsolutePath(path);
-    for (const std::string& trash : trashFolders) {
-        if (full == trash || full.compare(0, trash.size() + 1, trash + "/") == 0)
-            return kTrashRefusal;
-    }
+    if (platform::IsInsideTrash(path, trashFolders))
+        return kTrashRefusal;
     if (path.find("Temporary Internet Files") != std::string::npos)
         return kInternetFilesRefusal;
     return nullptr;

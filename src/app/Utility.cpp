@@ -2,9 +2,11 @@
 #include "Utility.h"
 
 #include "platform/Drives.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -16,6 +18,16 @@ namespace app {
 std::string UserProfilePath;
 
 namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // The functions our own layer provides in place of each system library; asking for one of them needs no loading.
 struct ProvidedLibrary
@@ -137,6 +149,65 @@ uint64_t GetDiskFreeBytes(const std::string& drive)
     if (!platform::GetDiskFreeSpaceExA(std::string(1, drive[0]) + ":\\", available, total, totalFree))
         return 0;
     return available;
+}
+
+// A text read into a whole-number variable: blanks around it, a sign, digits with an optional fraction and
+// exponent ("12", " -3 ", "2.5", "1E3"), rounded half to even. A text that is not a number is a type mismatch
+// (13); a number outside [low, high] an overflow (6).
+int64_t TextToInteger(const std::string& text, int64_t low, int64_t high)
+{
+    size_t i = 0;
+    size_t end = text.size();
+    while (i < end && IsBlank(text[i]))
+        ++i;
+    while (end > i && IsBlank(text[end - 1]))
+        --end;
+    const platform::RuntimeError mismatch(platform::ERR_TYPE_MISMATCH, "Type mismatch");
+    bool negative = false;
+    if (i < end && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long double value = 0;
+    bool digits = false;
+    for (; i < end && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        digits = true;
+    }
+    if (i < end && text[i] == '.') {
+        long double scale = 0.1L;
+        for (++i; i < end && IsDigit(text[i]); ++i, scale /= 10) {
+            value += (text[i] - '0') * scale;
+            digits = true;
+        }
+    }
+    if (!digits)
+        throw mismatch;
+    if (i < end && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < end && (text[i] == '-' || text[i] == '+')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        int exponent = 0;
+        bool exponentDigits = false;
+        for (; i < end && IsDigit(text[i]); ++i) {
+            exponent = exponent < 10000 ? exponent * 10 + (text[i] - '0') : exponent;
+            exponentDigits = true;
+        }
+        if (!exponentDigits)
+            throw mismatch;
+        value *= std::pow(10.0L, static_cast<long double>(negativeExponent ? -exponent : exponent));
+    }
+    if (i != end)
+        throw mismatch;
+    if (negative)
+        value = -value;
+    const long double rounded = std::nearbyint(value);
+    if (!(rounded >= static_cast<long double>(low) && rounded <= static_cast<long double>(high)))
+        throw platform::RuntimeError(platform::ERR_OVERFLOW, "Overflow");
+    return static_cast<int64_t>(rounded);
 }
 
 } // namespace app

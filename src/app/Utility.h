@@ -30,6 +30,11 @@ void FindUserProfile();
 // The free bytes available to the user on the drive named by the text's first character; 0 when the query fails.
 uint64_t GetDiskFreeBytes(const std::string& drive);
 
+// A text read into a whole-number variable: blanks around it, a sign, digits with an optional fraction and
+// exponent ("12", " -3 ", "2.5", "1E3"), rounded half to even. Throws platform::RuntimeError: a text that is not a
+// number is a type mismatch (13), a number outside [low, high] an overflow (6).
+int64_t TextToInteger(const std::string& text, int64_t low, int64_t high);
+
 // The user's profile folder without a trailing "/"; set by FindUserProfile.
 extern std::string UserProfilePath;
 

@@ -11,10 +11,7 @@
 #include "platform/Yield.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -41,55 +38,6 @@ enum class Outcome
 bool IsFull(int err)
 {
     return err == ENOSPC || err == EDQUOT;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The buffer setting as a whole number of bytes: a decimal number (a fraction or an exponent allowed, rounded),
-// blanks around it ignored. Anything else is a type mismatch, a value beyond 64 bits an overflow.
-int64_t BufferBytes(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    const std::string number = text.substr(begin, end - begin);
-    size_t i = 0;
-    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])) != 0) {
-        ++i;
-        ++digits;
-    }
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        while (i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])) != 0) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits > 0 && i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < number.size() && (number[j] == '+' || number[j] == '-'))
-            ++j;
-        const size_t exponentStart = j;
-        while (j < number.size() && std::isdigit(static_cast<unsigned char>(number[j])) != 0)
-            ++j;
-        if (j > exponentStart)
-            i = j;
-    }
-    if (digits == 0 || i != number.size())
-        throw platform::RuntimeError(platform::ERR_TYPE_MISMATCH, "Type mismatch");
-    const double value = std::nearbyint(std::strtod(number.c_str(), nullptr));
-    if (!(std::fabs(value) < 9.2e18))
-        throw platform::RuntimeError(platform::ERR_OVERFLOW, "Overflow");
-    return static_cast<int64_t>(value);
 }
 
 std::string TempFileName(const std::string& folder, int64_t number)
@@ -162,7 +110,9 @@ public:
             mProgress.Begin();
             platform::DoEvents();
             WriteMarker(mDrive);
-            const int64_t buffer = std::max(BufferBytes(bufferSize), kMinFreeBuffer);
+            const int64_t buffer = std::max(app::TextToInteger(bufferSize, std::numeric_limits<int64_t>::min(),
+                                                               std::numeric_limits<int64_t>::max()),
+                                            kMinFreeBuffer);
             mFolder = platform::FreeSpaceWorkFolder(mDrive.empty() ? '\0' : mDrive[0]);
             // A folder left from an earlier run (or anyone else's) ends the run here: nothing in it is ours.
             if (mFolder.empty() || !platform::CreateDirectoryA(mFolder)) {

@@ -130,4 +130,10 @@ QSize TwipsToSize(int widthTwips, int heightTwips, const QWidget* widget)
     return {TwipsToPixels(widthTwips, widget), TwipsToPixels(heightTwips, widget)};
 }
 
+void CentreWithoutOwner(QWidget* window)
+{
+    if (window->parentWidget() == nullptr && window->screen() != nullptr)
+        window->move(window->screen()->availableGeometry().center() - window->rect().center());
+}
+
 } // namespace platform

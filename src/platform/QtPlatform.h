@@ -21,6 +21,10 @@ void RemoveQtPlatform();
 // break lines. Closing the box without a button answers Cancel where there is one, No for Yes/No, OK for OK.
 int ShowQtMessageBox(const MessageBoxRecord& box);
 
+// A window without an owner goes to the middle of its screen (one with an owner is centred on it by Qt already).
+// Called by dialogs once they are shown.
+void CentreWithoutOwner(QWidget* window);
+
 // Twips to pixels: 1440 twips make an inch, so 15 twips are one pixel at 96 dpi; the result follows the logical dpi
 // of the screen `widget` is on (the primary screen when it is null or not yet shown), rounded to the nearest pixel.
 int TwipsToPixels(int twips, const QWidget* widget = nullptr);

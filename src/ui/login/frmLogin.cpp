@@ -2,6 +2,7 @@
 
 #include "PasswordVerifier.h"
 #include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 
 #include <QEvent>
@@ -64,8 +65,7 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event)
 void frmLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (parentWidget() == nullptr && screen() != nullptr)
-        move(screen()->availableGeometry().center() - rect().center());
+    platform::CentreWithoutOwner(this);
 }
 
 void frmLogin::cmdOK_Click()

@@ -165,8 +165,7 @@ void frmAbout::showEvent(QShowEvent* event)
         Form_Load();
     }
     QDialog::showEvent(event);
-    if (parentWidget() == nullptr && screen() != nullptr)
-        move(screen()->availableGeometry().center() - rect().center());
+    platform::CentreWithoutOwner(this);
 }
 
 void frmAbout::Form_Load()

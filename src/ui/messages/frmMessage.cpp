@@ -76,8 +76,7 @@ void frmMessage::showEvent(QShowEvent* event)
         Form_Load();
     }
     QDialog::showEvent(event);
-    if (parentWidget() == nullptr && screen() != nullptr)
-        move(screen()->availableGeometry().center() - rect().center());
+    platform::CentreWithoutOwner(this);
 }
 
 void frmMessage::Form_Load()

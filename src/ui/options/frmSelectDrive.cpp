@@ -152,9 +152,7 @@ void frmSelectDrive::showEvent(QShowEvent* event)
         Form_Load();
     }
     QDialog::showEvent(event);
-    // With an owner the dialog is centred on it already; without one it goes to the middle of its screen.
-    if (parentWidget() == nullptr && screen() != nullptr)
-        move(screen()->availableGeometry().center() - rect().center());
+    platform::CentreWithoutOwner(this);
 }
 
 // Each step stands on its own: one that fails is skipped and the next still runs.

@@ -46,8 +46,6 @@ using testsupport::WriteFile;
 namespace {
 
 // One pass of zero bytes, no truncation: the cheapest template that still overwrites.
-const std::string kOnePassRecord = "008One Pass000001000000001.0";
-
 const std::string kLimitMessage = "The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
                                   "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders";
 const std::string kFolderWarning = "WARNING!  You have selected a folder to be shredded.  The Folder, and ALL FILES "
@@ -179,17 +177,8 @@ private slots:
         mDrives = std::make_unique<TempDir>();
         ::mkdir(DriveD().c_str(), 0755);
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>("C=/;D=" + DriveD());
-        QVERIFY(app::CreateRegKeys());
-        QVERIFY(app::LoadGlobalsFromRegistry());
-        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", kOnePassRecord, app::REG_SZ);
-        app::SelectedTemplate = 9;
-        app::ShowDeletePrompt = 0;
-        app::ShowFinishedPrompt = 1;
-        app::AutoShred = 0;
+        QVERIFY(mainwindowtest::PrepareSettings(1));
         app::ShowMsg[5] = 1;
-        app::FirstRun = false;
-        mainwindow::CommandLineArguments.clear();
-        platform::MessageBoxClearHistory();
         platform::SetMessageBoxHandler({});
         platform::SetOpenFileChooser({});
         mMessages.clear();

@@ -1,12 +1,36 @@
-// What the main window's tests read back: the rows' texts and statuses, and the texts of the boxes shown.
+// What the main window's tests share: fresh settings with a one-pass default template, and reading back the rows'
+// texts and statuses and the texts of the boxes shown.
 #pragma once
 
+#include "app/RegistryAPI.h"
+#include "app/Settings.h"
 #include "platform/MessageBox.h"
 #include "ui/main/frmMain.h"
 
 #include <QStringList>
 
 namespace mainwindowtest {
+
+// A template of one zero pass that cuts the file, stored as template 9.
+inline const std::string kOnePassRecord = "008One Pass000001000000001.0";
+
+// The settings as a run in a test wants them, in the hive of the environment now in force: the registry layout,
+// every value loaded, template 9 the default, no question before a run, the summary as given, no automatic
+// shredding, not a first run, no command line, no boxes recorded. False when the settings could not be made.
+inline bool PrepareSettings(int16_t showFinishedPrompt)
+{
+    if (!app::CreateRegKeys() || !app::LoadGlobalsFromRegistry())
+        return false;
+    app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", kOnePassRecord, app::REG_SZ);
+    app::SelectedTemplate = 9;
+    app::ShowDeletePrompt = 0;
+    app::ShowFinishedPrompt = showFinishedPrompt;
+    app::AutoShred = 0;
+    app::FirstRun = false;
+    mainwindow::CommandLineArguments.clear();
+    platform::MessageBoxClearHistory();
+    return true;
+}
 
 inline QStringList Texts(const mainwindow::frmMain& window)
 {

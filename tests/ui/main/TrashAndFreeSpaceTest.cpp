@@ -39,8 +39,6 @@ using testsupport::TempDir;
 
 namespace {
 
-const std::string kOnePassRecord = "008One Pass000001000000001.0";
-
 std::string Uid()
 {
     return std::to_string(::getuid());
@@ -152,15 +150,7 @@ private:
         mWindow.reset();
         mEnv.reset();
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>(drives);
-        QVERIFY(app::CreateRegKeys());
-        QVERIFY(app::LoadGlobalsFromRegistry());
-        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", kOnePassRecord, app::REG_SZ);
-        app::SelectedTemplate = 9;
-        app::ShowDeletePrompt = 0;
-        app::ShowFinishedPrompt = 1;
-        app::AutoShred = 0;
-        app::FirstRun = false;
-        platform::MessageBoxClearHistory();
+        QVERIFY(mainwindowtest::PrepareSettings(1));
         mWindow = std::make_unique<frmMain>();
         Window().Form_Load();
         Window().show();

@@ -29,8 +29,6 @@ using testsupport::TempDir;
 
 namespace {
 
-const std::string kOnePassRecord = "008One Pass000001000000001.0";
-
 const QString kLimitText = QStringLiteral(
     "Cannot Add To Shredding List with this method due to a limitation with the Windows operating system.\r\n\r\n"
     "Solution:  Drag and Drop those files/folders from Windows Explorer to an already running copy of Tarnwick.  "
@@ -96,15 +94,7 @@ private slots:
     {
         mDir = std::make_unique<TempDir>();
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>("C=" + mDir->path() + ",type=3");
-        QVERIFY(app::CreateRegKeys());
-        QVERIFY(app::LoadGlobalsFromRegistry());
-        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", kOnePassRecord, app::REG_SZ);
-        app::SelectedTemplate = 9;
-        app::ShowDeletePrompt = 0;
-        app::ShowFinishedPrompt = 0;
-        app::AutoShred = 0;
-        app::FirstRun = false;
-        platform::MessageBoxClearHistory();
+        QVERIFY(mainwindowtest::PrepareSettings(0));
     }
 
     void cleanup()

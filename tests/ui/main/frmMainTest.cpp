@@ -26,6 +26,7 @@
 
 using mainwindow::frmMain;
 using mainwindowtest::BoxTexts;
+using mainwindowtest::kOnePassRecord;
 using mainwindowtest::Statuses;
 using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
@@ -35,8 +36,6 @@ using testsupport::TempDir;
 namespace {
 
 // One pass of zero bytes, no truncation: the cheapest template that still overwrites.
-const std::string kOnePassRecord = "008One Pass000001000000001.0";
-const std::string kOnePassNumber = "9";
 
 // The eight commands that need a non-empty list.
 std::vector<QAction*> ListCommands(const frmMain& window)
@@ -143,16 +142,8 @@ private slots:
         QVERIFY(engine::ParseTemplate(kOnePassRecord, name, description, passCount, passes, renameCount, truncate,
                                       version));
         QCOMPARE(passCount, int16_t{1});
-        QVERIFY(app::CreateRegKeys());
-        QVERIFY(app::LoadGlobalsFromRegistry());
-        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, kOnePassNumber, kOnePassRecord, app::REG_SZ);
-        app::SelectedTemplate = 9;
-        app::ShowDeletePrompt = 0;
-        app::ShowFinishedPrompt = 1;
+        QVERIFY(mainwindowtest::PrepareSettings(1));
         app::UpdateScreen = 25;
-        app::FirstRun = false;
-        mainwindow::CommandLineArguments.clear();
-        platform::MessageBoxClearHistory();
         mYields = 0;
         platform::SetYieldHook([this] {
             ++mYields;

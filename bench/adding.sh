@@ -12,9 +12,9 @@
 # Exit status: 0 the targets met, 1 one missed, 2 the benchmark could not run.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build-bench"}
-build=$(cd "$build" && pwd)
+bench_name=adding
+source "$(dirname "$0")/common.sh"
+build=$(bench_build_dir "${1:-}")
 driver="$build/src/ui/main/tarnwick-bench-adding"
 bench_dir=${BENCH_DIR:-"$build"}
 file_count=${BENCH_FILES:-200000}
@@ -22,11 +22,6 @@ repeats=${BENCH_REPEATS:-5}
 target_ratio=10
 target_repaint_ms=100
 target_bytes_per_row=1024
-
-fail() {
-    echo "adding: $*" >&2
-    exit 2
-}
 
 [[ -x $driver ]] || fail "no tarnwick-bench-adding at $driver (build it first)"
 ((repeats >= 1)) || fail "BENCH_REPEATS takes at least 1"
@@ -36,12 +31,8 @@ command -v python3 >/dev/null || fail "python3 is needed to build the tree"
 scratch=$(mktemp -d "$bench_dir/adding-bench.XXXXXX")
 trap 'rm -rf --one-file-system "$scratch"' EXIT
 # The driver's settings and every other location live in the scratch folder, never in the user's.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/cache" "$scratch/runtime"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-    XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
-    TARNWICK_REGISTRY="$scratch/config/registry.sqlite3" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/no-bus"
-chmod 700 "$scratch/runtime"
+isolate_locations "$scratch"
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 
 # The tree: folders of 100 files under folders of 100 folders, names of ordinary length, a few bytes in each file.
 tree="$scratch/tree"

@@ -16,9 +16,9 @@
 # Exit status: 0 every target met, 1 some target missed, 2 the benchmark could not run.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build-bench"}
-build=$(cd "$build" && pwd)
+bench_name=compare-shred
+source "$(dirname "$0")/common.sh"
+build=$(bench_build_dir "${1:-}")
 tarnwick="$build/src/cli/tarnwick-shred"
 bench_dir=${BENCH_DIR:-"$build"}
 big_mib=${BENCH_MIB:-1024}
@@ -34,11 +34,6 @@ record_random="006Random000001????00001.0"
 record_three="005Three000003????????????00001.0"
 record_random_cut="006Random000001????00011.0"
 record_three_cut="005Three000003????????????00011.0"
-
-fail() {
-    echo "compare-shred: $*" >&2
-    exit 2
-}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
 command -v shred >/dev/null || fail "GNU shred is missing"
@@ -67,9 +62,7 @@ work=$(mktemp -d "$bench_dir/compare-shred.XXXXXX")
 trap 'rm -rf -- "$work"' EXIT
 
 # tarnwick-shred reads its settings at start: it gets a hive of its own here, never the user's.
-mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" TARNWICK_REGISTRY="$work/home/registry.sqlite3"
+isolate_locations "$work"
 
 drop_caches() {
     sync

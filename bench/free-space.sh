@@ -13,20 +13,15 @@
 # Exit status: 0 the target met, 1 missed, 2 the benchmark could not run.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build-bench"}
-build=$(cd "$build" && pwd)
+bench_name=free-space
+source "$(dirname "$0")/common.sh"
+build=$(bench_build_dir "${1:-}")
 tarnwick="$build/src/cli/tarnwick-shred"
 bench_dir=${BENCH_DIR:-"$build"}
 image_mib=${BENCH_MIB:-1024}
 repeats=${BENCH_REPEATS:-3}
 buffer=${BENCH_BUFFER:-}
 target=1.1
-
-fail() {
-    echo "free-space: $*" >&2
-    exit 2
-}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
 ((EUID == 0)) || fail "needs root to loop-mount the image"
@@ -45,14 +40,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$mnt" "$work/home" "$work/config" "$work/data" "$work/cache" "$work/runtime"
+mkdir -p "$mnt"
 truncate -s "${image_mib}M" "$work/image"
 mkfs.ext4 -q -F "$work/image"
 mount -o loop "$work/image" "$mnt"
 
 # The program sees only this image, as drive D, and a fresh hive of its own.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime" TARNWICK_REGISTRY="$work/registry.sqlite3" TARNWICK_DRIVES="D=$mnt"
+isolate_locations "$work"
+export TARNWICK_DRIVES="D=$mnt"
 if [[ -n $buffer ]]; then
     # A first call makes the hive with its settings; then the setting is written as the program stores a text.
     "$tarnwick" --builtin 1 "$work/nothing" >/dev/null 2>&1 || true

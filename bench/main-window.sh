@@ -14,9 +14,9 @@
 # Exit status: 0 the target met, 1 missed, 2 the benchmark could not run.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build-bench"}
-build=$(cd "$build" && pwd)
+bench_name=main-window
+source "$(dirname "$0")/common.sh"
+build=$(bench_build_dir "${1:-}")
 shredder="$build/src/cli/tarnwick-shred"
 driver="$build/src/ui/main/tarnwick-bench-main-window"
 bench_dir=${BENCH_DIR:-"$build"}
@@ -27,11 +27,6 @@ update_screen=${BENCH_UPDATE_SCREEN:-25}
 builtin=${BENCH_BUILTIN:-1}
 target=1.2
 
-fail() {
-    echo "main-window: $*" >&2
-    exit 2
-}
-
 [[ -x $shredder ]] || fail "no tarnwick-shred at $shredder (build it first)"
 [[ -x $driver ]] || fail "no tarnwick-bench-main-window at $driver (build it first)"
 ((repeats >= 1)) || fail "BENCH_REPEATS takes at least 1"
@@ -39,12 +34,8 @@ fail() {
 scratch=$(mktemp -d "$bench_dir/main-window-bench.XXXXXX")
 trap 'rm -rf --one-file-system "$scratch"' EXIT
 # The driver's settings and every other location live in the scratch folder, never in the user's.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/cache" "$scratch/runtime"
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-    XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
-    TARNWICK_REGISTRY="$scratch/config/registry.sqlite3" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/no-bus"
-chmod 700 "$scratch/runtime"
+isolate_locations "$scratch"
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 
 make_files() {
     local folder=$1

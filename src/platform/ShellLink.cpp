@@ -298,7 +298,8 @@ std::string DesktopFolder()
             continue;
         ++at;
         std::string value;
-        if (line.compare(at, 5, "$HOME") == 0 && (at + 5 < line.size()) && (line[at + 5] == '/' || line[at + 5] == '"')) {
+        if (line.compare(at, 5, "$HOME") == 0 && (at + 5 < line.size()) &&
+            (line[at + 5] == '/' || line[at + 5] == '"')) {
             value = home;
             at += 5;
         } else if (at >= line.size() || line[at] != '/') {

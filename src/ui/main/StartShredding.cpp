@@ -1,9 +1,9 @@
 // The shredding run: every row of the list from the top down, files through the engine, folders once emptied,
 // free space last (the list's order sees to that). A shredded row leaves the list at once; a failed one keeps a
 // status word. The run yields to the event loop every UpdateScreen rows, and a cancel is seen between rows.
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "engine/ShredFile.h"
 #include "engine/frmFreeShred.h"

@@ -1,10 +1,10 @@
 #include "frmMain.h"
 
-#include "app/ErrorReport.h"
 #include "app/Help.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "app/SiteAddresses.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"

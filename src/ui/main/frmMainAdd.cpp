@@ -3,10 +3,11 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "app/ErrorReport.h"
+#include "app/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"

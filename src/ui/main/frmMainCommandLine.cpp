@@ -2,7 +2,7 @@
 // path goes into the list, the list is shredded at once and the program closes. Each argument is one path, blanks
 // and all; a relative one is taken against the working folder, and no link in it is resolved.
 #include "BusyPointer.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"

@@ -2,9 +2,9 @@
 // drive. Trash rows are shredded only all together; their entries are taken as they lie, links as links, and the
 // trash folders themselves with their files/ and info/ folders stay. A free-space row is listed once per drive text.
 #include "BusyPointer.h"
-#include "app/ErrorReport.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "platform/Files.h"
 #include "platform/Trash.h"

@@ -2,8 +2,8 @@
 // picker, drops of file lists sent to the list, real files in temporary folders, and runs that show what a link
 // added as itself leaves behind.
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

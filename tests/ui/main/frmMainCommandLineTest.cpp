@@ -2,8 +2,8 @@
 // job that shreds and closes (also after No), the length limit, arguments that keep their blanks, paths made
 // absolute without resolving links, and a trash path standing for the whole Trash.
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"

@@ -3,8 +3,8 @@
 #include "ui/main/frmMain.h"
 
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"

@@ -1,10 +1,11 @@
 #include "ShredLevelPage.h"
 
 #include "TemplateStore.h"
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
+#include "common/UtilityCommon.h"
 #include "engine/Template.h"
 #include "frmTemplateWizard.h"
 #include "platform/FileDialog.h"

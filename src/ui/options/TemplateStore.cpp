@@ -1,7 +1,7 @@
 #include "TemplateStore.h"
 
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 
 #include <algorithm>

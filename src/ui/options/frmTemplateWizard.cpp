@@ -1,9 +1,9 @@
 #include "frmTemplateWizard.h"
 
 #include "TemplateStore.h"
-#include "app/ErrorReport.h"
 #include "app/Help.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"

@@ -2,8 +2,8 @@
 // stored template list read and written directly, and a modal window driven from inside its own event loop.
 #pragma once
 
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"

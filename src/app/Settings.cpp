@@ -1,12 +1,12 @@
 #include "Settings.h"
 
-#include "ErrorReport.h"
-#include "RegistryAPI.h"
+#include "app/Crypt.h"
+#include "app/PasswordVerifier.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
-#include "ui/login/Crypt.h"
-#include "ui/login/PasswordVerifier.h"
 
 #include <vector>
 

@@ -2,15 +2,13 @@
 // built-in templates, and the process-wide settings, each named after its registry value.
 #pragma once
 
+#include "common/RegistryAPI.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace app {
-
-inline const std::string kProductKey = "SOFTWARE\\Tarnwick";
-inline const std::string kUserTemplatesKey = "SOFTWARE\\Tarnwick\\UserTemplates";
-inline const std::string kUserFoldersKey = "SOFTWARE\\Tarnwick\\UserFolders";
 
 // Process-wide settings, loaded by LoadGlobalsFromRegistry.
 inline int16_t Toolbar = 1;

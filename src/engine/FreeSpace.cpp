@@ -1,10 +1,9 @@
 #include "FreeSpace.h"
 
 #include "ShredFile.h"
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
-#include "app/Settings.h"
-#include "app/Utility.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
+#include "common/UtilityCommon.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"

@@ -2,12 +2,12 @@
 // reaches the hive file when a password is set.
 #include "app/Settings.h"
 
-#include "app/RegistryAPI.h"
+#include "app/Crypt.h"
+#include "app/PasswordVerifier.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
-#include "ui/login/Crypt.h"
-#include "ui/login/PasswordVerifier.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "frmMessage.h"
 
 #include "app/Help.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/QtPlatform.h"
 
 #include <QApplication>

@@ -204,8 +204,8 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
     }
 }
 
-int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path,
-                      const std::vector<std::string>& passes, bool keep, const platform::ListedIdentity& listed)
+int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep, const platform::ListedIdentity& listed)
 {
     platform::FolderHandle folder;
     std::string name;

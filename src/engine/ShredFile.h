@@ -32,7 +32,8 @@ inline constexpr int16_t FOLDER_ERROR = 0;
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
 // The same for an object of a list, as it was listed: when the file, or the folder that held it, is no longer the
 // one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
-int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed);
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
+                  const platform::ListedIdentity& listed);
 // The entry `name` of an open folder, for walks by handles; `listed` as above for the entry itself.
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                     bool keep = false, const platform::FileIdentity& listed = {});

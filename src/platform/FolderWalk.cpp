@@ -329,8 +329,8 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
 FileHandle FolderHandle::CreateFile(const std::string& name) const
 {
     FileHandle handle;
-    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                            0600);
+    const int fd = ::openat(mFd, name.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         handle.lastError = errno;
         return handle;

@@ -399,6 +399,8 @@ TEST_P(SwappedFolderTest, FolderSwappedAsItIsOpenedIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, SwappedFolderTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& standIn) { return standIn.param ? "Link" : "Folder"; });
+                         [](const ::testing::TestParamInfo<bool>& standIn) {
+                             return standIn.param ? "Link" : "Folder";
+                         });
 
 } // namespace

@@ -282,8 +282,8 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
         info = parent.Stat(name);
     } else {
         info.error = parent.error();
-        info.kind = (info.error == ENOENT || info.error == ENOTDIR) ? platform::FileKind::Missing
-                                                                      : platform::FileKind::Refused;
+        info.kind =
+            (info.error == ENOENT || info.error == ENOTDIR) ? platform::FileKind::Missing : platform::FileKind::Refused;
         if (name.empty())
             info = platform::LStatA(object); // "/" itself, which no folder holds
     }
@@ -293,9 +293,9 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
         batch.Add(ShredRow{object, QString(), QString(), QString(), std::string(), {}});
         return LookUpError(info, object);
     case platform::FileKind::Directory: {
-        const platform::ListedIdentity listed{platform::IdentityOf(info),
-                                              parent.valid() ? platform::IdentityOf(parent.Stat())
-                                                             : platform::FileIdentity{}};
+        const platform::ListedIdentity listed{platform::IdentityOf(info), parent.valid()
+                                                                              ? platform::IdentityOf(parent.Stat())
+                                                                              : platform::FileIdentity{}};
         batch.Add(ShredRow{object, QString(), kFolderSize, ModifiedText(info.modified), std::string(), listed});
         if (parent.valid()) {
             ListFolder(parent, name, listed.object, true, batch);
@@ -307,7 +307,10 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
     }
     default:
         // A file, or a link added as itself.
-        batch.Add(ShredRow{object, QString(), SizeGroupedBlankZero(info.length), ModifiedText(info.modified),
+        batch.Add(ShredRow{object,
+                           QString(),
+                           SizeGroupedBlankZero(info.length),
+                           ModifiedText(info.modified),
                            std::string(),
                            {platform::IdentityOf(info), platform::IdentityOf(parent.Stat())}});
         return std::nullopt;

@@ -127,7 +127,8 @@ bool frmMain::StartShredding()
                 }
                 case RowKind::FreeSpace: {
                     const std::string drive(1, row.kind.back());
-                    const int16_t result = engine::ShredFreeSpace(drive, record, app::FreeBuffer, this);
+                    const int16_t result =
+                        engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position,

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace app {
 
@@ -14,6 +16,11 @@ using platform::HKEY;
 using platform::HKEY_LOCAL_MACHINE;
 using platform::REG_DWORD;
 using platform::REG_SZ;
+
+// The product's keys under HKEY_LOCAL_MACHINE.
+inline const std::string kProductKey = "SOFTWARE\\Tarnwick";
+inline const std::string kUserTemplatesKey = "SOFTWARE\\Tarnwick\\UserTemplates";
+inline const std::string kUserFoldersKey = "SOFTWARE\\Tarnwick\\UserFolders";
 
 // A tagged value: nothing, a text or a 32-bit number.
 using RegValue = std::variant<std::monostate, std::string, int32_t>;
@@ -41,5 +48,11 @@ bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& va
 bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& valueName,
                     const std::string& defaultValue, RegValue& value);
 bool RegDeleteKeyEx(HKEY root, const std::string& keyPath);
+
+// Writes several texts (REG_SZ, name then text) under one key in one transaction of the hive, creating the key
+// when it is missing: a reader, or a crash half-way, sees all of them or none. With `replaceOthers` the key then
+// holds exactly these values. 0 when written, otherwise the Win32 code of the failure (nothing written).
+long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
+                        const std::vector<std::pair<std::string, std::string>>& values, bool replaceOthers);
 
 } // namespace app

@@ -679,6 +679,39 @@ private slots:
         QVERIFY(Exists(late));
     }
 
+    // While a dropped folder is still being listed the list is not complete: no run starts and no list command is
+    // on until the listing is done, and no second drop is taken.
+    void nothingStartsWhileAFolderIsListed()
+    {
+        TempDir dir;
+        const std::string folder = dir / "big";
+        MakeFolder(folder);
+        for (int i = 0; i < 120; ++i)
+            WriteFile(folder + "/f" + std::to_string(i), "x");
+        int listingYields = 0;
+        bool shredListOn = false;
+        bool runStarted = false;
+        bool secondDropTaken = false;
+        platform::SetYieldHook([&] {
+            ++listingYields;
+            shredListOn = shredListOn || Window().tbButtons[mainwindow::ButtonShredList]->isEnabled() ||
+                          Window().mnuFileShred->isEnabled() || Window().mnuPopupShred->isEnabled();
+            runStarted = runStarted || Window().StartShredding();
+            secondDropTaken = secondDropTaken || Window().lvwShred->acceptDrops();
+        });
+        QVERIFY(Drop(UriList({folder})));
+        QVERIFY(listingYields >= 2);
+        QVERIFY(!shredListOn);
+        QVERIFY(!runStarted);
+        QVERIFY(!secondDropTaken);
+        QCOMPARE(Window().RowCount(), 121);
+        QCOMPARE(Window().Row(120).text, folder);
+        QCOMPARE(mainwindowtest::Statuses(Window()), QStringList(121, QString()));
+        QVERIFY(Exists(folder + "/f0"));
+        QVERIFY(Window().tbButtons[mainwindow::ButtonShredList]->isEnabled());
+        QVERIFY(Window().lvwShred->acceptDrops());
+    }
+
     // Rows put in together stand where one-by-one adding puts them, same texts in the order they came, and a
     // selected row stays selected.
     void batchOfRowsMergesIntoTheList()

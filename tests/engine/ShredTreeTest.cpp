@@ -75,6 +75,8 @@ TEST_P(ShredTreeTest, FolderSwappedRightAfterItWasListedIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, ShredTreeTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& standIn) { return standIn.param ? "Link" : "Folder"; });
+                         [](const ::testing::TestParamInfo<bool>& standIn) {
+                             return standIn.param ? "Link" : "Folder";
+                         });
 
 } // namespace

@@ -120,24 +120,24 @@ bool HasSharedExtents(int fd)
 
 } // namespace
 
-OverwriteLimit OverwriteLimitProbe::Of(int fd, const struct stat& st)
+OverwriteLimit OverwriteLimitProbe::Of(int fd, dev_t device, bool regular)
 {
-    auto known = mFilesystems.find(st.st_dev);
+    auto known = mFilesystems.find(device);
     if (known == mFilesystems.end()) {
         OverwriteLimit limit = OverwriteLimit::None;
         struct statfs fs = {};
         const auto type = fd >= 0 && ::fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
         if (type == kBtrfsMagic || type == kZfsMagic || type == kBcachefsMagic)
             limit = OverwriteLimit::CopyOnWrite;
-        else if (JournalsData(st.st_dev))
+        else if (JournalsData(device))
             limit = OverwriteLimit::JournaledData;
-        else if (DoesNotRotate(st.st_dev, mSysfs))
+        else if (DoesNotRotate(device, mSysfs))
             limit = OverwriteLimit::SolidState;
-        known = mFilesystems.emplace(st.st_dev, limit).first;
+        known = mFilesystems.emplace(device, limit).first;
     }
     // Shared extents are a matter of the file; copy-on-write says more, and a filesystem that journals data or sits
     // on flash says as much about every file.
-    if (known->second == OverwriteLimit::None && S_ISREG(st.st_mode) && fd >= 0 && HasSharedExtents(fd))
+    if (known->second == OverwriteLimit::None && regular && fd >= 0 && HasSharedExtents(fd))
         return OverwriteLimit::SharedExtents;
     return known->second;
 }
@@ -152,7 +152,7 @@ OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysf
     const Fd fd(::open(path.c_str(),
                        (S_ISREG(st.st_mode) ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH) | O_NOFOLLOW | O_CLOEXEC));
     OverwriteLimitProbe probe(sysfs);
-    return probe.Of(fd.get(), st);
+    return probe.Of(fd.get(), st.st_dev, S_ISREG(st.st_mode));
 }
 
 std::string OverwriteLimitNotice(OverwriteLimit limit)

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -33,9 +33,8 @@ class OverwriteLimitProbe
 public:
     explicit OverwriteLimitProbe(std::string sysfs = "/sys") : mSysfs(std::move(sysfs)) {}
 
-    // `fd` is an open handle of the file whose status is `st` (a regular file: its extents are looked at too), or
-    // -1 to judge the place by its filesystem alone.
-    OverwriteLimit Of(int fd, const struct stat& st);
+    // `fd` is an open handle of an object on the filesystem `device`; a regular file's extents are looked at too.
+    OverwriteLimit Of(int fd, dev_t device, bool regular);
 
 private:
     std::string mSysfs;

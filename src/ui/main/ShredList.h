@@ -3,6 +3,8 @@
 // the bytes of the path, exactly as the filesystem gives them; the list shows it decoded as UTF-8.
 #pragma once
 
+#include "platform/FolderWalk.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +50,9 @@ struct ShredRow
     QString size;
     QString modified;
     std::string kind;
+    // What the path named, and the folder that held it, when the row was listed: the run refuses a row whose
+    // object or folder has been swapped since. Unknown for rows of paths that could not be looked at.
+    platform::ListedIdentity listed = {};
     // The object this row waits for: the row is shredded only once that object is gone, and stands right below
     // that object's rows. A trashed item's info file waits for the item. Empty for every other row.
     std::string after = {};

@@ -54,7 +54,7 @@ int16_t ShredFileRow(const ShredRow& row, const std::string& record)
 {
     if (!row.after.empty() && platform::LStatA(row.after).kind != platform::FileKind::Missing)
         return engine::SHRED_FAILED;
-    return engine::ShredFile(row.text, record);
+    return engine::ShredFile(row.text, record, false, row.listed);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ bool frmMain::StartShredding()
                     platform::SetFileAttributesA(platform::ParentFolder(row.text), platform::FILE_ATTRIBUTE_NORMAL);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed);
                     shredded = result == engine::FOLDER_REMOVED;
                     if (!shredded)
                         mShredList->SetStatus(position,
@@ -140,7 +140,8 @@ bool frmMain::StartShredding()
                 }
                 case RowKind::FreeSpace: {
                     const std::string drive(1, row.kind.back());
-                    const int16_t result = engine::ShredFreeSpace(drive, record, app::FreeBuffer, this);
+                    const int16_t result =
+                        engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position,

@@ -36,12 +36,18 @@ inline bool IsWindowsNT = false;
 // An existing UserTemplates key is left as it is. True when the keys exist or were made.
 bool CreateRegKeys();
 
-// Reads every setting, writing each missing value with its default on the way ("Path": the full path of the running
-// program). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
+// Reads every setting, writing each missing value with its default on the way ("Path" excepted: see
+// StoreProgramPath). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
 // earlier version (a cipher text) is held in memory as a verifier; the registry keeps it until the options are
 // saved. False as soon as one value cannot be read: the settings read before keep their new values, the rest their
 // old ones.
 bool LoadGlobalsFromRegistry();
+
+// Makes "Path" hold the full path of the running program (links resolved) when it is missing or names another
+// file, so that the uninstaller finds the product folder. Only the main program calls it: the command-line program
+// lies in the product folder too, but a copy started from elsewhere must not move the uninstaller away from it.
+// True when "Path" names the running program afterwards.
+bool StoreProgramPath();
 
 // The name of the template stored under this number; empty when there is none or it does not parse.
 std::string GetSelectedTemplateName(int16_t number);

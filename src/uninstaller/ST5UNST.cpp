@@ -213,13 +213,12 @@ int main(int argc, char** argv)
     }
     const Fd lib = OpenFolder(prefixFolder.get(), "lib");
     const Fd product = lib.valid() ? OpenFolder(lib.get(), "tarnwick") : Fd();
-    const Fd logFile(product.valid() ? ::openat(product.get(), kLogName.c_str(),
-                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                                     : -1);
+    const Fd logFile(product.valid()
+                         ? ::openat(product.get(), kLogName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                         : -1);
     struct stat st = {};
     std::string text;
-    if (!logFile.valid() || ::fstat(logFile.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        !ReadAll(logFile.get(), text)) {
+    if (!logFile.valid() || ::fstat(logFile.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(logFile.get(), text)) {
         Complain("cannot read the uninstall log " + log, errno != 0 ? errno : EINVAL);
         return 1;
     }

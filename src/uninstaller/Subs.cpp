@@ -43,8 +43,7 @@ class FolderHandle
 public:
     explicit FolderHandle(const std::string& path)
         : mFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-    {
-    }
+    {}
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
     ~FolderHandle()
@@ -210,7 +209,8 @@ bool GetKnownFiles(std::vector<std::string>& knownFiles, const std::string& logN
                 continue;
             std::string path = line.substr(std::min(line.size(), at + tag.size() + 1));
             const auto first = path.find_first_not_of(' ');
-            path = first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of(' ') - first + 1);
+            path =
+                first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of(' ') - first + 1);
             list.push_back(path);
         }
         knownFiles = std::move(list);

@@ -1,13 +1,14 @@
 // The uninstaller against a real hive and real files on a small tmpfs: finding the product, reading the uninstall
 // log, deleting what the log does not list (and nothing through a link), the shortcuts, the keys, and the whole run
 // with its answers. The final step is a stand-in beside this program that records its arguments.
+#include "uninstaller/Subs.h"
+
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellLink.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
-#include "uninstaller/Subs.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,9 +30,12 @@ using testsupport::WriteFile;
 namespace {
 
 const char* const kPlaceFolders[] = {
-    "..\\..\\Desktop",     "..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
-    "",                    "\\Startup",
-    "..\\..\\Start Menu", "..\\..\\SendTo",
+    "..\\..\\Desktop",
+    "..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
+    "",
+    "\\Startup",
+    "..\\..\\Start Menu",
+    "..\\..\\SendTo",
 };
 
 // Every name under a folder with its kind and mode, links not followed: what "nothing changed" compares.
@@ -135,11 +139,16 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("program") << "/usr/lib/tarnwick/ravelin" << true << "ravelin" << "/usr/lib/tarnwick/";
-        QTest::newRow("at the root") << "/ravelin" << true << "ravelin" << "/";
-        QTest::newRow("folder only") << "/opt/t/" << true << "" << "/opt/t/";
-        QTest::newRow("no slash") << "ravelin" << true << "ravelin" << "";
-        QTest::newRow("empty leaves both") << "" << false << "untouched" << "untouched";
+        QTest::newRow("program") << "/usr/lib/tarnwick/ravelin" << true << "ravelin"
+                                 << "/usr/lib/tarnwick/";
+        QTest::newRow("at the root") << "/ravelin" << true << "ravelin"
+                                     << "/";
+        QTest::newRow("folder only") << "/opt/t/" << true << ""
+                                     << "/opt/t/";
+        QTest::newRow("no slash") << "ravelin" << true << "ravelin"
+                                  << "";
+        QTest::newRow("empty leaves both") << "" << false << "untouched"
+                                           << "untouched";
     }
 
     void filePathBreakDown()

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "engine/FreeSpace.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
     // gets its built-in templates.
     if (!app::CreateRegKeys() || !app::LoadGlobalsFromRegistry())
         return kExitNotShredded;
+    // What a free-space run that was killed left on its drive goes first, as at the main program's start.
+    engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
         options.record = DefaultTemplateRecord();
         if (options.record.empty()) {

@@ -6,6 +6,7 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
+#include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -198,7 +199,9 @@ int main(int argc, char** argv)
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
-    if (!app::CreateRegKeys() || !app::LoadGlobalsFromRegistry())
+    const bool loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+    app::TellHiveState();
+    if (!loaded)
         return kExitNotShredded;
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
@@ -213,6 +216,12 @@ int main(int argc, char** argv)
     if (!options.freeSpaceDrive.empty())
         return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record);
 
+    // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
+    // what the overwrites cannot reach.
+    engine::OverwriteLimitWatch limits([](platform::OverwriteLimit limit) {
+        if (app::ShowMsg[6] != 0)
+            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
+    });
     bool all = true;
     for (const std::string& path : options.paths)
         all = ShredTree(path, options) && all;

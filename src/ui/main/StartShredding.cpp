@@ -7,6 +7,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
+#include "engine/Template.h"
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/MessageBox.h"
@@ -92,6 +93,9 @@ bool frmMain::StartShredding()
             return false;
         }
 
+        engine::TemplateFields fields;
+        (void)engine::ParseTemplate(record, fields); // a record that does not parse fails each file on its own
+
         BeginRun();
         running = true;
         engine::OverwriteLimitWatch limits;
@@ -121,7 +125,7 @@ bool frmMain::StartShredding()
                 bool shredded = false;
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text, row.listed);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount);
                     shredded = result == engine::FOLDER_REMOVED;
                     if (!shredded)
                         mShredList->SetStatus(position,

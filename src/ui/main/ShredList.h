@@ -53,7 +53,14 @@ struct ShredRow
     // What the path named, and the folder that held it, when the row was listed: the run refuses a row whose
     // object or folder has been swapped since. Unknown for rows of paths that could not be looked at.
     platform::ListedIdentity listed = {};
+    // The object this row waits for: the row is shredded only once that object is gone, and stands right below
+    // that object's rows. A trashed item's info file waits for the item. Empty for every other row.
+    std::string after = {};
 };
+
+// The list's order: true when `row` stands below `other`. Rows go by their text, descending (bytes compared as
+// unsigned); a row that waits for another object goes by that object's path, below the rows of that path.
+bool StandsBelow(const ShredRow& row, const ShredRow& other);
 
 // How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code
 // beginning with "2" is a free-space row; everything else, Recycle Bin rows included, is a file.
@@ -74,16 +81,19 @@ public:
     explicit ShredListModel(QObject* parent = nullptr);
     ~ShredListModel() override;
 
-    // Puts a row at its place in descending byte order of its text (after the rows with the same text) and
-    // returns its position.
+    // Puts a row at its place in the list's order (after the rows it does not stand below) and returns its
+    // position.
     int AddRow(ShredRow row);
     // Puts many rows at their places at once, as AddRow would one after another (ShredListMerge.cpp).
     void AddRows(std::vector<ShredRow> rows);
-    void RemoveRow(int position);
+    void RemoveRow(int position) { RemoveRows(position, 1); }
+    // Takes out `count` rows from `first` on, as one change of the list. Its cost follows the rows on the shorter
+    // side of the stretch, so rows leaving near the top of a long list are cheap.
+    void RemoveRows(int first, int count);
     void Clear();
 
-    int Count() const { return static_cast<int>(mRows.size()); }
-    const ShredRow& Row(int position) const { return *mRows.at(static_cast<size_t>(position)); }
+    int Count() const { return static_cast<int>(mRows.size() - mHead); }
+    const ShredRow& Row(int position) const { return *mRows.at(mHead + static_cast<size_t>(position)); }
     void SetStatus(int position, const QString& status);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -92,8 +102,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // Pointers keep insertion near the top cheap in long lists.
+    // Drops the empty places that removals near the top left before the first row.
+    void Compact();
+
+    // Pointers keep insertion near the top cheap in long lists. The rows are mRows[mHead] onwards: rows taken out
+    // near the top leave their places empty in front, so the rows below them need not move.
     std::vector<std::unique_ptr<ShredRow>> mRows;
+    size_t mHead = 0;
 };
 
 // Size texts. Grouping by threes uses the locale's group separator.

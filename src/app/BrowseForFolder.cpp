@@ -1,5 +1,5 @@
 // The folder picker: the one utility that needs the windows.
-#include "Utility.h"
+#include "BrowseForFolder.h"
 
 #include <QDir>
 #include <QFile>

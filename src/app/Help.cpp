@@ -1,7 +1,7 @@
 #include "Help.h"
 
-#include "ErrorReport.h"
 #include "Utility.h"
+#include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 

@@ -1,7 +1,7 @@
 #include "PathLists.h"
 
-#include "ErrorReport.h"
 #include "Utility.h"
+#include "common/ErrorReport.h"
 
 namespace app {
 

@@ -2,9 +2,9 @@
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
 // a status word, a tab, the path.
 #include "FreeSpaceCommand.h"
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Drives.h"

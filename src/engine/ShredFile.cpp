@@ -2,7 +2,7 @@
 
 #include "RandomSource.h"
 #include "Template.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Win32.h"

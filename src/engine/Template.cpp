@@ -1,6 +1,6 @@
 #include "Template.h"
 
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "platform/Errors.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // The folder picker, answered as a user answers it: a folder chosen, or Cancel.
-#include "app/Utility.h"
+#include "app/BrowseForFolder.h"
+
 #include "support/TestSupport.h"
 
 #include <functional>

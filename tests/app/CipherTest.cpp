@@ -1,7 +1,7 @@
 // The password cipher of earlier versions and the verifier that replaced it.
+#include "app/Crypt.h"
+#include "app/PasswordVerifier.h"
 #include "platform/Errors.h"
-#include "ui/login/Crypt.h"
-#include "ui/login/PasswordVerifier.h"
 
 #include <ostream>
 #include <string>

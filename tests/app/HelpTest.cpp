@@ -2,8 +2,8 @@
 // desktop's default handler (a stand-in that records its arguments) or give the right message when they cannot.
 #include "app/Help.h"
 
-#include "app/ErrorReport.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
-#include "app/RegistryAPI.h"
+#include "common/RegistryAPI.h"
 
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"

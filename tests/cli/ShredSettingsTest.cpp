@@ -1,7 +1,7 @@
 // tarnwick-shred and the settings: it makes the registry layout on a fresh machine and, given no template, shreds
 // with the default one that the settings name.
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "engine/FreeSpace.h"
 
 #include "FreeSpaceTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 // What the free-space tests look at: a filesystem's free bytes, the registry marker, and the work folder's files.
 #pragma once
 
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"

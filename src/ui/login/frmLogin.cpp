@@ -1,6 +1,6 @@
 #include "frmLogin.h"
 
-#include "PasswordVerifier.h"
+#include "app/PasswordVerifier.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"

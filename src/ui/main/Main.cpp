@@ -1,10 +1,10 @@
 #include "Main.h"
 
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "app/SiteAddresses.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"

@@ -1,9 +1,9 @@
 // The shredding run: every row of the list from the top down, files through the engine, folders once emptied,
 // free space last (the list's order sees to that). A shredded row leaves the list at once; a failed one keeps a
 // status word. The run yields to the event loop every UpdateScreen rows, and a cancel is seen between rows.
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "engine/ShredFile.h"
 #include "engine/frmFreeShred.h"
@@ -55,8 +55,6 @@ void frmMain::BeginRun()
     mbShredding = true;
     AbortRequested = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    EnableListCommands(false);
-    EnableAddCommands(false);
     mnuFileCancel->setEnabled(true);
     tbButtons[ButtonCancel]->setEnabled(true);
     ProgressBar1->setValue(1);
@@ -69,13 +67,14 @@ void frmMain::EndRun()
     mnuFileCancel->setEnabled(false);
     tbButtons[ButtonCancel]->setEnabled(false);
     ProgressBar1->setValue(0);
-    EnableAddCommands(true);
     mbShredding = false;
 }
 
 bool frmMain::StartShredding()
 {
-    if (mbShredding)
+    // From the question on: a command started meanwhile (the command line's job, a drop) waits for the run.
+    OperationScope shredding(*this, Operation::Shredding);
+    if (!shredding)
         return false;
     bool running = false;
     try {
@@ -128,7 +127,8 @@ bool frmMain::StartShredding()
                 }
                 case RowKind::FreeSpace: {
                     const std::string drive(1, row.kind.back());
-                    const int16_t result = engine::ShredFreeSpace(drive, record, app::FreeBuffer, this);
+                    const int16_t result =
+                        engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position,

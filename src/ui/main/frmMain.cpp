@@ -1,10 +1,10 @@
 #include "frmMain.h"
 
-#include "app/ErrorReport.h"
 #include "app/Help.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
 #include "app/SiteAddresses.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
@@ -333,8 +333,29 @@ void frmMain::ClearList()
     EnableListCommands(false);
 }
 
+frmMain::OperationScope::OperationScope(frmMain& window, Operation operation) : mWindow(window)
+{
+    if (mWindow.mnOperation != Operation::None)
+        return;
+    mHeld = true;
+    mWindow.mnOperation = operation;
+    mWindow.EnableListCommands(false);
+    mWindow.EnableAddCommands(false);
+}
+
+void frmMain::OperationScope::End()
+{
+    if (!mHeld)
+        return;
+    mHeld = false;
+    mWindow.mnOperation = Operation::None;
+    mWindow.EnableAddCommands(true);
+    mWindow.EnableListCommands(mWindow.RowCount() != 0);
+}
+
 void frmMain::EnableListCommands(bool enabled)
 {
+    enabled = enabled && mnOperation == Operation::None;
     for (QAction* command : {tbButtons[ButtonClearList], tbButtons[ButtonShredList], mnuEditClear, mnuEditRemove,
                              mnuFileShred, mnuPopupRemove, mnuPopupClear, mnuPopupShred})
         command->setEnabled(enabled);
@@ -361,6 +382,10 @@ void frmMain::UpdateStatusPanels()
 
 void frmMain::RemoveSelectedRows()
 {
+    // The removal yields after every row: nothing else may change the list meanwhile.
+    OperationScope removing(*this, Operation::Removing);
+    if (!removing)
+        return;
     try {
         if (RowCount() == 0) {
             EnableListCommands(false);
@@ -368,8 +393,7 @@ void frmMain::RemoveSelectedRows()
         }
         bool keptRecycleBinRow = false;
         QItemSelectionModel* selection = lvwShred->selectionModel();
-        // The next row moves up into the place of a removed one, so the position stays where it is then. The
-        // yield lets other commands change the list meanwhile; the bound holds whatever they did.
+        // The next row moves up into the place of a removed one, so the position stays where it is then.
         for (int position = 0; position < RowCount();) {
             if (selection->isRowSelected(position, QModelIndex())) {
                 if (Row(position).kind == kKindRecycleBin) {

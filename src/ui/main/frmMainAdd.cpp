@@ -3,10 +3,11 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "app/ErrorReport.h"
+#include "app/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"
@@ -354,7 +355,7 @@ bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batc
     }
 }
 
-void frmMain::AddFilesFromDialog()
+bool frmMain::AddFilesFromDialog()
 {
     platform::OPENFILENAMEA ofn;
     ofn.lStructSize = 76;
@@ -374,18 +375,18 @@ void frmMain::AddFilesFromDialog()
     if (platform::GetOpenFileNameA(ofn) == 0) {
         // Cancel leaves the buffer empty; a selection that did not fit leaves the size it needed.
         if (app::StripNulls(ofn.lpstrFile).empty())
-            return;
+            return false;
         messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
     } else {
         if (app::StripNulls(ofn.lpstrFile).size() > kLongestSelection) {
             messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
-            return;
+            return false;
         }
         if (!app::ParseExtendedFiles(ofn.lpstrFile, '\0', paths))
-            return;
+            return false;
         if (paths.size() == 1 && platform::LStatA(paths[0]).kind == platform::FileKind::Missing) {
             messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
-            return;
+            return false;
         }
     }
 
@@ -400,8 +401,7 @@ void frmMain::AddFilesFromDialog()
     }
     RefreshObjectCount();
     platform::DoEvents();
-    if (app::AutoShred == 1)
-        StartShredding();
+    return app::AutoShred == 1;
 }
 
 void frmMain::AddFolderFromDialog()
@@ -437,7 +437,7 @@ bool frmMain::lvwShred_DragEvent(QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         std::optional<std::vector<std::string>> paths = DroppedFiles(drop->mimeData());
-        if (!paths || mbShredding || (drop->possibleActions() & Qt::CopyAction) == 0) {
+        if (!paths || IsBusy() || (drop->possibleActions() & Qt::CopyAction) == 0) {
             drop->setDropAction(Qt::IgnoreAction);
             drop->ignore();
             return true;
@@ -458,7 +458,7 @@ bool frmMain::lvwShred_DragEvent(QEvent* event)
 
 void frmMain::lvwShred_OLEDragOver(QDragMoveEvent* event)
 {
-    if (mbShredding || !DroppedFiles(event->mimeData()) || (event->possibleActions() & Qt::CopyAction) == 0) {
+    if (IsBusy() || !DroppedFiles(event->mimeData()) || (event->possibleActions() & Qt::CopyAction) == 0) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
@@ -469,7 +469,8 @@ void frmMain::lvwShred_OLEDragOver(QDragMoveEvent* event)
 
 void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
 {
-    if (mbShredding)
+    OperationScope adding(*this, Operation::Adding);
+    if (!adding)
         return;
     BusyPointer pointer;
     RowBatch batch(*this);
@@ -493,6 +494,7 @@ void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
         RefreshObjectCount();
         platform::DoEvents();
         pointer.Restore();
+        adding.End();
         if (app::AutoShred == 1)
             StartShredding();
     } catch (...) {
@@ -532,12 +534,22 @@ void frmMain::mnuFileAddExplorer_Click()
 
 void frmMain::mnuFileAddFiles_Click()
 {
-    mnuFile_Click(false, [this] { AddFilesFromDialog(); });
+    bool shred = false;
+    {
+        OperationScope adding(*this, Operation::Adding);
+        if (!adding)
+            return;
+        mnuFile_Click(false, [this, &shred] { shred = AddFilesFromDialog(); });
+    }
+    if (shred)
+        StartShredding();
 }
 
 void frmMain::mnuFileAddFolder_Click()
 {
-    mnuFile_Click(false, [this] { AddFolderFromDialog(); });
+    OperationScope adding(*this, Operation::Adding);
+    if (adding)
+        mnuFile_Click(false, [this] { AddFolderFromDialog(); });
 }
 
 } // namespace mainwindow

@@ -2,7 +2,7 @@
 // path goes into the list, the list is shredded at once and the program closes. Each argument is one path, blanks
 // and all; a relative one is taken against the working folder, and no link in it is resolved.
 #include "BusyPointer.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QTimer>
 
 #include <unistd.h>
@@ -115,7 +116,18 @@ bool frmMain::ParseCmdLine(const std::vector<std::string>& arguments)
 void frmMain::Timer2_Timer()
 {
     Timer2->stop();
-    if (!ParseCmdLine(CommandLineArguments))
+    // The job waits while the window is busy with something the user started, or a dialog is open, and looks
+    // again a second later: it would otherwise shred under that work and close the window on it.
+    if (IsBusy() || QApplication::activeModalWidget() != nullptr) {
+        Timer2->start();
+        return;
+    }
+    bool parsed = false;
+    {
+        OperationScope job(*this, Operation::CommandLine);
+        parsed = ParseCmdLine(CommandLineArguments);
+    }
+    if (!parsed)
         return; // the window stays open with whatever went in
     // A job from the command line runs whatever automatic shredding says, and the program closes after it, also
     // when the run was not confirmed.

@@ -1,8 +1,8 @@
 #include "frmSelectDrive.h"
 
-#include "app/ErrorReport.h"
 #include "app/Help.h"
 #include "app/Utility.h"
+#include "common/ErrorReport.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"

@@ -1,11 +1,11 @@
 // The login window, driven as a user drives it: typing into the password box, pressing OK, Enter or Cancel.
-#include "app/RegistryAPI.h"
+#include "app/Crypt.h"
+#include "app/PasswordVerifier.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
-#include "ui/login/Crypt.h"
-#include "ui/login/PasswordVerifier.h"
 #include "ui/login/frmLogin.h"
 
 #include <functional>

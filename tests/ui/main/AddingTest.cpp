@@ -2,8 +2,8 @@
 // picker, drops of file lists sent to the list, real files in temporary folders, and runs that show what a link
 // added as itself leaves behind.
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -677,6 +677,39 @@ private slots:
         QVERIFY(Window().lvwShred->acceptDrops());
         QVERIFY(!Texts(Window()).contains(QString::fromStdString(late)));
         QVERIFY(Exists(late));
+    }
+
+    // While a dropped folder is still being listed the list is not complete: no run starts and no list command is
+    // on until the listing is done, and no second drop is taken.
+    void nothingStartsWhileAFolderIsListed()
+    {
+        TempDir dir;
+        const std::string folder = dir / "big";
+        MakeFolder(folder);
+        for (int i = 0; i < 120; ++i)
+            WriteFile(folder + "/f" + std::to_string(i), "x");
+        int listingYields = 0;
+        bool shredListOn = false;
+        bool runStarted = false;
+        bool secondDropTaken = false;
+        platform::SetYieldHook([&] {
+            ++listingYields;
+            shredListOn = shredListOn || Window().tbButtons[mainwindow::ButtonShredList]->isEnabled() ||
+                          Window().mnuFileShred->isEnabled() || Window().mnuPopupShred->isEnabled();
+            runStarted = runStarted || Window().StartShredding();
+            secondDropTaken = secondDropTaken || Window().lvwShred->acceptDrops();
+        });
+        QVERIFY(Drop(UriList({folder})));
+        QVERIFY(listingYields >= 2);
+        QVERIFY(!shredListOn);
+        QVERIFY(!runStarted);
+        QVERIFY(!secondDropTaken);
+        QCOMPARE(Window().RowCount(), 121);
+        QCOMPARE(Window().Row(120).text, folder);
+        QCOMPARE(mainwindowtest::Statuses(Window()), QStringList(121, QString()));
+        QVERIFY(Exists(folder + "/f0"));
+        QVERIFY(Window().tbButtons[mainwindow::ButtonShredList]->isEnabled());
+        QVERIFY(Window().lvwShred->acceptDrops());
     }
 
     // Rows put in together stand where one-by-one adding puts them, same texts in the order they came, and a

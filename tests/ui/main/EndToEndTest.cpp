@@ -2,8 +2,8 @@
 // platform, in a hive and a drive table of the test's own, over files on a small filesystem mounted for the test.
 // Without a screen nobody can answer a box, so each box the program shows goes to its standard error and is
 // answered with its default button: what the test reads there is what a user would have seen.
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "support/TestSupport.h"
 
 #include <memory>

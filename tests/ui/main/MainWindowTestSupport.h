@@ -2,8 +2,8 @@
 // texts and statuses and the texts of the boxes shown.
 #pragma once
 
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "ui/main/frmMain.h"
 

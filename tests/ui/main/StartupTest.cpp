@@ -1,13 +1,13 @@
 // Start-up with a real hive: the first start, the version reminder by the program file's age, the password, and
 // the platform's answers start-up relies on (another copy running, the system's version).
-#include "app/RegistryAPI.h"
+#include "app/PasswordVerifier.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
 #include "platform/Version.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
-#include "ui/login/PasswordVerifier.h"
 #include "ui/login/frmLogin.h"
 #include "ui/main/Main.h"
 #include "ui/messages/frmMessage.h"

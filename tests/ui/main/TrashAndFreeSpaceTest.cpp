@@ -2,8 +2,8 @@
 // drives (the home trash, a .Trash-$uid and a shared .Trash/$uid), the home trash off the fixed drives, the
 // all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Trash.h"

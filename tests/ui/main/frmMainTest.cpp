@@ -3,8 +3,8 @@
 #include "ui/main/frmMain.h"
 
 #include "MainWindowTestSupport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
@@ -241,6 +241,34 @@ private slots:
         QCOMPARE(MessageBoxHistory()[0].caption, std::string("Tarnwick"));
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+    }
+
+    // Removing yields after every row: meanwhile the list and adding commands are off and no run starts.
+    void nothingStartsWhileRowsAreRemoved()
+    {
+        AddMissingRows(4);
+        Window().SetObjectCount(4);
+        QItemSelectionModel* selection = Window().lvwShred->selectionModel();
+        for (int row : {0, 2})
+            selection->select(Window().mShredList->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QString listDuring, addingDuring;
+        bool runStarted = false;
+        mOnYield = [&](int) {
+            listDuring = States(ListCommands(Window()));
+            addingDuring = States({Window().mnuFileAddFiles, Window().mnuFileAddFolder, Window().mnuSpecialRecycleBin,
+                                   Window().tbButtons[mainwindow::ButtonAddFiles]});
+            runStarted = runStarted || Window().StartShredding();
+        };
+        Window().mnuEditRemove->trigger();
+        QVERIFY(mYields >= 2);
+        QCOMPARE(listDuring, QStringLiteral("all off"));
+        QCOMPARE(addingDuring, QStringLiteral("all off"));
+        QVERIFY(!runStarted);
+        QCOMPARE(Window().RowCount(), 2);
+        QCOMPARE(Statuses(Window()), QStringList(2, QString()));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
     }
 
     // Descending byte order on every insertion: contents above their folder, non-ASCII names above ASCII ones,

@@ -15,6 +15,11 @@ using platform::HKEY_LOCAL_MACHINE;
 using platform::REG_DWORD;
 using platform::REG_SZ;
 
+// The product's keys under HKEY_LOCAL_MACHINE.
+inline const std::string kProductKey = "SOFTWARE\\Tarnwick";
+inline const std::string kUserTemplatesKey = "SOFTWARE\\Tarnwick\\UserTemplates";
+inline const std::string kUserFoldersKey = "SOFTWARE\\Tarnwick\\UserFolders";
+
 // A tagged value: nothing, a text or a 32-bit number.
 using RegValue = std::variant<std::monostate, std::string, int32_t>;
 

@@ -1,7 +1,7 @@
 // Reading values and deleting keys: the part of the registry layer that the uninstaller shares.
 #include "ErrorReport.h"
 #include "RegistryAPI.h"
-#include "Utility.h"
+#include "UtilityCommon.h"
 #include "platform/Win32.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "RegistryAPI.h"
 
 #include "ErrorReport.h"
-#include "Utility.h"
+#include "UtilityCommon.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"

@@ -1,0 +1,421 @@
+#include "ShellLink.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// `gio set` asks the desktop's metadata service; one that does not answer in this time is given up on, and the
+// desktop copy stays unmarked (the desktop then asks the user once before starting it).
+constexpr int kGioTimeoutMs = 5000;
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// An XDG base folder: the variable when it holds an absolute path (a relative one is ignored, as the base folder
+// rules say), else the fallback under HOME. Empty when neither can be known.
+std::string BaseFolder(const char* variable, const char* fallbackUnderHome)
+{
+    const std::string value = Environment(variable);
+    if (!value.empty() && value[0] == '/')
+        return value;
+    const std::string home = Environment("HOME");
+    if (home.empty())
+        return {};
+    return home + "/" + fallbackUnderHome;
+}
+
+std::string DataHome()
+{
+    return BaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ConfigHome()
+{
+    return BaseFolder("XDG_CONFIG_HOME", ".config");
+}
+
+// Lower case, "\" for every slash, no slash at either end.
+std::string NormalFolder(const std::string& folder)
+{
+    std::string text;
+    for (char c : folder) {
+        if (c == '/')
+            c = '\\';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        text += c;
+    }
+    const size_t first = text.find_first_not_of('\\');
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of('\\');
+    return text.substr(first, last - first + 1);
+}
+
+bool IsFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('/'));
+}
+
+// Creates the folder and every missing folder above it (mode 0755 less the umask, as the desktop's own folders
+// are). An existing link to a folder on the way is used as the folder it names, as any program opening a file
+// there would. True when the folder is there.
+bool MakeFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    struct stat st = {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// A whole-or-nothing write: a new hidden file beside the final name, renamed over it once written and on the disk.
+// The rename replaces a link of that name as itself; it fails on a folder, which stays untouched.
+bool WriteFileWhole(const std::string& path, const std::string& contents, mode_t mode)
+{
+    std::string temporary = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+// The same for a link: made under a hidden name, renamed over the final one.
+bool MakeLinkWhole(const std::string& path, const std::string& target)
+{
+    const std::string base = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), path.c_str()) == 0)
+            return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
+// Runs `gio set FILE metadata::trusted true` as an argument vector, with nothing on its standard streams, and
+// waits for it a bounded time. A missing gio, or one that fails, leaves the file as it is.
+void MarkTrusted(const std::string& path)
+{
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return;
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "gio", verb = "set", file = path, attribute = "metadata::trusted", value = "true";
+    char* argv[] = {program.data(), verb.data(), file.data(), attribute.data(), value.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "gio", &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return;
+    const timespec pause = {0, 20 * 1000 * 1000};
+    for (int waited = 0; waited < kGioTimeoutMs; waited += 20) {
+        int status = 0;
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
+            return;
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Escapes a value of a desktop entry: a backslash and the control characters a line cannot hold.
+std::string EscapeValue(const std::string& text)
+{
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
+// One word of an Exec line before the value escaping: quoted when it holds a character that the launcher would
+// read as something other than itself, with `"`, "`", "$" and "\" escaped inside the quotes. A percent sign is
+// doubled everywhere, so it is never taken for a field code.
+std::string ExecWord(const std::string& word)
+{
+    static const std::string kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    bool quote = word.empty() || word.find_first_of(kReserved) != std::string::npos;
+    std::string text = quote ? "\"" : "";
+    for (char c : word) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+            text += '\\';
+        text += c;
+        if (c == '%')
+            text += '%';
+    }
+    if (quote)
+        text += '"';
+    return text;
+}
+
+std::string DesktopEntry(ShellPlace place, const std::string& name, const std::string& target,
+                         const std::string& arguments)
+{
+    // The icon lies beside the program, as its help pages do.
+    const std::string icon = FolderOf(target) + "/tarnwick.svg";
+    std::string entry = "[Desktop Entry]\n"
+                        "Type=Application\n"
+                        "Version=1.0\n";
+    entry += "Name=" + EscapeValue(name) + "\n";
+    entry += "Comment=Shred files, folders, the Trash and free disk space\n";
+    entry += "Exec=" + DesktopEntryExec(target, arguments, place == ShellPlace::Startup ? "" : "%F") + "\n";
+    entry += "Icon=" + EscapeValue(icon) + "\n";
+    entry += "Terminal=false\n";
+    if (place == ShellPlace::StartMenu || place == ShellPlace::ProgramsMenu)
+        entry += "Categories=Utility;\n";
+    return entry;
+}
+
+} // namespace
+
+std::optional<ShellPlace> ShellPlaceOfLinkFolder(const std::string& folder)
+{
+    const std::string text = NormalFolder(folder);
+    if (text == "..\\..\\application data\\microsoft\\internet explorer\\quick launch")
+        return ShellPlace::QuickLaunch;
+    if (text == "..\\..\\desktop")
+        return ShellPlace::Desktop;
+    if (text.empty())
+        return ShellPlace::ProgramsMenu;
+    if (text == "startup")
+        return ShellPlace::Startup;
+    if (text == "..\\..\\start menu")
+        return ShellPlace::StartMenu;
+    if (text == "..\\..\\sendto")
+        return ShellPlace::SendTo;
+    return std::nullopt;
+}
+
+std::optional<ShellPlace> ShellPlaceOfProfileFolder(const std::string& folder)
+{
+    const std::string text = NormalFolder(folder);
+    if (text == "application data\\microsoft\\internet explorer\\quick launch")
+        return ShellPlace::QuickLaunch;
+    if (text == "desktop")
+        return ShellPlace::Desktop;
+    if (text == "start menu\\programs")
+        return ShellPlace::ProgramsMenu;
+    if (text == "start menu\\programs\\startup")
+        return ShellPlace::Startup;
+    if (text == "start menu")
+        return ShellPlace::StartMenu;
+    if (text == "sendto")
+        return ShellPlace::SendTo;
+    return std::nullopt;
+}
+
+std::string DesktopFolder()
+{
+    const std::string home = Environment("HOME");
+    if (home.empty())
+        return {};
+    std::string desktop = home + "/Desktop";
+    const std::string config = ConfigHome();
+    std::ifstream file(config + "/user-dirs.dirs");
+    std::string line;
+    // The file is written as shell assignments: XDG_DESKTOP_DIR="$HOME/Desktop", the value in double quotes,
+    // starting with $HOME/ or "/", a backslash taking the next character as it stands. A later line wins.
+    while (!config.empty() && std::getline(file, line)) {
+        size_t at = line.find_first_not_of(" \t");
+        const std::string key = "XDG_DESKTOP_DIR";
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0)
+            continue;
+        at = line.find_first_not_of(" \t", at + key.size());
+        if (at == std::string::npos || line[at] != '=')
+            continue;
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string::npos || line[at] != '"')
+            continue;
+        ++at;
+        std::string value;
+        if (line.compare(at, 5, "$HOME") == 0 && (at + 5 < line.size()) &&
+            (line[at + 5] == '/' || line[at + 5] == '"')) {
+            value = home;
+            at += 5;
+        } else if (at >= line.size() || line[at] != '/') {
+            continue;
+        }
+        bool closed = false;
+        for (; at < line.size(); ++at) {
+            if (line[at] == '\\' && at + 1 < line.size()) {
+                value += line[++at];
+            } else if (line[at] == '"') {
+                closed = true;
+                break;
+            } else {
+                value += line[at];
+            }
+        }
+        while (value.size() > 1 && value.back() == '/')
+            value.pop_back();
+        if (closed && !value.empty())
+            desktop = value;
+    }
+    return desktop;
+}
+
+std::string ShellLinkFile(ShellPlace place, const std::string& name)
+{
+    if (!IsFileName(name))
+        return {};
+    std::string folder;
+    std::string file = name + ".desktop";
+    switch (place) {
+    case ShellPlace::QuickLaunch:
+        folder = DataHome().empty() ? "" : DataHome() + "/tarnwick/quicklaunch";
+        break;
+    case ShellPlace::Desktop:
+        folder = DesktopFolder();
+        break;
+    case ShellPlace::ProgramsMenu:
+        folder = DataHome().empty() ? "" : DataHome() + "/applications/" + name;
+        break;
+    case ShellPlace::Startup:
+        folder = ConfigHome().empty() ? "" : ConfigHome() + "/autostart";
+        break;
+    case ShellPlace::StartMenu:
+        folder = DataHome().empty() ? "" : DataHome() + "/applications";
+        break;
+    case ShellPlace::SendTo:
+        folder = DataHome().empty() ? "" : DataHome() + "/nautilus/scripts";
+        file = name;
+        break;
+    }
+    if (folder.empty())
+        return {};
+    return folder + "/" + file;
+}
+
+bool ShellLinkExists(ShellPlace place, const std::string& name)
+{
+    const std::string path = ShellLinkFile(place, name);
+    if (path.empty() || name[0] == '.')
+        return false;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode) || (place == ShellPlace::SendTo && S_ISLNK(st.st_mode));
+}
+
+std::string DesktopEntryExec(const std::string& program, const std::string& arguments, const std::string& fieldCode)
+{
+    std::string line = ExecWord(program);
+    size_t at = 0;
+    while ((at = arguments.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = arguments.find(' ', at);
+        line += " " + ExecWord(arguments.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
+    if (!fieldCode.empty())
+        line += " " + fieldCode;
+    return EscapeValue(line);
+}
+
+bool fCreateShellLink(const std::string& folder, const std::string& name, const std::string& target,
+                      const std::string& arguments)
+{
+    const std::optional<ShellPlace> place = ShellPlaceOfLinkFolder(folder);
+    if (!place || target.empty())
+        return false;
+    const std::string path = ShellLinkFile(*place, name);
+    if (path.empty() || !MakeFolders(FolderOf(path)))
+        return false;
+    if (*place == ShellPlace::SendTo) {
+        if (arguments.find_first_not_of(' ') != std::string::npos)
+            return false;
+        return MakeLinkWhole(path, target);
+    }
+    const bool onDesktop = *place == ShellPlace::Desktop;
+    if (!WriteFileWhole(path, DesktopEntry(*place, name, target, arguments), onDesktop ? 0755 : 0644))
+        return false;
+    if (onDesktop)
+        MarkTrusted(path);
+    return true;
+}
+
+bool fRemoveShellLink(const std::string& folder, const std::string& name)
+{
+    const std::optional<ShellPlace> place = ShellPlaceOfLinkFolder(folder);
+    if (!place)
+        return false;
+    const std::string path = ShellLinkFile(*place, name);
+    if (path.empty())
+        return false;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return false;
+    if (*place == ShellPlace::ProgramsMenu)
+        ::rmdir(FolderOf(path).c_str()); // only when empty: anything else put there stays
+    return true;
+}
+
+} // namespace platform

@@ -3,9 +3,9 @@
 // of chosen drives) is refused; a second later the categories go into the list and are shredded, and after a
 // ten-second countdown the program ends the session, powers off or restarts as the user chose, and ends.
 // The categories are read from the registry each time, never from memory: the options may have changed them.
-#include "app/ErrorReport.h"
-#include "app/RegistryAPI.h"
 #include "app/Settings.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "frmMain.h"
 #include "frmShutdown.h"
@@ -15,7 +15,7 @@
 #include "platform/Yield.h"
 #include "ui/messages/frmMessage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 namespace mainwindow {
@@ -73,6 +73,12 @@ void frmMain::tmrShutdown_Timer()
     tmrShutdown->stop();
     if (mbLogoffRun || mbSessionEnded)
         return;
+    // Work the user started, or a dialog that is open, is let finish first: the categories could not go into the
+    // list under it. The tick looks again a second later.
+    if (IsBusy() || QApplication::activeModalWidget() != nullptr) {
+        tmrShutdown->start();
+        return;
+    }
     mbLogoffRun = true;
     try {
         if (CategoryOn(kRecycleBin))
@@ -177,7 +183,7 @@ void frmMain::SessionEnded()
     mbSessionEnded = true;
     tmrShutdown->stop();
     close();
-    QCoreApplication::quit();
+    QApplication::quit();
 }
 
 } // namespace mainwindow

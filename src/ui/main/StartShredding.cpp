@@ -118,7 +118,7 @@ bool frmMain::StartShredding()
                 bool shredded = false;
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed);
                     shredded = result == engine::FOLDER_REMOVED;
                     if (!shredded)
                         mShredList->SetStatus(position,
@@ -136,7 +136,7 @@ bool frmMain::StartShredding()
                     break;
                 }
                 case RowKind::File: {
-                    const int16_t result = engine::ShredFile(row.text, record);
+                    const int16_t result = engine::ShredFile(row.text, record, false, row.listed);
                     shredded = result == engine::SHRED_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position, FileStatus(result));

@@ -242,7 +242,9 @@ private:
     bool AddFilesFromDialog();
     void AddFolderFromDialog();
     std::optional<platform::RuntimeError> AddPathRow(const std::string& path, RowBatch& batch);
-    bool ListFolder(const std::string& folder, bool recurse, RowBatch& batch);
+    // Lists the subfolder `name` of `parent`, which must still be the folder `listed`, by handles.
+    bool ListFolder(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& listed,
+                    bool recurse, RowBatch& batch);
     // The list's drag and drop events; true when the event was one of them.
     bool lvwShred_DragEvent(QEvent* event);
     void lvwShred_OLEDragOver(QDragMoveEvent* event);

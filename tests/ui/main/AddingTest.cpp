@@ -562,9 +562,9 @@ private slots:
         QCOMPARE(Window().Row(0).size, QStringLiteral("0"));
     }
 
-    // A folder that cannot be listed (here: its entries' paths run past what the system takes) is reported by the
-    // listing, which ends for that folder only: the rows found stay and the folders around it are listed on.
-    void unlistableFolderIsReportedAndTheRestListed()
+    // A tree deeper than the longest path the system takes in one piece is listed whole: the listing goes down by
+    // folder handles, so the length of the path text never matters.
+    void folderDeeperThanTheLongestPathIsListedWhole()
     {
         TempDir dir;
         const std::string top = dir / "top";
@@ -574,26 +574,23 @@ private slots:
         int folder = ::open((top + "/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0);
         const std::string name(200, 'x');
-        size_t length = top.size() + 5;
-        while (length < 4200) {
+        std::string deepest = top + "/deep";
+        while (deepest.size() < 4200) {
             QCOMPARE(::mkdirat(folder, name.c_str(), 0700), 0);
             const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             ::close(folder);
             folder = inner;
             QVERIFY(folder >= 0);
-            length += name.size() + 1;
+            deepest += "/" + name;
         }
+        QCOMPARE(::close(::openat(folder, "last.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600)), 0);
         ::close(folder);
         QVERIFY(Window().Get_Files(top, true));
-        QCOMPARE(MessageBoxHistory().size(), size_t{1});
-        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Program Error"));
-        QVERIFY(MessageBoxHistory()[0].text.find("Module:  frmMain\n\nRoutine: Get_Files") != std::string::npos);
+        QVERIFY(MessageBoxHistory().empty());
         const QStringList texts = Texts(Window());
         QVERIFY(texts.contains(QString::fromStdString(top + "/keep.txt")));
-        QVERIFY(texts.contains(QString::fromStdString(top + "/deep/" + name)));
-        QVERIFY(!texts.contains(QString::fromStdString(top)));
-        for (const QString& text : texts)
-            QVERIFY(text.size() < 4096);
+        QVERIFY(texts.contains(QString::fromStdString(deepest)));
+        QVERIFY(texts.contains(QString::fromStdString(deepest + "/last.txt")));
     }
 
     void dragsOfOtherDataAreRefused_data()

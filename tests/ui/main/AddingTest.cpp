@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
+#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QAction>
@@ -547,6 +549,72 @@ private slots:
         QVERIFY(!Exists(folder + "/link"));
         QVERIFY(Exists(outside + "/keep.txt"));
         QCOMPARE(testsupport::ReadFile(outside + "/keep.txt"), std::string("not chosen"));
+    }
+
+    // A folder of the chosen tree that another process swaps, for a link to a folder outside or for that folder
+    // itself, while the tree is listed or between adding and the run: nothing outside is listed or shredded, and the
+    // swapped folder's rows end with an error.
+    void swappedFolderIsRefused_data()
+    {
+        QTest::addColumn<bool>("whileListed");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link, while listed") << true << true;
+        QTest::newRow("folder, while listed") << true << false;
+        QTest::newRow("link, before the run") << false << true;
+        QTest::newRow("folder, before the run") << false << false;
+    }
+
+    void swappedFolderIsRefused()
+    {
+        QFETCH(bool, whileListed);
+        QFETCH(bool, link);
+        TempDir dir;
+        const std::string chosen = dir / "chosen";
+        MakeFolder(dir / "outside");
+        WriteFile(dir / "outside/f1", "precious 1");
+        WriteFile(dir / "outside/f2", "precious 2");
+        MakeFolder(chosen);
+        MakeFolder(chosen + "/d");
+        WriteFile(chosen + "/a", "chosen");
+        WriteFile(chosen + "/d/f1", "chosen");
+        WriteFile(chosen + "/d/f2", "chosen");
+        QCOMPARE(::symlink((dir / "outside").c_str(), (dir / "link").c_str()), 0);
+        const std::string standIn = dir / (link ? "link" : "outside");
+        const std::string outsideNow = link ? dir / "outside" : chosen + "/d";
+        const auto exchange = [&](int parentFd) {
+            QCOMPARE(::renameat2(parentFd, "d", AT_FDCWD, standIn.c_str(), RENAME_EXCHANGE), 0);
+        };
+        if (whileListed) {
+            platform::SetFolderOpenHook([&](const platform::FolderHandle& parent, const std::string& name) {
+                if (name == "d") {
+                    platform::SetFolderOpenHook({});
+                    exchange(parent.fd());
+                }
+            });
+        }
+        QVERIFY(!Window().AddPathRow(chosen));
+        platform::SetFolderOpenHook({});
+        const QStringList texts = Texts(Window());
+        QCOMPARE(texts.contains(QString::fromStdString(chosen + "/d/f1")), !whileListed);
+        if (whileListed) {
+            QCOMPARE(MessageBoxHistory().size(), size_t{1});
+            QVERIFY(MessageBoxHistory()[0].text.find("Routine: Get_Files") != std::string::npos);
+        } else {
+            const int fd = ::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            exchange(fd);
+            ::close(fd);
+        }
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(testsupport::ReadFile(outsideNow + "/f1"), std::string("precious 1"));
+        QCOMPARE(testsupport::ReadFile(outsideNow + "/f2"), std::string("precious 2"));
+        QVERIFY(!Exists(chosen + "/a"));
+        std::map<QString, QString> status;
+        for (int i = 0; i < Window().RowCount(); ++i)
+            status[QString::fromStdString(Window().Row(i).text)] = Window().Row(i).status;
+        QCOMPARE(status[QString::fromStdString(chosen + "/d")], QStringLiteral("ERROR!"));
+        if (!whileListed)
+            QCOMPARE(status[QString::fromStdString(chosen + "/d/f1")], QStringLiteral("ERROR!"));
+        QCOMPARE(status[QString::fromStdString(chosen)], QStringLiteral("NOT EMPTY!"));
     }
 
     // A folder of 120 entries lets the window breathe at least twice while it is listed.

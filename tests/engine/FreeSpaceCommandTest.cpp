@@ -59,6 +59,13 @@ TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "SHREDDED\tD\n");
     EXPECT_NE(result.err.find("bytes shredded"), std::string::npos) << result.err;
+    // A run this short shows its progress only as it starts; its last line gives what it shredded in all.
+    const size_t last = result.err.rfind('\n', result.err.size() - 2);
+    const std::string lastLine = result.err.substr(last == std::string::npos ? 0 : last + 1);
+    const std::string prefix = "tarnwick-shred: drive D: ";
+    ASSERT_EQ(lastLine.compare(0, prefix.size(), prefix), 0) << result.err;
+    ASSERT_NE(lastLine.find(" bytes shredded in all\n"), std::string::npos) << result.err;
+    EXPECT_GT(std::stoull(lastLine.substr(prefix.size())), 0u) << result.err;
     EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
     EXPECT_EQ(Marker(), "");
     EXPECT_EQ(FreeBytes(mFs->path()), before);
@@ -66,6 +73,8 @@ TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
     const auto missing = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--free-space", "Q"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "ERROR!\tQ\n");
+    const auto nul = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--null", "--free-space", "Q"});
+    EXPECT_EQ(nul.out, std::string("ERROR!\tQ") + '\0');
 }
 
 TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
@@ -343,6 +344,8 @@ int main(int argc, char** argv)
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
+    // What a free-space run that was killed left on its drive goes first, as at the main program's start.
+    engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
         options.record = DefaultTemplateRecord();
         if (options.record.empty()) {

@@ -125,6 +125,59 @@ TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
     }
 }
 
+// A run killed at once (a power cut) leaves its marker and temporary files; the next start of the program clears
+// them before its own work, whatever that work is.
+TEST_F(FreeSpaceCommandTest, KilledRunIsClearedAwayByTheNextStart)
+{
+    if (!Mount(4 << 20))
+        GTEST_SKIP() << mFs->reason();
+    const uint64_t before = FreeBytes(mFs->path());
+    SetFreeBuffer("1000000");
+    const std::string record = SlowRecord();
+    const auto killRun = [&] {
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        std::string line;
+        char c = 0;
+        while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
+            line += c;
+        ::kill(child, SIGKILL);
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(Marker(), "D");
+        ASSERT_TRUE(testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"));
+    };
+
+    killRun();
+    testsupport::TempDir other;
+    testsupport::WriteFile(other / "a", "a");
+    const auto files = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "2", other / "a"});
+    EXPECT_EQ(files.out, "SHREDDED\t" + other / "a" + "\n") << files.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(FreeBytes(mFs->path()), before);
+
+    killRun();
+    SetFreeBuffer("100000");
+    const auto again = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "2", "--free-space", "D"});
+    EXPECT_EQ(again.out, "SHREDDED\tD\n") << again.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(Marker(), "");
+    EXPECT_EQ(FreeBytes(mFs->path()), before);
+}
+
 TEST(FreeSpaceCommandUsageTest, WrongArgumentsAreUsageErrors)
 {
     testsupport::IsolatedEnvironment env("D=/nonexistent");

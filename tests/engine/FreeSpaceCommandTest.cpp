@@ -153,6 +153,9 @@ TEST_F(FreeSpaceCommandTest, KilledRunIsClearedAwayByTheNextStart)
         char c = 0;
         while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
             line += c;
+        // The first line comes as the first cycle starts; its file follows at once.
+        for (int i = 0; i < 500 && !testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"); ++i)
+            ::usleep(10000);
         ::kill(child, SIGKILL);
         ::close(err[0]);
         int status = 0;

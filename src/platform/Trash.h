@@ -30,8 +30,8 @@ bool IsInsideTrash(const std::string& path, const std::vector<std::string>& tras
 struct TrashEntry
 {
     std::string path;
-    bool folder = false; // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
-    std::string item;    // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
+    bool folder = false;        // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
+    std::string item;           // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
     ListedIdentity listed = {}; // the entry and its folder as they were listed
 };
 

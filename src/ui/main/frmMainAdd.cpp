@@ -435,7 +435,11 @@ bool frmMain::AddFilesFromDialog()
             const platform::FileInfo info = folder.valid() ? folder.Stat(name) : platform::LStatA(path);
             if (info.kind == platform::FileKind::Missing || info.kind == platform::FileKind::Refused)
                 throw LookUpError(info, path);
-            AddRows({ShredRow{path, QString(), SizeGrouped(info.length), ModifiedText(info.modified), std::string(),
+            AddRows({ShredRow{path,
+                              QString(),
+                              SizeGrouped(info.length),
+                              ModifiedText(info.modified),
+                              std::string(),
                               {platform::IdentityOf(info), platform::IdentityOf(folder.Stat())}}});
         }
     }

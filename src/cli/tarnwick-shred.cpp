@@ -382,7 +382,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
     });
     bool all = true;
-    for (const std::string& path : options.paths)
-        all = ShredTree(path, options) && all;
+    {
+        // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
+        engine::DeferredFolderSyncs folderSyncs;
+        for (const std::string& path : options.paths)
+            all = ShredTree(path, options) && all;
+    }
     return all ? kExitShredded : kExitNotShredded;
 }

@@ -196,6 +196,8 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
+            // Each folder's removals reach the disk once, not once a file, and all of them before the summary.
+            engine::DeferredFolderSyncs folderSyncs;
             ListPaintGate paintGate(lvwShred);
             PaintInterval progressGate;
             const platform::BeforeYield beforeYield([&done, &paintGate] {
@@ -206,6 +208,7 @@ bool frmMain::StartShredding()
                 if (AbortRequested) {
                     AbortRequested = false;
                     done.Flush();
+                    folderSyncs.SyncAll();
                     if (!mbUnloading)
                         platform::MessageBoxA("Shredding Aborted.", "Abort",
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -258,6 +261,7 @@ bool frmMain::StartShredding()
                     mShredList->SetStatus(done.PositionOf(j), *status);
             }
             done.Flush();
+            folderSyncs.SyncAll();
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();

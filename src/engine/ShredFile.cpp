@@ -438,8 +438,8 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
     return ShredWith(
         record, folder.PathOf(name),
         [&](const TemplateFields& fields) {
-            return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep,
-                               fields.renameCount, listed);
+            return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
+                               listed);
         },
         true);
 }

@@ -59,11 +59,11 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep = false, int16_t renameCount = 0);
 
-// While one lives (one made while another lives leaves the folders to it), the removals of shredded files are put on the disk once per folder
-// instead of once per file: a folder is synced before it is itself removed, when it has waited longest among many,
-// and at the latest when SyncAll is called or the object ends. A crash between a file's removal and its folder's
-// sync can bring the file's name back, but never its old contents: its last pass was on the disk before it was cut
-// and removed, so the file holds that pass, at its old length or cut to nothing.
+// While one lives (one made while another lives leaves the folders to it), the removals of shredded files are put on
+// the disk once per folder instead of once per file: a folder is synced before it is itself removed, when it has waited
+// longest among many, and at the latest when SyncAll is called or the object ends. A crash between a file's removal and
+// its folder's sync can bring the file's name back, but never its old contents: its last pass was on the disk before it
+// was cut and removed, so the file holds that pass, at its old length or cut to nothing.
 class DeferredFolderSyncs
 {
 public:

@@ -360,11 +360,12 @@ int FolderHandle::AllowOwnerWrite(const std::string& name) const
     return ::fchmodat(mFd, name.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
 }
 
-int FolderHandle::Delete(const std::string& name) const
+int FolderHandle::Delete(const std::string& name, bool sync) const
 {
     if (::unlinkat(mFd, name.c_str(), 0) != 0)
         return 0;
-    Sync();
+    if (sync)
+        Sync();
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -444,6 +445,27 @@ private slots:
             QCOMPARE(platform::MessageBoxHistory()[1].caption, std::string("Program Error"));
         }
         QCOMPARE(testsupport::ReadFile(target), std::string("precious"));
+    }
+
+    // The real file dialog takes a name that does not exist yet, and asks nothing of its own about it.
+    void exportToANewNameThroughTheRealDialog()
+    {
+        platform::SetOpenFileChooser({});
+        const std::string file = mHive->environment() / "new template";
+        ShredLevelPage page;
+        page.show();
+        page.LoadTemplates();
+        bool result = false;
+        QVERIFY(WithNextDialog<QFileDialog>(
+            [&] { result = page.ExportTemplate(Builtin(1)); },
+            [&](QFileDialog& dialog) {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Filename To Export Template To"));
+                dialog.selectFile(QString::fromStdString(file));
+                static_cast<QDialog&>(dialog).accept(); // as the dialog's own Open button does
+            }));
+        QVERIFY(result);
+        QCOMPARE(testsupport::ReadFile(file), Builtin(1) + "\r\n");
+        QVERIFY(platform::MessageBoxHistory().empty());
     }
 
     void createNewAddsTheWizardsTemplateToTheList()

@@ -20,7 +20,7 @@ std::vector<std::string> TrashFoldersOfDrive(char letter);
 std::vector<std::string> AllTrashFolders();
 
 // True when the path is one of the user's trash folders or lies inside one. The path is made absolute against the
-// working folder (AbsolutePath) and compared as text; where it has ".." parts, also as the system resolves them. A
+// working folder (AbsolutePath) and compared as text; where it has ".." parts, as the system resolves them. A
 // relative path without a working folder is in no trash.
 bool IsInsideTrash(const std::string& path);
 // The same against trash folders looked up before (AllTrashFolders), for many paths at once.

@@ -21,6 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A new random name that is taken is tried again this often before the renaming stops.
+constexpr int kRenameAttempts = 16;
+
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
 
@@ -93,9 +96,49 @@ bool PassValue(const std::string& entry, unsigned char& value)
     return true;
 }
 
+// A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
+std::string RandomName(size_t length)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string bytes = RandomBytes(static_cast<int32_t>(length));
+    for (char& c : bytes)
+        c = kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)];
+    return bytes;
+}
+
+} // namespace
+
+std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count)
+{
+    std::string current = name;
+    if (count <= 0 || name.empty())
+        return current;
+    const size_t length = name.size();
+    for (int16_t k = 0; k < count; ++k) {
+        // The name's own length first, then shorter ones, the last of one character.
+        const size_t size = count == 1 ? length : length - (static_cast<size_t>(k) * (length - 1)) / (count - 1);
+        bool renamed = false;
+        for (int attempt = 0; attempt < kRenameAttempts && !renamed; ++attempt) {
+            const std::string next = RandomName(size);
+            if (folder.RenameNoReplace(current, next)) {
+                current = next;
+                renamed = true;
+            } else if (errno != EEXIST) {
+                return current;
+            }
+        }
+        if (!renamed)
+            return current; // every name tried is taken (a folder of many short names): it stays as it is
+    }
+    return current;
+}
+
+namespace {
+
 // The passes over the entry `name` of `folder`, which is the regular file `seen`.
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
+                        const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                        const platform::FileInfo& seen)
 {
     if (!folder.AllowOwnerWrite(name))
         return SHRED_FAILED;
@@ -130,7 +173,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         if (!platform::CloseHandle(handle))
             return SHRED_FAILED;
     }
-    if (!keep && !folder.Delete(name))
+    if (!keep && !folder.Delete(ObscureName(folder, name, renameCount)))
         return SHRED_FAILED;
     return SHRED_DONE;
 }
@@ -144,7 +187,8 @@ void ReportPathTooLong(const std::string& path)
 // Overwrites (and, without `keep`, deletes) the entry `name` of an open folder. Refuses, untouched: anything but a
 // regular file or a link, an entry that is not the one `listed`, and a file with other names.
 int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                    const std::vector<std::string>& passes, bool keep, const platform::FileIdentity& listed)
+                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                    const platform::FileIdentity& listed)
 {
     const platform::FileInfo seen = folder.Stat(name);
     switch (seen.kind) {
@@ -164,7 +208,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || folder.Delete(name) ? SHRED_DONE : SHRED_FAILED;
+        return keep || folder.Delete(ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -178,7 +222,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED;
     }
     try {
-        return OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
+        return OverwritePasses(passCount, truncate, folder, name, passes, keep, renameCount, seen);
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;
@@ -208,14 +252,14 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
 }
 
 int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep, const platform::ListedIdentity& listed)
+                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed)
 {
     platform::FolderHandle folder;
     std::string name;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    return OverwriteIn(passCount, truncate, folder, name, passes, keep, listed.object);
+    return OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
 }
 
 void ReportListingError(int err, const std::string& path)
@@ -245,10 +289,10 @@ int16_t ShredWith(const std::string& record, const std::string& path, Overwrite 
 } // namespace
 
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep)
+                      bool keep, int16_t renameCount)
 {
     try {
-        return OverwritePath(passCount, truncate, path, passes, keep, {});
+        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {});
     } catch (...) {
         return SHRED_FAILED;
     }
@@ -262,7 +306,7 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed)
 {
     return ShredWith(record, path, [&](const TemplateFields& fields) {
-        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, listed);
+        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed);
     });
 }
 
@@ -270,7 +314,8 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
                     const platform::FileIdentity& listed)
 {
     return ShredWith(record, folder.PathOf(name), [&](const TemplateFields& fields) {
-        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, listed);
+        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
+                           listed);
     });
 }
 
@@ -308,7 +353,7 @@ bool DirContainsData(const std::string& path)
 }
 
 int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
-                       const platform::FileIdentity& listed)
+                       const platform::FileIdentity& listed, int16_t renameCount)
 {
     try {
         const platform::FileInfo info = parent.Stat(name);
@@ -320,20 +365,20 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             return FOLDER_ERROR;
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
-        return parent.RemoveFolder(name) ? FOLDER_REMOVED : FOLDER_ERROR;
+        return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
     } catch (...) {
         return FOLDER_ERROR;
     }
 }
 
-int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed)
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed, int16_t renameCount)
 {
     try {
         std::string name;
         const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name, listed.folder);
         if (!parent.valid())
             return FOLDER_ERROR;
-        return RemoveFolderIn(parent, name, listed.object);
+        return RemoveFolderIn(parent, name, listed.object, renameCount);
     } catch (...) {
         return FOLDER_ERROR;
     }

@@ -307,6 +307,7 @@ void frmMain::Form_Load()
                                   platform::MB_OK | platform::MB_ICONINFORMATION);
             mnuToolsOptions_Click();
         }
+        StartSessionClient();
     } catch (...) {
         app::ReportCurrentError("frmMain", "FormLoad");
     }
@@ -449,6 +450,10 @@ void frmMain::EnableAddCommands(bool enabled)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (Form_QueryUnload(event->spontaneous() ? CloseByUser : CloseByProgram)) {
+        event->ignore();
+        return;
+    }
     if (mbShredding) {
         AbortRequested = true;
         mbUnloading = true;

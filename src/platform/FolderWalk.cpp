@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -373,6 +374,14 @@ int FolderHandle::Delete(const std::string& name, bool sync) const
 int FolderHandle::RemoveFolder(const std::string& name) const
 {
     if (::unlinkat(mFd, name.c_str(), AT_REMOVEDIR) != 0)
+        return 0;
+    Sync();
+    return 1;
+}
+
+int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) const
+{
+    if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0)
         return 0;
     Sync();
     return 1;

@@ -81,6 +81,9 @@ public:
     // Removes the entry (a link as itself), then (unless `sync` is false, for many removals made durable together
     // by Sync) makes the removal durable. Nonzero on success; errno kept.
     int Delete(const std::string& name, bool sync = true) const;
+    // Renames the entry `from` to `to` within the folder, never replacing an entry that exists (EEXIST then), and
+    // puts the new name on the disk. Nonzero on success; errno kept.
+    int RenameNoReplace(const std::string& from, const std::string& to) const;
     // Removes the empty subfolder `name`, then makes the removal durable. Nonzero on success; errno kept.
     int RemoveFolder(const std::string& name) const;
     // Creates the subfolder `name` (mode 0700). Nonzero on success; errno kept.

@@ -14,6 +14,8 @@
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/Win32.h"
 
 #include <cstdio>
@@ -249,14 +251,6 @@ bool ShredTree(const std::string& path, const Options& options)
     });
 }
 
-// "dir/" would make every look-up follow a link named dir: the object named is the link itself.
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 bool ParseBuiltin(const char* text, std::string& record)
 {
     const auto& builtins = engine::BuiltInTemplates();
@@ -302,7 +296,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(WithoutTrailingSlashes(arg));
+            options.paths.push_back(platform::WithoutTrailingSlashes(arg));
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {
@@ -345,14 +339,20 @@ int main(int argc, char** argv)
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
-    const bool loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+    // They are read in one transaction of the hive, with the default template.
+    bool loaded = false;
+    {
+        const platform::RegistryBatch batch;
+        loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+        if (loaded && !options.haveTemplate)
+            options.record = DefaultTemplateRecord();
+    }
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
-        options.record = DefaultTemplateRecord();
         if (options.record.empty()) {
             platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);

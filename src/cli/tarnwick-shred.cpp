@@ -30,7 +30,7 @@ constexpr int kExitNotShredded = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--null] PATH...\n"
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--null] PATH...\n"
     "       tarnwick-shred [--record TEXT | --builtin N] [--null] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
@@ -43,6 +43,8 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --verify       read each file's last pass back from the disk and compare it with what was\n"
+    "                 written; a file that differs is left and reported (also the VerifyLastPass setting)\n"
     "  --null         end each object's record with a NUL in place of a line break, and print\n"
     "                 paths exactly as they are (for scripts)\n"
     "  --free-space X shred the free space of drive X: temporary files of the FreeBuffer setting's\n"
@@ -62,6 +64,7 @@ struct Options
     std::string record;
     bool haveTemplate = false;
     bool keep = false;
+    bool verify = false;
     std::vector<std::string> paths;
     std::string freeSpaceDrive;
     bool nullTerminated = false;
@@ -309,6 +312,8 @@ int main(int argc, char** argv)
             return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (arg == "--verify") {
+            options.verify = true;
         } else if (arg == "--null") {
             options.nullTerminated = true;
         } else if (arg == "--free-space") {
@@ -355,6 +360,7 @@ int main(int argc, char** argv)
         }
     }
     gNullTerminated = options.nullTerminated;
+    engine::VerifyLastPass = options.verify || app::VerifyLastPass != 0;
     engine::TemplateFields fields;
     if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
         std::fprintf(stderr, "tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),

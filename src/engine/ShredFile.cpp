@@ -2,6 +2,7 @@
 
 #include "OverwriteLimitWatch.h"
 #include "RandomSource.h"
+#include "ReadBack.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -38,7 +40,8 @@ public:
 
     // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
     // while the current one is written.
-    bool Write(platform::FileHandle& handle, bool random, unsigned char value)
+    // With `digest`, every byte written goes into it too.
+    bool Write(platform::FileHandle& handle, bool random, unsigned char value, PassDigest* digest = nullptr)
     {
         if (!random) {
             std::fill(mBuffer.begin(), mBuffer.end(), value);
@@ -60,6 +63,8 @@ public:
                 if (random && following > 0)
                     ahead.emplace(RandomSource::Shared(), mNext.data(), following);
                 written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
+                if (written && digest != nullptr)
+                    digest->Add(mBuffer.data(), chunk);
             } // the next chunk is complete here, even after a failed write
             if (!written)
                 return false;
@@ -135,6 +140,26 @@ std::string ObscureName(const platform::FolderHandle& folder, const std::string&
 
 namespace {
 
+std::function<void(const std::string&)> gReadBackHook;
+
+// The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
+// stays as it is.
+bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
+              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest)
+{
+    if (!platform::FlushFileBuffers(handle))
+        return false;
+    const std::string path = folder.PathOf(name);
+    if (gReadBackHook)
+        gReadBackHook(path);
+    std::string reason;
+    if (ReadsBackAsWritten(folder, name, seen, random, value, digest ? digest->Final() : Digest{}, reason))
+        return true;
+    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
+                     "Application", "ShredFile", path);
+    return false;
+}
+
 // The passes over the entry `name` of `folder`, which is the regular file `seen`.
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, int16_t renameCount,
@@ -158,7 +183,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         unsigned char value = 0;
         if (!random && !PassValue(entry, value))
             return SHRED_FAILED;
-        if (!writer.Write(handle, random, value))
+        const bool verify = VerifyLastPass && k == passCount;
+        std::optional<PassDigest> digest;
+        if (verify && random)
+            digest.emplace();
+        if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
+            return SHRED_FAILED;
+        if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             // The last pass goes to the disk before the cut: a filesystem may drop the dirty pages of a cut file
@@ -317,6 +348,11 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
         return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
                            listed);
     });
+}
+
+void SetReadBackHook(std::function<void(const std::string& path)> hook)
+{
+    gReadBackHook = std::move(hook);
 }
 
 std::string RandomBytes(int32_t count)

@@ -7,6 +7,7 @@
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path,
 // after each, so that the folder's blocks no longer hold the old name when the entry is removed. Stops early when a
 // rename fails. Returns the entry's name now.
 std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count);
+
+// Whether the last pass of every file is read back from the disk and compared with what was written before the
+// file is cut and deleted (the "VerifyLastPass" setting, or tarnwick-shred --verify): a file that does not read back
+// as written is reported, with the reason, and fails with 0, left as it is. Set by the program for the process.
+inline bool VerifyLastPass = false;
+
+// For tests: called with the file's path after its last pass is on the disk and before it is read back. Empty to
+// remove.
+void SetReadBackHook(std::function<void(const std::string& path)> hook);
 
 // `count` bytes from the random source (empty for 0 or less). Every call folds the time of day and a call counter
 // into the generator, so no two calls repeat a sequence.

@@ -39,21 +39,24 @@ bool DeviceOf(std::string path, dev_t& device)
     return false;
 }
 
-void ListBelow(const std::string& folder, std::vector<TrashEntry>& entries)
+// Everything below an open folder, by handles: a folder swapped for a link or another folder meanwhile is left out.
+void ListBelow(const FolderHandle& folder, std::vector<TrashEntry>& entries)
 {
-    FolderListing listing(folder);
-    std::string name;
     std::vector<std::string> names;
-    while (listing.Next(name)) {
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    for (const std::string& entryName : names) {
-        const std::string path = Join(folder, entryName);
-        const bool isFolder = LStatA(path).kind == FileKind::Directory;
-        entries.push_back({path, isFolder, {}});
-        if (isFolder)
-            ListBelow(path, entries);
+    int err = 0;
+    (void)folder.Names(names, err);
+    const FileIdentity self = IdentityOf(folder.Stat());
+    for (const std::string& name : names) {
+        const FileInfo info = folder.Stat(name);
+        if (info.kind == FileKind::Missing)
+            continue;
+        const bool isFolder = info.kind == FileKind::Directory;
+        entries.push_back({folder.PathOf(name), isFolder, {}, {IdentityOf(info), self}});
+        if (isFolder) {
+            const FolderHandle inner = folder.OpenFolder(name, IdentityOf(info));
+            if (inner.valid())
+                ListBelow(inner, entries);
+        }
     }
 }
 
@@ -149,11 +152,15 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
 {
     std::vector<TrashEntry> entries;
     // A trash folder that is a link is not the user's trash: nothing in it is listed.
-    if (LStatA(trashFolder).kind != FileKind::Directory)
+    const FolderHandle trash = FolderHandle::OpenChosen(trashFolder);
+    if (!trash.valid())
         return entries;
     for (const char* part : {"files", "info", "expunged"}) {
-        const std::string folder = Join(trashFolder, part);
-        if (LStatA(folder).kind == FileKind::Directory)
+        const FileInfo info = trash.Stat(part);
+        if (info.kind != FileKind::Directory)
+            continue;
+        const FolderHandle folder = trash.OpenFolder(part, IdentityOf(info));
+        if (folder.valid())
             ListBelow(folder, entries);
     }
     const std::string infoFolder = Join(trashFolder, "info") + "/";
@@ -167,10 +174,9 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
         if (!name.empty() && name.find('/') == std::string::npos)
             entry.item = Join(Join(trashFolder, "files"), name);
     }
-    const std::string sizes = Join(trashFolder, "directorysizes");
-    const FileInfo info = LStatA(sizes);
+    const FileInfo info = trash.Stat("directorysizes");
     if (info.kind != FileKind::Missing && info.kind != FileKind::Refused)
-        entries.push_back({sizes, false, {}});
+        entries.push_back({trash.PathOf("directorysizes"), false, {}, {IdentityOf(info), IdentityOf(trash.Stat())}});
     return entries;
 }
 

@@ -3,6 +3,8 @@
 // come from. Nothing here follows a link.
 #pragma once
 
+#include "FolderWalk.h"
+
 #include <string>
 #include <vector>
 
@@ -28,8 +30,9 @@ bool IsInsideTrash(const std::string& path, const std::vector<std::string>& tras
 struct TrashEntry
 {
     std::string path;
-    bool folder = false; // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
-    std::string item;    // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
+    bool folder = false;        // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
+    std::string item;           // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
+    ListedIdentity listed = {}; // the entry and its folder as they were listed
 };
 
 // What a trash folder holds, for shredding: everything under its files/, info/ and expunged/ folders, contents

@@ -188,6 +188,7 @@ bool frmMain::StartShredding()
         engine::TemplateFields fields;
         (void)engine::ParseTemplate(record, fields); // a record that does not parse fails each file on its own
 
+        engine::VerifyLastPass = app::VerifyLastPass != 0;
         BeginRun();
         running = true;
         engine::OverwriteLimitWatch limits;

@@ -430,10 +430,17 @@ bool frmMain::AddFilesFromDialog()
     if (!paths.empty()) {
         EnableListCommands(true);
         for (const std::string& path : paths) {
-            const platform::FileInfo info = platform::LStatA(path);
+            std::string name;
+            const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(path, name);
+            const platform::FileInfo info = folder.valid() ? folder.Stat(name) : platform::LStatA(path);
             if (info.kind == platform::FileKind::Missing || info.kind == platform::FileKind::Refused)
                 throw LookUpError(info, path);
-            AddRow(path, QString(), SizeGrouped(info.length), ModifiedText(info.modified), std::string());
+            AddRows({ShredRow{path,
+                              QString(),
+                              SizeGrouped(info.length),
+                              ModifiedText(info.modified),
+                              std::string(),
+                              {platform::IdentityOf(info), platform::IdentityOf(folder.Stat())}}});
         }
     }
     RefreshObjectCount();

@@ -211,6 +211,34 @@ private slots:
         QCOMPARE(StoredList(), (std::vector<std::string>{kUnreadable, Builtin(1)}));
     }
 
+    // When the list cannot be written, the deletion does not happen at all: the default keeps its number, which
+    // still names the same template.
+    void deletionThatCannotBeStoredChangesNothing()
+    {
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "SelectedTemplate", std::string("4"), app::REG_SZ);
+        app::SelectedTemplate = 4;
+        ShredLevelPage page;
+        page.show();
+        page.LoadTemplates();
+        const std::string hive = mHive->environment().hive();
+        if (testsupport::System("chattr +i '" + hive + "' 2>/dev/null") != 0)
+            QSKIP("chattr +i is not possible on this filesystem");
+        struct Thaw
+        {
+            std::string path;
+            ~Thaw() { testsupport::System("chattr -i '" + path + "'"); }
+        } thaw{hive};
+
+        Delete(page, 2, {platform::IDYES});
+
+        QCOMPARE(platform::MessageBoxHistory().size(), size_t(2)); // the question, then what went wrong
+        QCOMPARE(app::SelectedTemplate, int16_t{4});
+        QCOMPARE(page.SelectedTemplateNumber(), int16_t{4});
+        QCOMPARE(page.cboTemplate->count(), 4);
+        QCOMPARE(StoredList().size(), size_t(4));
+        QCOMPARE(StoredDefault(), std::string("4"));
+    }
+
     void answersOtherThanYesDeleteNothing_data()
     {
         QTest::addColumn<int>("position");

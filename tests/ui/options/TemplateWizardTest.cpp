@@ -1,9 +1,11 @@
 // The template wizard driven as a user drives it, over a fresh hive for every test: the record it stores for the
 // choices made, the steps it refuses to leave, editing a stored template, and cancelling.
 #include "TemplateTestSupport.h"
+#include "common/UtilityCommon.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Win32.h"
+#include "support/StandInBrowser.h"
 #include "ui/options/frmTemplateWizard.h"
 
 #include <algorithm>
@@ -448,6 +450,25 @@ private slots:
         last.resize(static_cast<size_t>(std::max<ssize_t>(0, ::pread(held, last.data(), last.size(), 0))));
         ::close(held);
         QVERIFY(last == std::string(size, '\xAA'));
+    }
+
+    // Help opens the wizard's page from beside the program on any step; the wizard stays where it was.
+    void helpOpensItsPage()
+    {
+        testsupport::StandInBrowser browser(mHive->environment());
+        browser.InstallDefaults();
+        frmTemplateWizard wizard;
+        RunWizard(wizard, [&] {
+            Next(wizard);
+            QVERIFY(QTest::qWaitForWindowActive(&wizard));
+            QTest::keyClick(wizard.ListView1, Qt::Key_H, Qt::AltModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(browser.Calls().size(), size_t(1), 20000);
+            QCOMPARE(browser.Calls()[0],
+                     (std::vector<std::string>{"html", app::GetWindowsFolder() + "help/templatecreate.htm"}));
+            QVERIFY(wizard.isVisible());
+            QCOMPARE(wizard.CurrentStep, int16_t{2});
+        });
+        QVERIFY(platform::MessageBoxHistory().empty());
     }
 
     void cancelAsksAndOnlyYesCloses()

@@ -14,6 +14,7 @@
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Win32.h"
 
 #include <cstdio>
@@ -345,14 +346,20 @@ int main(int argc, char** argv)
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
-    const bool loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+    // They are read in one transaction of the hive, with the default template.
+    bool loaded = false;
+    {
+        const platform::RegistryBatch batch;
+        loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+        if (loaded && !options.haveTemplate)
+            options.record = DefaultTemplateRecord();
+    }
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
-        options.record = DefaultTemplateRecord();
         if (options.record.empty()) {
             platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);

@@ -14,6 +14,7 @@
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Win32.h"
 
@@ -250,14 +251,6 @@ bool ShredTree(const std::string& path, const Options& options)
     });
 }
 
-// "dir/" would make every look-up follow a link named dir: the object named is the link itself.
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 bool ParseBuiltin(const char* text, std::string& record)
 {
     const auto& builtins = engine::BuiltInTemplates();
@@ -303,7 +296,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(WithoutTrailingSlashes(arg));
+            options.paths.push_back(platform::WithoutTrailingSlashes(arg));
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {

@@ -339,6 +339,37 @@ private slots:
         QCOMPARE(Query(), QStringLiteral("EndSessionResponse true "));
     }
 
+    // The user closes the window while the logoff shredding is at work: the program ends, and no countdown opens
+    // that could end the session after it.
+    void exitDuringTheLogoffShredding()
+    {
+        Prepare("", true, true);
+        SetProductValue("AutoShredUserDefined", "1");
+        const std::string folder = *mEnv / "chosen";
+        MakeFolder(folder);
+        testsupport::WriteFile(folder + "/file.txt", "secret");
+        SetUserFolders("1", {{"1", folder}});
+        app::ShowDeletePrompt = 1;
+        Load();
+        bool asked = false;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
+            asked = true;
+            Window().mnuFileExit->trigger();
+            return box.text == "Are you sure you want to delete these?" ? platform::IDNO
+                                                                        : platform::DefaultButtonOf(box.style);
+        });
+        bool countedDown = false;
+        OnNextModal<frmShutdown>(mWatches.get(), [&countedDown](frmShutdown*) { countedDown = true; });
+        QCOMPARE(Query(), Refusal());
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+        QTest::qWait(500);
+        QVERIFY(!Window().isVisible());
+        QVERIFY(!countedDown);
+        QVERIFY(!mainwindow::ShutdownHandled);
+        QVERIFY(mLogind->Calls().filter(QRegularExpression(QStringLiteral("^(PowerOff|Reboot|Terminate)"))).isEmpty());
+        QVERIFY(mManager->Calls().filter(QStringLiteral("Logout")).isEmpty());
+    }
+
     // Categories on but nothing to add: no run, yet the countdown opens and the choice (log off, chosen first on
     // this system) reaches the desktop's logout.
     void nothingToAddStillCountsDown()

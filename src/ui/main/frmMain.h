@@ -207,6 +207,7 @@ private:
     void tmrShutdown_Timer();
 
     bool mbShredding = false;
+    bool mbOptionsOpen = false; // while the options dialog is open (or about to be, on the first run)
     bool mbUnloading = false;
 };
 

@@ -115,6 +115,10 @@ bool frmMain::ParseCmdLine(const std::vector<std::string>& arguments)
 void frmMain::Timer2_Timer()
 {
     Timer2->stop();
+    if (mbOptionsOpen) {
+        Timer2->start(); // the job waits until the options dialog has closed
+        return;
+    }
     if (!ParseCmdLine(CommandLineArguments))
         return; // the window stays open with whatever went in
     // A job from the command line runs whatever automatic shredding says, and the program closes after it, also

@@ -1,10 +1,26 @@
-// The main window's commands whose dialogs and timers are not part of the program yet: the options and the logoff
-// timer. Each does nothing for now.
+// The main window's commands that open the options and run the logoff timer.
+#include "common/ErrorReport.h"
 #include "frmMain.h"
+#include "ui/options/frmOptions.h"
 
 namespace mainwindow {
 
-void frmMain::mnuToolsOptions_Click() {}
+void frmMain::mnuToolsOptions_Click()
+{
+    try {
+        mbOptionsOpen = true;
+        {
+            options::frmOptions dialog(this);
+            dialog.exec();
+        }
+        mbOptionsOpen = false;
+        // The default template may have changed.
+        UpdateStatusPanels();
+    } catch (...) {
+        mbOptionsOpen = false;
+        app::ReportCurrentError("frmMain", "mnutools");
+    }
+}
 
 void frmMain::tmrShutdown_Timer() {}
 

@@ -113,7 +113,8 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QVERIFY(app::FirstRun);
-        QVERIFY(modals.isEmpty()); // no login, no reminder
+        // No login, no reminder: the options dialog alone, after the two boxes.
+        QCOMPARE(modals, QStringList{QStringLiteral("options::frmOptions")});
 
         const auto& boxes = MessageBoxHistory();
         QCOMPARE(boxes.size(), size_t{2});

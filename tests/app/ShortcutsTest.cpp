@@ -14,7 +14,7 @@ using testsupport::IsolatedEnvironment;
 
 // The six shortcut files of the isolated environment, in the order UpdateShortcut handles the places.
 const char* const kFiles[] = {
-    "data/tarnwick/quicklaunch/Tarnwick.desktop", "home/Desktop/Tarnwick.desktop",
+    "data/tarnwick/quicklaunch/Tarnwick.desktop",  "home/Desktop/Tarnwick.desktop",
     "data/applications/Tarnwick/Tarnwick.desktop", "config/autostart/Tarnwick.desktop",
     "data/applications/Tarnwick.desktop",          "data/nautilus/scripts/Tarnwick",
 };
@@ -44,8 +44,9 @@ TEST_F(ShortcutsTest, OnlyTheTickedPlaceKeepsAShortcut)
     for (const char* file : kFiles)
         EXPECT_EQ(Exists(mEnv / file), std::string(file) == "home/Desktop/Tarnwick.desktop") << file;
     const std::pair<std::string, bool> looks[] = {
-        {app::kStartupFolder, false}, {app::kDesktopFolder, true}, {app::kStartMenuFolder, false},
-        {app::kProgramsMenuFolder, false}, {app::kSendToFolder, false}, {app::kQuickLaunchFolder, false},
+        {app::kStartupFolder, false},   {app::kDesktopFolder, true},
+        {app::kStartMenuFolder, false}, {app::kProgramsMenuFolder, false},
+        {app::kSendToFolder, false},    {app::kQuickLaunchFolder, false},
         {"Favorites", false},
     };
     for (const auto& [folder, exists] : looks)

@@ -47,8 +47,9 @@ constexpr const char* kModule = "frmOptions";
 // Each folder line carries the folder's bytes, whatever the display made of a name that is not valid UTF-8.
 constexpr int kFolderRole = Qt::UserRole;
 
-const char* const kFolderWarning = "WARNING!  You have selected a folder to be shredded at logoff.  Although the actual "
-                                   "folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!";
+const char* const kFolderWarning =
+    "WARNING!  You have selected a folder to be shredded at logoff.  Although the actual "
+    "folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!";
 
 struct TabInfo
 {
@@ -220,8 +221,8 @@ frmOptions::frmOptions(QWidget* owner)
 QWidget* frmOptions::MiscellaneousPage()
 {
     auto* page = new QWidget(tabOptions);
-    chkAutoShred = new QCheckBox(
-        Text("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
+    chkAutoShred =
+        new QCheckBox(Text("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
     chkShowDeletePrompt = new QCheckBox(Text("Before Shredding, Show 'Ready To Shred' Prompt"), page);
     chkShowFinishedPrompt =
         new QCheckBox(Text("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
@@ -251,8 +252,8 @@ QWidget* frmOptions::MiscellaneousPage()
     auto* frame = new QVBoxLayout(fraUpdateScreen);
     frame->addLayout(sentence);
     frame->addLayout(slider);
-    frame->addWidget(WrappedLabel("Tip:  Set high for faster shredding.  Click 'Help' for more information.",
-                                  fraUpdateScreen));
+    frame->addWidget(
+        WrappedLabel("Tip:  Set high for faster shredding.  Click 'Help' for more information.", fraUpdateScreen));
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(chkAutoShred);
@@ -586,8 +587,8 @@ bool frmOptions::SaveOptions()
         app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, "", std::to_string(folders.size()),
                          app::REG_SZ);
         for (size_t index = 0; index < folders.size(); ++index)
-            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(index + 1),
-                             folders[index], app::REG_SZ);
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(index + 1), folders[index],
+                             app::REG_SZ);
         return true;
     } catch (...) {
         app::ReportCurrentError(kModule, "SaveOptions");

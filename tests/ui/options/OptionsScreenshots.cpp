@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     for (int tab = 0; tab < 5; ++tab) {
         dialog.tabOptions->setCurrentIndex(tab);
         QApplication::processEvents();
-        const QString file = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/options-%1.png").arg(QLatin1String(names[tab]));
+        const QString file =
+            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/options-%1.png").arg(QLatin1String(names[tab]));
         if (!dialog.grab().save(file)) {
             std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
             return 1;

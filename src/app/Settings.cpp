@@ -109,10 +109,12 @@ bool LoadGlobalsFromRegistry()
 
         if (!Touch("FreeShreddingDriveInProc", ""))
             return false;
-        for (size_t digit = 1; digit <= 5; ++digit) {
+        for (size_t digit = 1; digit < ShowMsg.size(); ++digit) {
             if (!Load("ShowMsg" + std::to_string(digit), "1", ShowMsg[digit]))
                 return false;
         }
+        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", VerifyLastPass))
+            return false;
         if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate) ||
             !Touch("Path", ProgramFilePath()))
             return false;

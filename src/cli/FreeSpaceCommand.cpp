@@ -64,6 +64,11 @@ public:
         Print();
     }
     bool CancelRequested() override { return gCancelSignal != 0; }
+    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override
+    {
+        std::fprintf(stderr, "tarnwick-shred: drive %c: %s\n", mLetter, platform::TrimOutcomeText(outcome).c_str());
+        std::fflush(stderr);
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -108,7 +113,7 @@ int RunFreeSpaceCommand(const std::string& drive, const std::string& record)
     {
         CancelOnSignals cancel;
         TerminalProgress progress(letter);
-        result = engine::ShredFreeSpace(upper, record, app::FreeBuffer, progress);
+        result = engine::ShredFreeSpace(upper, record, app::FreeBuffer, progress, app::TrimFreeSpace != 0);
     }
     const char* word = result == engine::FREE_SPACE_DONE        ? "SHREDDED"
                        : result == engine::FREE_SPACE_CANCELLED ? "CANCELLED"

@@ -6,6 +6,7 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
@@ -96,37 +97,16 @@ const char* FolderStatus(int16_t result)
     }
 }
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // Shreds one object and, for a real folder, everything beneath it first. True when all of it was shredded.
 bool ShredTree(const std::string& path, const Options& options)
 {
-    if (platform::LStatA(path).kind != platform::FileKind::Directory) {
-        const int16_t result = engine::ShredFile(path, options.record, options.keep);
-        PrintStatus(FileStatus(result), path);
-        return result == engine::SHRED_DONE;
-    }
-    // The names are read first: the folder changes under the listing as its entries are removed.
-    std::vector<std::string> names;
-    {
-        platform::FolderListing listing(path);
-        std::string name;
-        while (listing.Next(name)) {
-            if (name != "." && name != "..")
-                names.push_back(name);
+    return engine::ShredTree(path, options.record, options.keep, [](const engine::TreeOutcome& outcome) {
+        PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
+        if (!outcome.reason.empty()) {
+            std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
+            std::fflush(stderr);
         }
-    }
-    bool all = true;
-    for (const std::string& name : names)
-        all = ShredTree(Join(path, name), options) && all;
-    if (options.keep)
-        return all;
-    const int16_t result = engine::RemoveFolder(path);
-    PrintStatus(FolderStatus(result), path);
-    return all && result == engine::FOLDER_REMOVED;
+    });
 }
 
 // "dir/" would make every look-up follow a link named dir: the object named is the link itself.

@@ -152,4 +152,26 @@ bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& va
     return GetSetValue(root, keyPath, valueName, defaultValue, value);
 }
 
+long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
+                        const std::vector<std::pair<std::string, std::string>>& values, bool replaceOthers)
+{
+    try {
+        HKEY key = 0;
+        uint32_t disposition = 0;
+        const long opened = platform::RegCreateKeyExA(root, keyPath, 0, nullptr, platform::REG_OPTION_NON_VOLATILE,
+                                                      platform::KEY_ALL_ACCESS_0x3F, nullptr, &key, &disposition);
+        if (opened != platform::ERROR_SUCCESS)
+            return opened;
+        std::vector<platform::RegistryValue> texts;
+        texts.reserve(values.size());
+        for (const auto& [name, text] : values)
+            texts.push_back(platform::RegistryValue{name, REG_SZ, text + '\0'});
+        const long written = platform::RegWriteValues(key, texts, replaceOthers);
+        platform::RegCloseKey(key);
+        return written;
+    } catch (const std::bad_alloc&) {
+        return platform::ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
 } // namespace app

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace app {
 
@@ -46,5 +48,11 @@ bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& va
 bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& valueName,
                     const std::string& defaultValue, RegValue& value);
 bool RegDeleteKeyEx(HKEY root, const std::string& keyPath);
+
+// Writes several texts (REG_SZ, name then text) under one key in one transaction of the hive, creating the key
+// when it is missing: a reader, or a crash half-way, sees all of them or none. With `replaceOthers` the key then
+// holds exactly these values. 0 when written, otherwise the Win32 code of the failure (nothing written).
+long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
+                        const std::vector<std::pair<std::string, std::string>>& values, bool replaceOthers);
 
 } // namespace app

@@ -99,8 +99,8 @@ void CleanUp(const std::string& folder, int64_t count)
 class Run
 {
 public:
-    Run(const std::string& drive, const std::string& record, FreeSpaceProgress& progress)
-        : mDrive(drive), mRecord(record), mProgress(progress)
+    Run(const std::string& drive, const std::string& record, FreeSpaceProgress& progress, bool trim)
+        : mDrive(drive), mRecord(record), mProgress(progress), mTrim(trim)
     {}
 
     int16_t Execute(const std::string& bufferSize)
@@ -198,6 +198,7 @@ private:
                 if (!RemoveWorkFolder(mFolder))
                     platform::ThrowErrno("Remove folder", mFolder);
                 WriteMarker("");
+                Trim();
                 EndProgress();
                 return FREE_SPACE_DONE;
             } catch (...) {
@@ -210,6 +211,20 @@ private:
         if (!mFolderIsOurs && !mFolder.empty())
             (void)platform::RemoveDirectoryA(mFolder);
         return outcome == Outcome::Cancelled ? FREE_SPACE_CANCELLED : FREE_SPACE_FAILED;
+    }
+
+    // Trimming is the last step of a run that shredded the free space; whatever it answers, the run has succeeded.
+    void Trim()
+    {
+        if (!mTrim)
+            return;
+        try {
+            mProgress.BeginTrim();
+            platform::DoEvents();
+            mProgress.ShowTrimOutcome(platform::TrimFreeSpace(platform::DriveRootFolder(mDrive[0])));
+            platform::DoEvents();
+        } catch (...) {
+        }
     }
 
     void EndProgress()
@@ -226,6 +241,7 @@ private:
     const std::string& mDrive;
     const std::string& mRecord;
     FreeSpaceProgress& mProgress;
+    const bool mTrim;
     std::string mFolder;
     bool mFolderIsOurs = true;
     bool mEnded = false;
@@ -236,9 +252,9 @@ private:
 } // namespace
 
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       FreeSpaceProgress& progress)
+                       FreeSpaceProgress& progress, bool trim)
 {
-    Run run(drive, record, progress);
+    Run run(drive, record, progress, trim);
     return run.Execute(bufferSize);
 }
 

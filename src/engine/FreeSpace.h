@@ -4,6 +4,8 @@
 // What the filesystem keeps for itself (reserved blocks, metadata, copy-on-write extents, snapshots) is out of reach.
 #pragma once
 
+#include "platform/Storage.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,9 @@ public:
     // The free bytes of the drive at the start of the current cycle.
     virtual void ShowBytesRemaining(uint64_t bytes) { (void)bytes; }
     virtual bool CancelRequested() { return false; }
+    // A finished run asks the filesystem to discard its free blocks: before, and with the outcome.
+    virtual void BeginTrim() {}
+    virtual void ShowTrimOutcome(const platform::TrimOutcome& outcome) { (void)outcome; }
     // The run is over (before its clean-up on cancel or failure): close the progress, enable the owner again.
     virtual void End() {}
 };
@@ -40,12 +45,15 @@ public:
 // Shreds the free space of `drive` (its first character is the letter) with the template `record`, in temporary
 // files of `bufferSize` bytes (the "FreeBuffer" setting as text; below 1000 counts as 1000). Every temporary file
 // is overwritten with all the template's passes and never truncated, then deleted.
+// With `trim` (the "TrimFreeSpace" setting), a run that shredded the free space then asks the filesystem to discard
+// its free blocks, which reaches the blocks it keeps back from files; a filesystem that cannot, or a program without
+// the right, is told to the progress and the run still succeeds.
 // Returns 1 when the free space was shredded, 3 when cancelled, 0 when a temporary file could not be made or
 // shredded, the work folder already existed or could not be made, or any other error occurred. Every way out
 // deletes the temporary files, removes the work folder when empty and clears the marker; the run always ends,
 // also on filesystems that report free space no file can take. It reports no error itself.
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       FreeSpaceProgress& progress);
+                       FreeSpaceProgress& progress, bool trim = false);
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize);
 
 // Removes what an interrupted run left: when the marker names a drive, every "*.tmp" file of that drive's work

@@ -92,16 +92,17 @@ bool PassValue(const std::string& entry, unsigned char& value)
     return true;
 }
 
-int16_t OverwritePasses(int16_t passCount, bool truncate, const std::string& path,
+// The passes over the entry `name` of `folder`, which is the regular file `seen`.
+int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
 {
-    if (!platform::SetFileAttributesA(path, platform::FILE_ATTRIBUTE_NORMAL))
+    if (!folder.AllowOwnerWrite(name))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
-        platform::FileHandle handle = platform::CreateFileA(path, seen);
+        platform::FileHandle handle = folder.OpenFile(name, seen);
         if (!handle.valid())
             return SHRED_FAILED;
         if (static_cast<size_t>(k) > passes.size())
@@ -126,9 +127,92 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const std::string& pat
         if (!platform::CloseHandle(handle))
             return SHRED_FAILED;
     }
-    if (!keep && !platform::DeleteFileA(path))
+    if (!keep && !folder.Delete(name))
         return SHRED_FAILED;
     return SHRED_DONE;
+}
+
+void ReportPathTooLong(const std::string& path)
+{
+    const platform::RuntimeError error = platform::ErrnoError(ENAMETOOLONG, "Shred file", path);
+    app::ReportError(error.number(), error.description(), "Application", "ShredFile", path);
+}
+
+// Overwrites (and, without `keep`, deletes) the entry `name` of an open folder. Refuses, untouched: anything but a
+// regular file or a link, an entry that is not the one `listed`, and a file with other names.
+int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                    const std::vector<std::string>& passes, bool keep, const platform::FileIdentity& listed)
+{
+    const platform::FileInfo seen = folder.Stat(name);
+    switch (seen.kind) {
+    case platform::FileKind::Missing:
+        return SHRED_NOT_FOUND;
+    case platform::FileKind::Refused:
+        if (seen.error == ENAMETOOLONG) {
+            ReportPathTooLong(folder.PathOf(name));
+            return SHRED_FAILED;
+        }
+        return SHRED_FILE_OPEN;
+    default:
+        break;
+    }
+    if (!listed.Admits(seen))
+        return SHRED_FAILED; // something else has taken the name since it was listed
+    switch (seen.kind) {
+    case platform::FileKind::Symlink:
+        // A link is removed as itself; what it points to is never written.
+        return keep || folder.Delete(name) ? SHRED_DONE : SHRED_FAILED;
+    case platform::FileKind::Regular:
+        break;
+    default:
+        return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
+    }
+    if (seen.links > 1) {
+        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
+        // would leave the contents on the disk anyway.
+        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
+                         "ShredFile", folder.PathOf(name));
+        return SHRED_FAILED;
+    }
+    try {
+        return OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
+    } catch (...) {
+        // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
+        return SHRED_FAILED;
+    }
+}
+
+// Opens the folder that holds `path`: a result code for the path when that fails, SHRED_DONE when it is open.
+int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& listedFolder,
+                     platform::FolderHandle& folder, std::string& name)
+{
+    folder = platform::FolderHandle::OpenParentOf(path, name, listedFolder);
+    if (folder.valid())
+        return SHRED_DONE;
+    switch (folder.error()) {
+    case ENOENT:
+    case ENOTDIR:
+        return SHRED_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return SHRED_FILE_OPEN;
+    case ENAMETOOLONG:
+        ReportPathTooLong(path);
+        return SHRED_FAILED;
+    default:
+        return SHRED_FAILED; // a folder swapped since it was listed, among others
+    }
+}
+
+int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep, const platform::ListedIdentity& listed)
+{
+    platform::FolderHandle folder;
+    std::string name;
+    const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
+    if (opened != SHRED_DONE)
+        return opened;
+    return OverwriteIn(passCount, truncate, folder, name, passes, keep, listed.object);
 }
 
 void ReportListingError(int err, const std::string& path)
@@ -137,40 +221,15 @@ void ReportListingError(int err, const std::string& path)
     app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
 }
 
-} // namespace
-
-int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep)
-{
-    const platform::FileInfo seen = platform::LStatA(path);
-    switch (seen.kind) {
-    case platform::FileKind::Missing:
-        return SHRED_NOT_FOUND;
-    case platform::FileKind::Refused:
-        return SHRED_FILE_OPEN;
-    case platform::FileKind::Symlink:
-        // A link is removed as itself; what it points to is never written.
-        return keep || platform::DeleteFileA(path) ? SHRED_DONE : SHRED_FAILED;
-    case platform::FileKind::Regular:
-        break;
-    default:
-        return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
-    }
-    try {
-        return OverwritePasses(passCount, truncate, path, passes, keep, seen);
-    } catch (...) {
-        // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
-        return SHRED_FAILED;
-    }
-}
-
-int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
+// ShredFile's work, wherever the file is reached from.
+template <typename Overwrite>
+int16_t ShredWith(const std::string& record, const std::string& path, Overwrite overwrite)
 {
     try {
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
-        const int16_t result = OverwriteFile(fields.passCount, fields.truncate, path, fields.passes, keep);
+        const int16_t result = overwrite(fields);
         if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND)
             return result;
         return SHRED_FAILED;
@@ -178,6 +237,38 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
         app::ReportCurrentError("Application", "ShredFile", path);
         return SHRED_FAILED;
     }
+}
+
+} // namespace
+
+int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep)
+{
+    try {
+        return OverwritePath(passCount, truncate, path, passes, keep, {});
+    } catch (...) {
+        return SHRED_FAILED;
+    }
+}
+
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
+{
+    return ShredFile(path, record, keep, {});
+}
+
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed)
+{
+    return ShredWith(record, path, [&](const TemplateFields& fields) {
+        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, listed);
+    });
+}
+
+int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
+                    const platform::FileIdentity& listed)
+{
+    return ShredWith(record, folder.PathOf(name), [&](const TemplateFields& fields) {
+        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, listed);
+    });
 }
 
 std::string RandomBytes(int32_t count)
@@ -191,31 +282,55 @@ std::string RandomBytes(int32_t count)
     return bytes;
 }
 
-bool DirContainsData(const std::string& path)
+bool DirContainsData(const platform::FolderHandle& folder)
 {
-    platform::FolderListing listing(path);
-    if (!listing.valid()) {
-        if (listing.error() == ENOENT || listing.error() == ENOTDIR || listing.error() == ELOOP)
-            return false;
-        ReportListingError(listing.error(), path);
-        return false;
-    }
-    std::string name;
-    while (listing.Next(name)) {
-        if (name != "." && name != "..")
-            return true;
-    }
-    if (listing.error() != 0)
-        ReportListingError(listing.error(), path);
+    int err = 0;
+    if (folder.HoldsAnything(err))
+        return true;
+    if (err != 0)
+        ReportListingError(err, folder.path());
     return false;
 }
 
-int16_t RemoveFolder(const std::string& path)
+bool DirContainsData(const std::string& path)
+{
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(path);
+    if (!folder.valid()) {
+        if (folder.error() == ENOENT || folder.error() == ENOTDIR || folder.error() == ELOOP)
+            return false;
+        ReportListingError(folder.error(), path);
+        return false;
+    }
+    return DirContainsData(folder);
+}
+
+int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
+                       const platform::FileIdentity& listed)
 {
     try {
-        if (DirContainsData(path))
+        const platform::FileInfo info = parent.Stat(name);
+        // Missing, a link (never entered), a file, or another folder in the place of the one listed.
+        if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
+            return FOLDER_ERROR;
+        const platform::FolderHandle folder = parent.OpenFolder(name, platform::IdentityOf(info));
+        if (!folder.valid())
+            return FOLDER_ERROR;
+        if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
-        return platform::RemoveDirectoryA(path) ? FOLDER_REMOVED : FOLDER_ERROR;
+        return parent.RemoveFolder(name) ? FOLDER_REMOVED : FOLDER_ERROR;
+    } catch (...) {
+        return FOLDER_ERROR;
+    }
+}
+
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed)
+{
+    try {
+        std::string name;
+        const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name, listed.folder);
+        if (!parent.valid())
+            return FOLDER_ERROR;
+        return RemoveFolderIn(parent, name, listed.object);
     } catch (...) {
         return FOLDER_ERROR;
     }

@@ -4,6 +4,8 @@
 // (btrfs, ZFS), snapshots, journals that hold data, and the remapped blocks of flash drives.
 #pragma once
 
+#include "platform/FolderWalk.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +27,16 @@ inline constexpr int16_t FOLDER_ERROR = 0;
 // shredder's temporary files). A record that does not parse leaves the file untouched and gives 0.
 // A link is deleted as itself (its target untouched) and counts as shredded; FIFOs, sockets, devices and folders
 // are refused with 0, untouched.
+// A regular file with more than one name (hard links) is refused with 0 and reported, its contents and name left:
+// overwriting it would destroy what its other names hold.
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
+// The same for an object of a list, as it was listed: when the file, or the folder that held it, is no longer the
+// one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
+                  const platform::ListedIdentity& listed);
+// The entry `name` of an open folder, for walks by handles; `listed` as above for the entry itself.
+int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
+                    bool keep = false, const platform::FileIdentity& listed = {});
 
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.
@@ -38,11 +49,19 @@ std::string RandomBytes(int32_t count);
 
 // Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
 // (missing, refused). Never reports.
-int16_t RemoveFolder(const std::string& path);
+// A link where the folder was, or another folder swapped in since it was listed (`listed`), gives 0.
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {});
+// The subfolder `name` of an open folder, for walks by handles.
+int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
+                       const platform::FileIdentity& listed = {});
 
 // True when the folder holds at least one entry besides "." and "..". An unreadable folder is reported
 // ("Utilities", "DirContainsData") and gives false; a missing one, or a link, gives false without a report.
 bool DirContainsData(const std::string& path);
+bool DirContainsData(const platform::FolderHandle& folder);
+
+// The reason a file with other names is left, as the error report shows it.
+inline constexpr const char* kHardLinkReason = "has other names (hard links); overwriting it would change them too";
 
 // The size of the buffer one pass is written from: memory stays bounded whatever the file's size.
 inline constexpr size_t kPassChunkBytes = size_t{4} << 20;

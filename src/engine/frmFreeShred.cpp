@@ -75,6 +75,11 @@ frmFreeShred::frmFreeShred(QWidget* owner)
     layout->addWidget(lblDrive);
     layout->addLayout(numbers);
     layout->addWidget(lblSpeed);
+    lblTrim = new QLabel(this);
+    lblTrim->setObjectName(QStringLiteral("lblTrim"));
+    lblTrim->setWordWrap(true);
+    lblTrim->hide();
+    layout->addWidget(lblTrim);
     layout->addLayout(buttons);
     lblSpeed->setFixedWidth(numbers->sizeHint().width());
     setFixedSize(sizeHint());
@@ -143,6 +148,18 @@ bool frmFreeShred::CancelRequested()
     return mbCancel;
 }
 
+void frmFreeShred::BeginTrim()
+{
+    lblTrim->setText(QStringLiteral("Trimming the free space..."));
+    lblTrim->show();
+}
+
+void frmFreeShred::ShowTrimOutcome(const platform::TrimOutcome& outcome)
+{
+    lblTrim->setText(QString::fromStdString(platform::TrimOutcomeText(outcome)));
+    lblTrim->show();
+}
+
 void frmFreeShred::End()
 {
     mClosing = true;
@@ -160,11 +177,11 @@ void frmFreeShred::closeEvent(QCloseEvent* event)
 }
 
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner)
+                       QWidget* owner, bool trim)
 {
     frmFreeShred window(owner);
     window.psDrive = drive;
-    return ShredFreeSpace(drive, record, bufferSize, static_cast<FreeSpaceProgress&>(window));
+    return ShredFreeSpace(drive, record, bufferSize, static_cast<FreeSpaceProgress&>(window), trim);
 }
 
 } // namespace engine

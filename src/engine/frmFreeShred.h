@@ -34,11 +34,14 @@ public:
     void ShowBytesShredded(double bytes) override;
     void ShowBytesRemaining(uint64_t bytes) override;
     bool CancelRequested() override;
+    void BeginTrim() override;
+    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override;
     void End() override;
 
     QLabel* lblDrive = nullptr;
     QLabel* lblBytesShredded = nullptr;
     QLabel* lblBytesRemaining = nullptr;
+    QLabel* lblTrim = nullptr; // shown once the run trims the free space
     QPushButton* cmdCancel = nullptr;
 
 protected:
@@ -58,6 +61,6 @@ private:
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
 // `owner` (may be null) disabled for the run.
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner);
+                       QWidget* owner, bool trim = false);
 
 } // namespace engine

@@ -25,6 +25,14 @@ RuntimeError ErrnoError(int err, const std::string& operation, const std::string
     case ENOMEM:
         number = ERR_OUT_OF_MEMORY;
         break;
+    case ENAMETOOLONG:
+        return RuntimeError(ERR_BAD_FILE_NAME, operation + " '" + path + "': the path is too long for the system");
+    case ESTALE:
+        // What the walks answer for a folder or file that was replaced after it was looked at.
+        return RuntimeError(ERR_PATH_ACCESS,
+                            operation + " '" + path + "': it was replaced by something else since it was listed");
+    case ELOOP:
+        return RuntimeError(ERR_PATH_ACCESS, operation + " '" + path + "': it is a link, and links are never followed");
     default:
         break;
     }

@@ -18,6 +18,7 @@ inline constexpr int16_t ERR_DISK_FULL = 61;        // no space left on the file
 inline constexpr int16_t ERR_PATH_ACCESS = 75;      // path or file access refused
 inline constexpr int16_t ERR_PATH_NOT_FOUND = 76;   // a folder on the way does not exist
 inline constexpr int16_t ERR_DEVICE_IO = 57;        // the device failed
+inline constexpr int16_t ERR_BAD_FILE_NAME = 64;    // a name or path the system cannot take (too long)
 inline constexpr int16_t ERR_DIALOG_CANCEL = 32755; // a file dialog closed with Cancel
 
 class RuntimeError : public std::runtime_error

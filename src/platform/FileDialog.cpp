@@ -48,10 +48,19 @@ std::optional<std::vector<std::string>> ShowDialog(const OPENFILENAMEA& ofn)
     QStringList chosen;
     if ((ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
         chosen = QFileDialog::getOpenFileNames(ofn.hwndOwner, title, folder, filter, nullptr, options);
-    } else {
+    } else if ((ofn.Flags & OFN_FILEMUSTEXIST) != 0) {
         const QString one = QFileDialog::getOpenFileName(ofn.hwndOwner, title, folder, filter, nullptr, options);
         if (!one.isEmpty())
             chosen << one;
+    } else {
+        // A name that does not exist yet may be typed in; whether an existing file may be replaced is the
+        // caller's question, so the dialog asks none of its own.
+        QFileDialog dialog(ofn.hwndOwner, title, folder, filter);
+        dialog.setOptions(options | QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen << dialog.selectedFiles().constFirst();
     }
     if (chosen.isEmpty())
         return std::nullopt;

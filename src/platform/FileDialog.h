@@ -16,6 +16,7 @@ namespace platform {
 inline constexpr uint32_t OFN_HIDEREADONLY = 0x4;
 inline constexpr uint32_t OFN_ALLOWMULTISELECT = 0x200;
 inline constexpr uint32_t OFN_PATHMUSTEXIST = 0x800;
+inline constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000; // without it, one file may be named that does not exist yet
 inline constexpr uint32_t OFN_EXPLORER = 0x80000;
 inline constexpr uint32_t OFN_NODEREFERENCELINKS = 0x100000;
 inline constexpr uint32_t OFN_LONGNAMES = 0x200000;

@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "FolderWalk.h"
+
 #include <cerrno>
 
 #include <dirent.h>
@@ -50,6 +52,13 @@ FileInfo LStatA(const std::string& path)
     FileInfo info;
     struct stat st = {};
     if (::lstat(WithoutTrailingSlashes(path).c_str(), &st) != 0) {
+        if (errno == ENAMETOOLONG) {
+            std::string name;
+            const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+            if (folder.valid())
+                return folder.Stat(name);
+            errno = folder.error();
+        }
         info.error = errno;
         info.kind = (errno == ENOENT || errno == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
         return info;
@@ -59,6 +68,7 @@ FileInfo LStatA(const std::string& path)
     info.modified = st.st_mtim.tv_sec;
     info.device = st.st_dev;
     info.inode = st.st_ino;
+    info.links = st.st_nlink;
     return info;
 }
 

@@ -29,10 +29,12 @@ struct FileInfo
     int64_t modified = 0; // last-modified time, seconds since the epoch
     dev_t device = 0;
     ino_t inode = 0;
-    int error = 0; // errno when the look-up failed
+    nlink_t links = 0; // names the object has: a regular file with more than one shares its contents with them
+    int error = 0;     // errno when the look-up failed
 };
 
-// lstat: the object at the path itself, a link as a link (also when the path ends in "/").
+// lstat: the object at the path itself, a link as a link (also when the path ends in "/"). A path too long for the
+// system to take in one piece is looked up name by name.
 FileInfo LStatA(const std::string& path);
 
 // Adds owner read and write to a file or folder so that it can be overwritten, without following a link

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -708,6 +709,44 @@ long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values)
         if (rc == ERROR_SUCCESS)
             values = std::move(found);
         return rc;
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegWriteValues(HKEY key, const std::vector<RegistryValue>& values, bool replaceOthers)
+{
+    try {
+        OpenKey open;
+        if (!KeyOf(key, open))
+            return ERROR_INVALID_HANDLE;
+        if ((open.access & KEY_SET_VALUE) == 0)
+            return ERROR_ACCESS_DENIED;
+        std::vector<RegistryValue> named = values;
+        for (RegistryValue& value : named) {
+            value.name = CName(value.name);
+            if (value.data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+                return ERROR_INVALID_PARAMETER;
+        }
+        return InTransaction(true, [&](sqlite3* db) -> long {
+            std::string path;
+            if (!FindKey(db, open.path, path))
+                return ERROR_KEY_DELETED;
+            if (replaceOthers) {
+                Statement clear(db, "DELETE FROM reg_values WHERE path = ?1");
+                clear.Text(1, path);
+                clear.Run();
+            }
+            for (const RegistryValue& value : named) {
+                Statement upsert(db,
+                                 "INSERT INTO reg_values(path, name, type, data) VALUES(?1, ?2, ?3, ?4) "
+                                 "ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+                upsert.Text(1, path).Text(2, value.name).Int(3, value.type);
+                upsert.Blob(4, value.data.data(), static_cast<uint32_t>(value.data.size()));
+                upsert.Run();
+            }
+            return ERROR_SUCCESS;
+        });
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }

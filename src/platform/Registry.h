@@ -52,5 +52,9 @@ struct RegistryValue
     std::string data; // exactly the bytes written
 };
 long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values);
+// Not a Win32 call: writes every value given in one transaction, so that a reader, or a crash half-way, sees all of
+// them or none. With `replaceOthers` the key's other values are removed in the same transaction, and the key then
+// holds exactly these. Needs the right to set values.
+long RegWriteValues(HKEY key, const std::vector<RegistryValue>& values, bool replaceOthers);
 
 } // namespace platform

@@ -136,7 +136,9 @@ protected:
         app::AutoShred = 0;
         app::UpdateScreen = 25;
         app::Password.clear();
-        app::ShowMsg = {0, 1, 1, 1, 1, 1};
+        app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
+        app::TrimFreeSpace = 1;
+        app::VerifyLastPass = 0;
         app::FreeBuffer = "2000000";
         app::SelectedTemplate = 1;
         platform::MessageBoxClearHistory();
@@ -173,6 +175,9 @@ TEST_F(SettingsTest, EmptyHiveGetsTheWholeLayoutWithItsDefaults)
              {"ShowMsg3", "1"},
              {"ShowMsg4", "1"},
              {"ShowMsg5", "1"},
+             {"ShowMsg6", "1"},
+             {"TrimFreeSpace", "1"},
+             {"VerifyLastPass", "0"},
              {"FreeBuffer", "2000000"},
              {"SelectedTemplate", "1"},
              {"Path", ProgramPath()},
@@ -232,6 +237,9 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
                                                           {"UpdateScreen", "100"},
                                                           {"ShowMsg2", "0"},
                                                           {"ShowMsg5", "0"},
+                                                          {"ShowMsg6", "0"},
+                                                          {"TrimFreeSpace", "0"},
+                                                          {"VerifyLastPass", "1"},
                                                           {"FreeBuffer", "500"},
                                                           {"SelectedTemplate", "2"},
                                                           {"Path", "/opt/elsewhere/ravelin"}})
@@ -243,7 +251,9 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
     EXPECT_EQ(app::ShowFinishedPrompt, 0);
     EXPECT_EQ(app::AutoShred, 1);
     EXPECT_EQ(app::UpdateScreen, 100);
-    EXPECT_EQ(app::ShowMsg, (std::array<int16_t, 6>{0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(app::ShowMsg, (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(app::TrimFreeSpace, 0);
+    EXPECT_EQ(app::VerifyLastPass, 1);
     EXPECT_EQ(app::FreeBuffer, "500");
     EXPECT_EQ(app::SelectedTemplate, 2);
     EXPECT_EQ(app::GetSelectedTemplateName(app::SelectedTemplate), "Quick Shred");

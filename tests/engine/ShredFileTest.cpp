@@ -5,6 +5,9 @@
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -61,16 +64,18 @@ protected:
 
 TEST_F(ShredFileTest, BuiltInTemplatesOverwriteThenDelete)
 {
-    // A second name for the same file shows what the passes left in it after the first name is gone.
+    // A handle held open on the file shows what the passes left in it after its name is gone.
     for (size_t number = 1; number <= 4; ++number) {
         SCOPED_TRACE(number);
         const std::string file = Path("f" + std::to_string(number));
-        const std::string witness = Path("w" + std::to_string(number));
         WriteFile(file, std::string(5000, 'S'));
-        ASSERT_EQ(::link(file.c_str(), witness.c_str()), 0);
+        const int witness = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(witness, 0);
         EXPECT_EQ(engine::ShredFile(file, Builtin(number)), engine::SHRED_DONE);
         EXPECT_FALSE(Exists(file));
-        const std::string left = ReadFile(witness);
+        std::string left(5000, '\0');
+        left.resize(static_cast<size_t>(std::max<ssize_t>(::pread(witness, left.data(), left.size(), 0), 0)));
+        ::close(witness);
         if (number == 2)
             EXPECT_EQ(left, std::string(5000, 'S')) << "Quick Shred deletes without writing";
         else
@@ -292,8 +297,110 @@ TEST_F(ShredFileTest, RemoveFolderNeverEntersALink)
     EXPECT_EQ(engine::RemoveFolder(link), engine::FOLDER_ERROR);
     EXPECT_EQ(engine::RemoveFolder(link + "/"), engine::FOLDER_ERROR);
     EXPECT_FALSE(engine::DirContainsData(link + "//"));
-    EXPECT_EQ(engine::ShredFile(link + "/", Builtin(1)), engine::SHRED_FAILED) << "a link named with a slash";
+    EXPECT_EQ(engine::ShredFile(link + "/", Builtin(1)), engine::SHRED_DONE) << "a link named with a slash is itself";
+    EXPECT_FALSE(Exists(link));
     EXPECT_EQ(ReadFile(outside / "inside"), "precious");
 }
+
+TEST_F(ShredFileTest, HardLinkedFileIsLeftWithBothNamesAndTheReason)
+{
+    testsupport::TempDir outside;
+    const std::string file = Path("shared");
+    const std::string other = outside / "other-name";
+    WriteFile(file, "held by two names");
+    if (::link(file.c_str(), other.c_str()) != 0) {
+        // The test folder may lie on another filesystem than the tmpfs: the second name goes beside the first.
+        ASSERT_EQ(::link(file.c_str(), Path("other-name").c_str()), 0);
+    }
+    const std::string second = Exists(other) ? other : Path("other-name");
+    EXPECT_EQ(engine::ShredFile(file, Builtin(3)), engine::SHRED_FAILED);
+    EXPECT_EQ(ReadFile(file), "held by two names");
+    EXPECT_EQ(ReadFile(second), "held by two names");
+    ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find(engine::kHardLinkReason), std::string::npos);
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find(file), std::string::npos);
+}
+
+// Swaps the entry `name` of the folder `parent` with `other` at once, as another process could.
+void Exchange(int parentFd, const std::string& name, const std::string& other)
+{
+    ASSERT_EQ(::renameat2(parentFd, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE), 0) << std::strerror(errno);
+}
+
+// What stands in for a folder of the chosen tree after the swap: a link to a folder outside, or that folder itself.
+class SwappedFolderTest : public ShredFileTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ShredFileTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The outside folder is on the same filesystem, so that the exchange can move it into the chosen tree.
+        ASSERT_EQ(::mkdir(Path("outside").c_str(), 0700), 0);
+        WriteFile(Path("outside/f"), "outside");
+        ASSERT_EQ(::mkdir(Path("chosen").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(Path("chosen/d").c_str(), 0700), 0);
+        WriteFile(Path("chosen/d/f"), "chosen");
+        if (GetParam()) {
+            ASSERT_EQ(::symlink(Path("outside").c_str(), Path("swap").c_str()), 0);
+            mStandIn = Path("swap");
+        } else {
+            mStandIn = Path("outside");
+        }
+    }
+    void TearDown() override
+    {
+        platform::SetFolderOpenHook({});
+        ShredFileTest::TearDown();
+    }
+    void ExpectOutsideUntouched() const
+    {
+        EXPECT_EQ(ReadFile(Path(GetParam() ? "outside/f" : "chosen/d/f")), "outside");
+    }
+
+    std::string mStandIn;
+};
+
+TEST_P(SwappedFolderTest, RowOfAFolderSwappedSinceListingIsRefused)
+{
+    const platform::ListedIdentity file{platform::IdentityOf(platform::LStatA(Path("chosen/d/f"))),
+                                        platform::IdentityOf(platform::LStatA(Path("chosen/d")))};
+    const platform::ListedIdentity folder{platform::IdentityOf(platform::LStatA(Path("chosen/d"))),
+                                          platform::IdentityOf(platform::LStatA(Path("chosen")))};
+    const int chosen = ::open(Path("chosen").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(chosen, 0);
+    Exchange(chosen, "d", mStandIn);
+    ::close(chosen);
+    EXPECT_EQ(engine::ShredFile(Path("chosen/d/f"), Builtin(3), false, file), engine::SHRED_FAILED);
+    ExpectOutsideUntouched();
+    if (!GetParam()) {
+        // The outside folder, emptied, now stands in the chosen tree: it is still not the folder that was listed.
+        ASSERT_EQ(::unlink(Path("chosen/d/f").c_str()), 0);
+    }
+    EXPECT_EQ(engine::RemoveFolder(Path("chosen/d"), folder), engine::FOLDER_ERROR);
+    EXPECT_TRUE(Exists(Path("chosen/d")));
+}
+
+TEST_P(SwappedFolderTest, FolderSwappedAsItIsOpenedIsRefused)
+{
+    ASSERT_EQ(::unlink(Path("chosen/d/f").c_str()), 0);
+    if (!GetParam()) {
+        ASSERT_EQ(::unlink(Path("outside/f").c_str()), 0);
+    }
+    platform::SetFolderOpenHook([&](const platform::FolderHandle& parent, const std::string& name) {
+        platform::SetFolderOpenHook({});
+        Exchange(parent.fd(), name, mStandIn);
+    });
+    EXPECT_EQ(engine::RemoveFolder(Path("chosen/d")), engine::FOLDER_ERROR);
+    // Whichever folder now stands outside (the chosen one, emptied), the other is where the exchange put it.
+    EXPECT_TRUE(Exists(Path("chosen/d")));
+    EXPECT_TRUE(Exists(mStandIn));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, SwappedFolderTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& standIn) {
+                             return standIn.param ? "Link" : "Folder";
+                         });
 
 } // namespace

@@ -146,6 +146,11 @@ MountedFs::~MountedFs()
 
 int RunWithoutDacCapabilities(const std::function<int()>& body)
 {
+    return RunWithoutCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}, body);
+}
+
+int RunWithoutCapabilities(const std::vector<int>& capabilities, const std::function<int()>& body)
+{
     const pid_t child = ::fork();
     if (child < 0)
         return -1;
@@ -154,7 +159,7 @@ int RunWithoutDacCapabilities(const std::function<int()>& body)
         __user_cap_data_struct data[2] = {};
         if (::syscall(SYS_capget, &header, data) != 0)
             ::_exit(126);
-        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        for (const int cap : capabilities) {
             data[cap / 32].effective &= ~(1u << (cap % 32));
             data[cap / 32].permitted &= ~(1u << (cap % 32));
             data[cap / 32].inheritable &= ~(1u << (cap % 32));

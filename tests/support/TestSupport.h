@@ -82,6 +82,8 @@ private:
 // (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER), and returns its exit code (0 to 255), or -1 when the child
 // could not run or died.
 int RunWithoutDacCapabilities(const std::function<int()>& body);
+// The same without any chosen capabilities (CAP_SYS_ADMIN, ...).
+int RunWithoutCapabilities(const std::vector<int>& capabilities, const std::function<int()>& body);
 
 struct ProgramResult
 {

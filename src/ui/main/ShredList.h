@@ -3,6 +3,8 @@
 // the bytes of the path, exactly as the filesystem gives them; the list shows it decoded as UTF-8.
 #pragma once
 
+#include "platform/FolderWalk.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +50,9 @@ struct ShredRow
     QString size;
     QString modified;
     std::string kind;
+    // What the path named, and the folder that held it, when the row was listed: the run refuses a row whose
+    // object or folder has been swapped since. Unknown for rows of paths that could not be looked at.
+    platform::ListedIdentity listed = {};
 };
 
 // How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code

@@ -55,8 +55,6 @@ void frmMain::BeginRun()
     mbShredding = true;
     AbortRequested = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    EnableListCommands(false);
-    EnableAddCommands(false);
     mnuFileCancel->setEnabled(true);
     tbButtons[ButtonCancel]->setEnabled(true);
     ProgressBar1->setValue(1);
@@ -69,13 +67,14 @@ void frmMain::EndRun()
     mnuFileCancel->setEnabled(false);
     tbButtons[ButtonCancel]->setEnabled(false);
     ProgressBar1->setValue(0);
-    EnableAddCommands(true);
     mbShredding = false;
 }
 
 bool frmMain::StartShredding()
 {
-    if (mbShredding)
+    // From the question on: a command started meanwhile (the command line's job, a drop) waits for the run.
+    OperationScope shredding(*this, Operation::Shredding);
+    if (!shredding)
         return false;
     bool running = false;
     try {
@@ -119,7 +118,7 @@ bool frmMain::StartShredding()
                 bool shredded = false;
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed);
                     shredded = result == engine::FOLDER_REMOVED;
                     if (!shredded)
                         mShredList->SetStatus(position,
@@ -128,7 +127,8 @@ bool frmMain::StartShredding()
                 }
                 case RowKind::FreeSpace: {
                     const std::string drive(1, row.kind.back());
-                    const int16_t result = engine::ShredFreeSpace(drive, record, app::FreeBuffer, this);
+                    const int16_t result =
+                        engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position,
@@ -136,7 +136,7 @@ bool frmMain::StartShredding()
                     break;
                 }
                 case RowKind::File: {
-                    const int16_t result = engine::ShredFile(row.text, record);
+                    const int16_t result = engine::ShredFile(row.text, record, false, row.listed);
                     shredded = result == engine::SHRED_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position, FileStatus(result));

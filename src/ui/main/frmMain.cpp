@@ -295,7 +295,6 @@ void frmMain::Form_Load()
         if (HasCommandLine() && !app::FirstRun)
             Timer2->start(kTimerIntervalMs);
         if (app::FirstRun) {
-            mbOptionsOpen = true;
             show();
             platform::DoEvents();
             platform::MessageBoxA("You will now be shown the Options screen.", app::ProgramTitle(),
@@ -336,8 +335,29 @@ void frmMain::ClearList()
     EnableListCommands(false);
 }
 
+frmMain::OperationScope::OperationScope(frmMain& window, Operation operation) : mWindow(window)
+{
+    if (mWindow.mnOperation != Operation::None)
+        return;
+    mHeld = true;
+    mWindow.mnOperation = operation;
+    mWindow.EnableListCommands(false);
+    mWindow.EnableAddCommands(false);
+}
+
+void frmMain::OperationScope::End()
+{
+    if (!mHeld)
+        return;
+    mHeld = false;
+    mWindow.mnOperation = Operation::None;
+    mWindow.EnableAddCommands(true);
+    mWindow.EnableListCommands(mWindow.RowCount() != 0);
+}
+
 void frmMain::EnableListCommands(bool enabled)
 {
+    enabled = enabled && mnOperation == Operation::None;
     for (QAction* command : {tbButtons[ButtonClearList], tbButtons[ButtonShredList], mnuEditClear, mnuEditRemove,
                              mnuFileShred, mnuPopupRemove, mnuPopupClear, mnuPopupShred})
         command->setEnabled(enabled);
@@ -364,6 +384,10 @@ void frmMain::UpdateStatusPanels()
 
 void frmMain::RemoveSelectedRows()
 {
+    // The removal yields after every row: nothing else may change the list meanwhile.
+    OperationScope removing(*this, Operation::Removing);
+    if (!removing)
+        return;
     try {
         if (RowCount() == 0) {
             EnableListCommands(false);
@@ -371,8 +395,7 @@ void frmMain::RemoveSelectedRows()
         }
         bool keptRecycleBinRow = false;
         QItemSelectionModel* selection = lvwShred->selectionModel();
-        // The next row moves up into the place of a removed one, so the position stays where it is then. The
-        // yield lets other commands change the list meanwhile; the bound holds whatever they did.
+        // The next row moves up into the place of a removed one, so the position stays where it is then.
         for (int position = 0; position < RowCount();) {
             if (selection->isRowSelected(position, QModelIndex())) {
                 if (Row(position).kind == kKindRecycleBin) {

@@ -69,7 +69,8 @@ public:
     int RowCount() const;
     const ShredRow& Row(int position) const;
     void ClearList();
-    // The eight commands that need a non-empty list, and no other.
+    // The eight commands that need a non-empty list, and no other. While an operation is under way they stay off;
+    // its end sets them from the rows there are.
     void EnableListCommands(bool enabled);
     void SetObjectCount(int count);
     // The count panel from the rows in the list; the command states stay as they are.
@@ -108,10 +109,23 @@ public:
     void lvwShred_OLEDragDrop(const std::vector<std::string>& paths);
 
     // Shreds every row from the top down with the default template. True when a run took place (also when it was
-    // cancelled); false when not confirmed, without a default template, while another run is in progress, or
+    // cancelled); false when not confirmed, without a default template, while another operation is under way, or
     // after an error that ended it.
     bool StartShredding();
     bool IsShredding() const { return mbShredding; }
+
+    // The work that yields to the event loop on its way: a run, adding (a dialog, a drop, a folder's listing, the
+    // Trash), removing the selected rows, and the command line's job. While one is under way no other starts: the
+    // list and adding commands are off, drops are refused and the command line's job waits.
+    enum class Operation
+    {
+        None,
+        Shredding,
+        Adding,
+        Removing,
+        CommandLine
+    };
+    bool IsBusy() const { return mnOperation != Operation::None; }
     // Set by the Cancel commands; the run looks at it before each row.
     bool AbortRequested = false;
 
@@ -168,6 +182,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Holds the window for one operation until it ends (or End()); holds nothing when another one is under way,
+    // and the caller then does nothing.
+    class OperationScope
+    {
+    public:
+        OperationScope(frmMain& window, Operation operation);
+        ~OperationScope() { End(); }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+        explicit operator bool() const { return mHeld; }
+        void End();
+
+    private:
+        frmMain& mWindow;
+        bool mHeld = false;
+    };
+
     void BuildMenus();
     void BuildToolbar(QWidget* client);
     void BuildClient(QWidget* client);
@@ -181,11 +212,14 @@ private:
     int AddTrashFolders(const std::vector<std::string>& folders, std::vector<std::string>& listed);
     void OpenWebPage(const std::string& address);
 
-    // Adding. The File menu's commands leave their errors to mnuFile_Click.
-    void AddFilesFromDialog();
+    // Adding. The File menu's commands leave their errors to mnuFile_Click. True when automatic shredding is to
+    // follow.
+    bool AddFilesFromDialog();
     void AddFolderFromDialog();
     std::optional<platform::RuntimeError> AddPathRow(const std::string& path, RowBatch& batch);
-    bool ListFolder(const std::string& folder, bool recurse, RowBatch& batch);
+    // Lists the subfolder `name` of `parent`, which must still be the folder `listed`, by handles.
+    bool ListFolder(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& listed,
+                    bool recurse, RowBatch& batch);
     // The list's drag and drop events; true when the event was one of them.
     bool lvwShred_DragEvent(QEvent* event);
     void lvwShred_OLEDragOver(QDragMoveEvent* event);
@@ -207,7 +241,7 @@ private:
     void tmrShutdown_Timer();
 
     bool mbShredding = false;
-    bool mbOptionsOpen = false; // while the options dialog is open (or about to be, on the first run)
+    Operation mnOperation = Operation::None;
     bool mbUnloading = false;
 };
 

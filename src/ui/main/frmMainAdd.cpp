@@ -201,20 +201,45 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
 std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& path, RowBatch& batch)
 {
     const std::string object = WithoutTrailingSlashes(path);
-    const platform::FileInfo info = platform::LStatA(object);
+    // The path as the user named it, links on the way included; what it names itself is never followed.
+    std::string name;
+    const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(object, name);
+    platform::FileInfo info;
+    if (parent.valid()) {
+        info = parent.Stat(name);
+    } else {
+        info.error = parent.error();
+        info.kind =
+            (info.error == ENOENT || info.error == ENOTDIR) ? platform::FileKind::Missing : platform::FileKind::Refused;
+        if (name.empty())
+            info = platform::LStatA(object); // "/" itself, which no folder holds
+    }
     switch (info.kind) {
     case platform::FileKind::Missing:
     case platform::FileKind::Refused:
-        batch.Add(ShredRow{object, QString(), QString(), QString(), std::string()});
+        batch.Add(ShredRow{object, QString(), QString(), QString(), std::string(), {}});
         return LookUpError(info, object);
-    case platform::FileKind::Directory:
-        batch.Add(ShredRow{object, QString(), kFolderSize, ModifiedText(info.modified), std::string()});
-        ListFolder(object, true, batch);
+    case platform::FileKind::Directory: {
+        const platform::ListedIdentity listed{platform::IdentityOf(info), parent.valid()
+                                                                              ? platform::IdentityOf(parent.Stat())
+                                                                              : platform::FileIdentity{}};
+        batch.Add(ShredRow{object, QString(), kFolderSize, ModifiedText(info.modified), std::string(), listed});
+        if (parent.valid()) {
+            ListFolder(parent, name, listed.object, true, batch);
+        } else {
+            const platform::FolderHandle root = platform::FolderHandle::OpenChosen(object, listed.object);
+            ListFolder(root, ".", listed.object, true, batch);
+        }
         return std::nullopt;
+    }
     default:
         // A file, or a link added as itself.
-        batch.Add(
-            ShredRow{object, QString(), SizeGroupedBlankZero(info.length), ModifiedText(info.modified), std::string()});
+        batch.Add(ShredRow{object,
+                           QString(),
+                           SizeGroupedBlankZero(info.length),
+                           ModifiedText(info.modified),
+                           std::string(),
+                           {platform::IdentityOf(info), platform::IdentityOf(parent.Stat())}});
         return std::nullopt;
     }
 }
@@ -222,7 +247,16 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
 bool frmMain::Get_Files(const std::string& folder, bool recurse)
 {
     RowBatch batch(*this);
-    const bool listed = ListFolder(folder, recurse, batch);
+    std::string name;
+    const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(WithoutTrailingSlashes(folder), name);
+    bool listed = false;
+    if (!parent.valid() || name.empty()) {
+        // The root, or a folder whose parent cannot be opened: the folder is opened as named.
+        const platform::FolderHandle self = platform::FolderHandle::OpenChosen(folder);
+        listed = ListFolder(self, ".", {}, recurse, batch);
+    } else {
+        listed = ListFolder(parent, name, {}, recurse, batch);
+    }
     try {
         batch.Put();
     } catch (...) {
@@ -232,30 +266,29 @@ bool frmMain::Get_Files(const std::string& folder, bool recurse)
     return listed;
 }
 
-bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batch)
+bool frmMain::ListFolder(const platform::FolderHandle& parent, const std::string& name,
+                         const platform::FileIdentity& listed, bool recurse, RowBatch& batch)
 {
     try {
-        const std::string prefix = app::AddBackslash(folder);
-        // The names are read first and the listing closed, so a deep tree holds one folder open at a time.
+        const std::string folderPath = name == "." ? parent.path() : parent.PathOf(name);
+        if (!parent.valid())
+            throw platform::ErrnoError(parent.error(), "List the folder", folderPath);
+        // Opened by its handle, never through a link, and only when it is still the folder that was looked at.
+        const platform::FolderHandle folder = name == "." ? platform::FolderHandle() : parent.OpenFolder(name, listed);
+        const platform::FolderHandle& self = name == "." ? parent : folder;
+        if (!self.valid())
+            throw platform::ErrnoError(self.error(), "List the folder", folderPath);
+        const platform::FileIdentity selfIdentity = platform::IdentityOf(self.Stat());
+        const std::string prefix = app::AddBackslash(folderPath);
         std::vector<std::string> names;
-        {
-            platform::FolderListing listing(prefix);
-            if (!listing.valid())
-                throw platform::ErrnoError(listing.error(), "List the folder", folder);
-            std::string name;
-            while (listing.Next(name)) {
-                names.push_back(name);
-                batch.NameRead();
-            }
-            if (listing.error() != 0)
-                throw platform::ErrnoError(listing.error(), "List the folder", folder);
-        }
-        for (const std::string& name : names) {
+        int err = 0;
+        if (!self.Names(names, err, [&batch] { batch.NameRead(); }))
+            throw platform::ErrnoError(err, "List the folder", folderPath);
+        for (const std::string& entry : names) {
             batch.EntryRead();
-            if (name == "." || name == "..")
-                continue;
-            std::string path = prefix + name;
-            const platform::FileInfo info = platform::LStatA(path);
+            std::string path = prefix + entry;
+            const platform::FileInfo info = self.Stat(entry);
+            const platform::ListedIdentity identity{platform::IdentityOf(info), selfIdentity};
             switch (info.kind) {
             case platform::FileKind::Missing:
                 // Gone since the folder was read: nothing is left to shred.
@@ -264,14 +297,15 @@ bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batc
                 throw LookUpError(info, path);
             case platform::FileKind::Directory:
                 if (recurse) {
-                    batch.Add(ShredRow{path, QString(), kFolderSize, ModifiedText(info.modified), std::string()});
-                    ListFolder(path, recurse, batch);
+                    batch.Add(
+                        ShredRow{path, QString(), kFolderSize, ModifiedText(info.modified), std::string(), identity});
+                    ListFolder(self, entry, identity.object, recurse, batch);
                 }
                 break;
             default:
                 // Files, and links whatever they point to: a link is never entered.
                 batch.Add(ShredRow{std::move(path), QString(), SizePlain(info.length), ModifiedText(info.modified),
-                                   std::string()});
+                                   std::string(), identity});
                 break;
             }
         }
@@ -282,7 +316,7 @@ bool frmMain::ListFolder(const std::string& folder, bool recurse, RowBatch& batc
     }
 }
 
-void frmMain::AddFilesFromDialog()
+bool frmMain::AddFilesFromDialog()
 {
     platform::OPENFILENAMEA ofn;
     ofn.lStructSize = 76;
@@ -302,18 +336,18 @@ void frmMain::AddFilesFromDialog()
     if (platform::GetOpenFileNameA(ofn) == 0) {
         // Cancel leaves the buffer empty; a selection that did not fit leaves the size it needed.
         if (app::StripNulls(ofn.lpstrFile).empty())
-            return;
+            return false;
         messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
     } else {
         if (app::StripNulls(ofn.lpstrFile).size() > kLongestSelection) {
             messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
-            return;
+            return false;
         }
         if (!app::ParseExtendedFiles(ofn.lpstrFile, '\0', paths))
-            return;
+            return false;
         if (paths.size() == 1 && platform::LStatA(paths[0]).kind == platform::FileKind::Missing) {
             messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
-            return;
+            return false;
         }
     }
 
@@ -328,8 +362,7 @@ void frmMain::AddFilesFromDialog()
     }
     RefreshObjectCount();
     platform::DoEvents();
-    if (app::AutoShred == 1)
-        StartShredding();
+    return app::AutoShred == 1;
 }
 
 void frmMain::AddFolderFromDialog()
@@ -365,7 +398,7 @@ bool frmMain::lvwShred_DragEvent(QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         std::optional<std::vector<std::string>> paths = platform::DroppedFiles(drop->mimeData());
-        if (!paths || mbShredding || (drop->possibleActions() & Qt::CopyAction) == 0) {
+        if (!paths || IsBusy() || (drop->possibleActions() & Qt::CopyAction) == 0) {
             drop->setDropAction(Qt::IgnoreAction);
             drop->ignore();
             return true;
@@ -386,7 +419,7 @@ bool frmMain::lvwShred_DragEvent(QEvent* event)
 
 void frmMain::lvwShred_OLEDragOver(QDragMoveEvent* event)
 {
-    if (mbShredding || !platform::DroppedFiles(event->mimeData()) || (event->possibleActions() & Qt::CopyAction) == 0) {
+    if (IsBusy() || !platform::DroppedFiles(event->mimeData()) || (event->possibleActions() & Qt::CopyAction) == 0) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
@@ -397,7 +430,8 @@ void frmMain::lvwShred_OLEDragOver(QDragMoveEvent* event)
 
 void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
 {
-    if (mbShredding)
+    OperationScope adding(*this, Operation::Adding);
+    if (!adding)
         return;
     BusyPointer pointer;
     RowBatch batch(*this);
@@ -421,6 +455,7 @@ void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
         RefreshObjectCount();
         platform::DoEvents();
         pointer.Restore();
+        adding.End();
         if (app::AutoShred == 1)
             StartShredding();
     } catch (...) {
@@ -460,12 +495,22 @@ void frmMain::mnuFileAddExplorer_Click()
 
 void frmMain::mnuFileAddFiles_Click()
 {
-    mnuFile_Click(false, [this] { AddFilesFromDialog(); });
+    bool shred = false;
+    {
+        OperationScope adding(*this, Operation::Adding);
+        if (!adding)
+            return;
+        mnuFile_Click(false, [this, &shred] { shred = AddFilesFromDialog(); });
+    }
+    if (shred)
+        StartShredding();
 }
 
 void frmMain::mnuFileAddFolder_Click()
 {
-    mnuFile_Click(false, [this] { AddFolderFromDialog(); });
+    OperationScope adding(*this, Operation::Adding);
+    if (adding)
+        mnuFile_Click(false, [this] { AddFolderFromDialog(); });
 }
 
 } // namespace mainwindow

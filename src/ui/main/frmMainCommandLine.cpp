@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QTimer>
 
 #include <unistd.h>
@@ -115,11 +116,18 @@ bool frmMain::ParseCmdLine(const std::vector<std::string>& arguments)
 void frmMain::Timer2_Timer()
 {
     Timer2->stop();
-    if (mbOptionsOpen) {
-        Timer2->start(); // the job waits until the options dialog has closed
+    // The job waits while the window is busy with something the user started, or a dialog is open, and looks
+    // again a second later: it would otherwise shred under that work and close the window on it.
+    if (IsBusy() || QApplication::activeModalWidget() != nullptr) {
+        Timer2->start();
         return;
     }
-    if (!ParseCmdLine(CommandLineArguments))
+    bool parsed = false;
+    {
+        OperationScope job(*this, Operation::CommandLine);
+        parsed = ParseCmdLine(CommandLineArguments);
+    }
+    if (!parsed)
         return; // the window stays open with whatever went in
     // A job from the command line runs whatever automatic shredding says, and the program closes after it, also
     // when the run was not confirmed.

@@ -8,16 +8,13 @@ namespace mainwindow {
 void frmMain::mnuToolsOptions_Click()
 {
     try {
-        mbOptionsOpen = true;
         {
             options::frmOptions dialog(this);
             dialog.exec();
         }
-        mbOptionsOpen = false;
         // The default template may have changed.
         UpdateStatusPanels();
     } catch (...) {
-        mbOptionsOpen = false;
         app::ReportCurrentError("frmMain", "mnutools");
     }
 }

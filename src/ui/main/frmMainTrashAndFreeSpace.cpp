@@ -64,7 +64,14 @@ void frmMain::mnuSpecialRecycleBin_Click()
 {
     try {
         // The Trash is there on every system this program runs on: nothing is refused here.
-        if (AddRecycleBinToList() > 0 && app::AutoShred == 1)
+        int added = 0;
+        {
+            OperationScope adding(*this, Operation::Adding);
+            if (!adding)
+                return;
+            added = AddRecycleBinToList();
+        }
+        if (added > 0 && app::AutoShred == 1)
             StartShredding();
     } catch (...) {
         app::ReportCurrentError("frmMain", "mnuFile");
@@ -74,14 +81,21 @@ void frmMain::mnuSpecialRecycleBin_Click()
 void frmMain::mnuSpecialFreeSpace_Click()
 {
     try {
-        std::string drive;
+        bool added = false;
         {
-            options::frmSelectDrive dialog(this);
-            dialog.mbMultiSelect = false;
-            dialog.exec();
-            drive = dialog.msDriveSelected;
+            OperationScope adding(*this, Operation::Adding);
+            if (!adding)
+                return;
+            std::string drive;
+            {
+                options::frmSelectDrive dialog(this);
+                dialog.mbMultiSelect = false;
+                dialog.exec();
+                drive = dialog.msDriveSelected;
+            }
+            added = AddFreeDiskSpaceToList(drive);
         }
-        if (AddFreeDiskSpaceToList(drive) && app::AutoShred == 1)
+        if (added && app::AutoShred == 1)
             StartShredding();
     } catch (...) {
         app::ReportCurrentError("frmMain", "mnuFile");

@@ -26,7 +26,7 @@ QString MessageText(const std::string& text)
 
 bool IsSuppressible(int16_t number)
 {
-    return number >= 1 && number <= 5;
+    return number >= 1 && number < static_cast<int16_t>(app::ShowMsg.size());
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void frmMessage::done(int result)
 
 void ShowSuppressibleMessage(QWidget* owner, int16_t number, const std::string& text)
 {
-    // Message 2 (and any number outside 1 to 5) cannot be switched off.
+    // Message 2 (and any number outside 1 to 6) cannot be switched off.
     const bool suppressible = IsSuppressible(number) && number != 2;
     if (suppressible && app::ShowMsg[static_cast<size_t>(number)] == 0)
         return;

@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
+#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QAction>
@@ -549,6 +551,72 @@ private slots:
         QCOMPARE(testsupport::ReadFile(outside + "/keep.txt"), std::string("not chosen"));
     }
 
+    // A folder of the chosen tree that another process swaps, for a link to a folder outside or for that folder
+    // itself, while the tree is listed or between adding and the run: nothing outside is listed or shredded, and the
+    // swapped folder's rows end with an error.
+    void swappedFolderIsRefused_data()
+    {
+        QTest::addColumn<bool>("whileListed");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("link, while listed") << true << true;
+        QTest::newRow("folder, while listed") << true << false;
+        QTest::newRow("link, before the run") << false << true;
+        QTest::newRow("folder, before the run") << false << false;
+    }
+
+    void swappedFolderIsRefused()
+    {
+        QFETCH(bool, whileListed);
+        QFETCH(bool, link);
+        TempDir dir;
+        const std::string chosen = dir / "chosen";
+        MakeFolder(dir / "outside");
+        WriteFile(dir / "outside/f1", "precious 1");
+        WriteFile(dir / "outside/f2", "precious 2");
+        MakeFolder(chosen);
+        MakeFolder(chosen + "/d");
+        WriteFile(chosen + "/a", "chosen");
+        WriteFile(chosen + "/d/f1", "chosen");
+        WriteFile(chosen + "/d/f2", "chosen");
+        QCOMPARE(::symlink((dir / "outside").c_str(), (dir / "link").c_str()), 0);
+        const std::string standIn = dir / (link ? "link" : "outside");
+        const std::string outsideNow = link ? dir / "outside" : chosen + "/d";
+        const auto exchange = [&](int parentFd) {
+            QCOMPARE(::renameat2(parentFd, "d", AT_FDCWD, standIn.c_str(), RENAME_EXCHANGE), 0);
+        };
+        if (whileListed) {
+            platform::SetFolderOpenHook([&](const platform::FolderHandle& parent, const std::string& name) {
+                if (name == "d") {
+                    platform::SetFolderOpenHook({});
+                    exchange(parent.fd());
+                }
+            });
+        }
+        QVERIFY(!Window().AddPathRow(chosen));
+        platform::SetFolderOpenHook({});
+        const QStringList texts = Texts(Window());
+        QCOMPARE(texts.contains(QString::fromStdString(chosen + "/d/f1")), !whileListed);
+        if (whileListed) {
+            QCOMPARE(MessageBoxHistory().size(), size_t{1});
+            QVERIFY(MessageBoxHistory()[0].text.find("Routine: Get_Files") != std::string::npos);
+        } else {
+            const int fd = ::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            exchange(fd);
+            ::close(fd);
+        }
+        QVERIFY(Window().StartShredding());
+        QCOMPARE(testsupport::ReadFile(outsideNow + "/f1"), std::string("precious 1"));
+        QCOMPARE(testsupport::ReadFile(outsideNow + "/f2"), std::string("precious 2"));
+        QVERIFY(!Exists(chosen + "/a"));
+        std::map<QString, QString> status;
+        for (int i = 0; i < Window().RowCount(); ++i)
+            status[QString::fromStdString(Window().Row(i).text)] = Window().Row(i).status;
+        QCOMPARE(status[QString::fromStdString(chosen + "/d")], QStringLiteral("ERROR!"));
+        if (!whileListed)
+            QCOMPARE(status[QString::fromStdString(chosen + "/d/f1")], QStringLiteral("ERROR!"));
+        QCOMPARE(status[QString::fromStdString(chosen)], QStringLiteral("NOT EMPTY!"));
+    }
+
     // A folder of 120 entries lets the window breathe at least twice while it is listed.
     void listingYieldsEvery50Entries()
     {
@@ -562,9 +630,9 @@ private slots:
         QCOMPARE(Window().Row(0).size, QStringLiteral("0"));
     }
 
-    // A folder that cannot be listed (here: its entries' paths run past what the system takes) is reported by the
-    // listing, which ends for that folder only: the rows found stay and the folders around it are listed on.
-    void unlistableFolderIsReportedAndTheRestListed()
+    // A tree deeper than the longest path the system takes in one piece is listed whole: the listing goes down by
+    // folder handles, so the length of the path text never matters.
+    void folderDeeperThanTheLongestPathIsListedWhole()
     {
         TempDir dir;
         const std::string top = dir / "top";
@@ -574,26 +642,23 @@ private slots:
         int folder = ::open((top + "/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(folder >= 0);
         const std::string name(200, 'x');
-        size_t length = top.size() + 5;
-        while (length < 4200) {
+        std::string deepest = top + "/deep";
+        while (deepest.size() < 4200) {
             QCOMPARE(::mkdirat(folder, name.c_str(), 0700), 0);
             const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             ::close(folder);
             folder = inner;
             QVERIFY(folder >= 0);
-            length += name.size() + 1;
+            deepest += "/" + name;
         }
+        QCOMPARE(::close(::openat(folder, "last.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600)), 0);
         ::close(folder);
         QVERIFY(Window().Get_Files(top, true));
-        QCOMPARE(MessageBoxHistory().size(), size_t{1});
-        QCOMPARE(MessageBoxHistory()[0].caption, std::string("Program Error"));
-        QVERIFY(MessageBoxHistory()[0].text.find("Module:  frmMain\n\nRoutine: Get_Files") != std::string::npos);
+        QVERIFY(MessageBoxHistory().empty());
         const QStringList texts = Texts(Window());
         QVERIFY(texts.contains(QString::fromStdString(top + "/keep.txt")));
-        QVERIFY(texts.contains(QString::fromStdString(top + "/deep/" + name)));
-        QVERIFY(!texts.contains(QString::fromStdString(top)));
-        for (const QString& text : texts)
-            QVERIFY(text.size() < 4096);
+        QVERIFY(texts.contains(QString::fromStdString(deepest)));
+        QVERIFY(texts.contains(QString::fromStdString(deepest + "/last.txt")));
     }
 
     void dragsOfOtherDataAreRefused_data()
@@ -677,6 +742,39 @@ private slots:
         QVERIFY(Window().lvwShred->acceptDrops());
         QVERIFY(!Texts(Window()).contains(QString::fromStdString(late)));
         QVERIFY(Exists(late));
+    }
+
+    // While a dropped folder is still being listed the list is not complete: no run starts and no list command is
+    // on until the listing is done, and no second drop is taken.
+    void nothingStartsWhileAFolderIsListed()
+    {
+        TempDir dir;
+        const std::string folder = dir / "big";
+        MakeFolder(folder);
+        for (int i = 0; i < 120; ++i)
+            WriteFile(folder + "/f" + std::to_string(i), "x");
+        int listingYields = 0;
+        bool shredListOn = false;
+        bool runStarted = false;
+        bool secondDropTaken = false;
+        platform::SetYieldHook([&] {
+            ++listingYields;
+            shredListOn = shredListOn || Window().tbButtons[mainwindow::ButtonShredList]->isEnabled() ||
+                          Window().mnuFileShred->isEnabled() || Window().mnuPopupShred->isEnabled();
+            runStarted = runStarted || Window().StartShredding();
+            secondDropTaken = secondDropTaken || Window().lvwShred->acceptDrops();
+        });
+        QVERIFY(Drop(UriList({folder})));
+        QVERIFY(listingYields >= 2);
+        QVERIFY(!shredListOn);
+        QVERIFY(!runStarted);
+        QVERIFY(!secondDropTaken);
+        QCOMPARE(Window().RowCount(), 121);
+        QCOMPARE(Window().Row(120).text, folder);
+        QCOMPARE(mainwindowtest::Statuses(Window()), QStringList(121, QString()));
+        QVERIFY(Exists(folder + "/f0"));
+        QVERIFY(Window().tbButtons[mainwindow::ButtonShredList]->isEnabled());
+        QVERIFY(Window().lvwShred->acceptDrops());
     }
 
     // Rows put in together stand where one-by-one adding puts them, same texts in the order they came, and a

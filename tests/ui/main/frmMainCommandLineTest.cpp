@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "platform/Yield.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +144,44 @@ private slots:
         QCOMPARE(Window().Row(0).modified, QString());
         QCOMPARE(BoxTexts(),
                  QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.")});
+    }
+
+    // The job's second passes while a run the user started is still going: the job waits for that run to end,
+    // which shreds all its rows, and then does its own work and closes.
+    void jobWaitsForARunUnderWay()
+    {
+        const std::string chosen = *this / "chosen.txt";
+        testsupport::WriteFile(chosen, "from the command line");
+        Start({chosen});
+        std::vector<std::string> own;
+        for (int i = 0; i < 3; ++i) {
+            own.push_back(*this / ("own-" + std::to_string(i)));
+            testsupport::WriteFile(own.back(), "the user's");
+            Window().AddRow(own.back(), QString(), QString(), QString(), "");
+        }
+        Window().SetObjectCount(3);
+        app::UpdateScreen = 1;
+        bool waited = false;
+        platform::SetYieldHook([&] {
+            if (!waited && Window().IsShredding()) {
+                waited = true;
+                QTest::qWait(1500); // the job's second passes inside the run
+            }
+            QCoreApplication::processEvents();
+        });
+        const bool ran = Window().StartShredding();
+        const bool openAfterTheRun = Window().isVisible();
+        const int rowsAfterTheRun = Window().RowCount();
+        QVERIFY(WaitForTheJob());
+        platform::SetYieldHook({});
+        QVERIFY(waited);
+        QVERIFY(ran);
+        QVERIFY(openAfterTheRun);
+        QCOMPARE(rowsAfterTheRun, 0);
+        for (const std::string& path : own)
+            QVERIFY(!Exists(path));
+        QVERIFY(!Exists(chosen));
+        QVERIFY(BoxTexts().isEmpty());
     }
 
     // No to "Are you sure" shreds nothing, and the program still closes.

@@ -243,6 +243,34 @@ private slots:
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
     }
 
+    // Removing yields after every row: meanwhile the list and adding commands are off and no run starts.
+    void nothingStartsWhileRowsAreRemoved()
+    {
+        AddMissingRows(4);
+        Window().SetObjectCount(4);
+        QItemSelectionModel* selection = Window().lvwShred->selectionModel();
+        for (int row : {0, 2})
+            selection->select(Window().mShredList->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QString listDuring, addingDuring;
+        bool runStarted = false;
+        mOnYield = [&](int) {
+            listDuring = States(ListCommands(Window()));
+            addingDuring = States({Window().mnuFileAddFiles, Window().mnuFileAddFolder, Window().mnuSpecialRecycleBin,
+                                   Window().tbButtons[mainwindow::ButtonAddFiles]});
+            runStarted = runStarted || Window().StartShredding();
+        };
+        Window().mnuEditRemove->trigger();
+        QVERIFY(mYields >= 2);
+        QCOMPARE(listDuring, QStringLiteral("all off"));
+        QCOMPARE(addingDuring, QStringLiteral("all off"));
+        QVERIFY(!runStarted);
+        QCOMPARE(Window().RowCount(), 2);
+        QCOMPARE(Statuses(Window()), QStringList(2, QString()));
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
+    }
+
     // Descending byte order on every insertion: contents above their folder, non-ASCII names above ASCII ones,
     // free space below every path.
     void rowsStayInDescendingByteOrder()

@@ -107,7 +107,7 @@ private slots:
         mBrowser = std::make_unique<StandInBrowser>(*mEnvironment);
         mBrowser->InstallDefaults();
         QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey));
-        app::ShowMsg = {0, 1, 1, 1, 1, 1};
+        app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
         platform::MessageBoxClearHistory();
     }
 
@@ -115,7 +115,7 @@ private slots:
     {
         mBrowser.reset();
         mEnvironment.reset();
-        app::ShowMsg = {0, 1, 1, 1, 1, 1};
+        app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
     }
 
     void windowShowsTheCallersTextAndBox_data()
@@ -149,7 +149,7 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("number");
         for (const char* way : {"Close", "Esc", "Esc on the box", "close box"}) {
-            for (int number : {1, 3, 4, 5})
+            for (int number : {1, 3, 4, 5, 6})
                 QTest::newRow(QStringLiteral("%1, message %2").arg(QLatin1String(way)).arg(number).toUtf8().constData())
                     << QString::fromLatin1(way) << number;
         }
@@ -170,7 +170,7 @@ private slots:
         }));
         QCOMPARE(Stored(number), std::optional<std::string>("0"));
         QCOMPARE(app::ShowMsg[static_cast<size_t>(number)], int16_t(0));
-        for (int other = 1; other <= 5; ++other) {
+        for (int other = 1; other <= 6; ++other) {
             if (other != number) {
                 QCOMPARE(Stored(other), std::nullopt);
                 QCOMPARE(app::ShowMsg[static_cast<size_t>(other)], int16_t(1));
@@ -178,19 +178,19 @@ private slots:
         }
     }
 
-    void nothingIsStoredWithoutATickedOfferedBoxForMessages1To5_data()
+    void nothingIsStoredWithoutATickedOfferedBoxForMessages1To6_data()
     {
         QTest::addColumn<int>("number");
         QTest::addColumn<bool>("offered");
         QTest::addColumn<bool>("ticked");
         QTest::newRow("message 0, box ticked") << 0 << true << true;
-        QTest::newRow("message 6, box ticked") << 6 << true << true;
+        QTest::newRow("message 7, box ticked") << 7 << true << true;
         QTest::newRow("message -1, box ticked") << -1 << true << true;
         QTest::newRow("box not offered, ticked behind the scenes") << 3 << false << true;
         QTest::newRow("box offered, not ticked") << 3 << true << false;
     }
 
-    void nothingIsStoredWithoutATickedOfferedBoxForMessages1To5()
+    void nothingIsStoredWithoutATickedOfferedBoxForMessages1To6()
     {
         QFETCH(int, number);
         QFETCH(bool, offered);
@@ -202,7 +202,7 @@ private slots:
             window.chkDontShow->setChecked(ticked);
             QTest::keyClick(window.cmdClose, Qt::Key_Escape);
         }));
-        for (int n = 1; n <= 5; ++n) {
+        for (int n = 1; n <= 6; ++n) {
             QCOMPARE(Stored(n), std::nullopt);
             QCOMPARE(app::ShowMsg[static_cast<size_t>(n)], int16_t(1));
         }

@@ -1,0 +1,31 @@
+// Shredding an object with everything beneath it: files first, each folder once emptied. The tree is gone down by
+// folder handles from the object named, so nothing outside it is ever reached: links are deleted as themselves, and
+// a folder that is swapped for a link or for another folder while the walk goes on is refused, not entered.
+#pragma once
+
+#include "platform/FolderWalk.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// One object's outcome: its path, whether it is a folder, and its result (ShredFile's results for a file,
+// RemoveFolder's for a folder). `reason` tells why a folder could not be gone into; empty otherwise.
+struct TreeOutcome
+{
+    std::string path;
+    bool folder = false;
+    int16_t result = 0;
+    std::string reason;
+};
+
+// Shreds `path` with the template `record`: a file (or a link, or anything that is not a folder) as ShredFile does,
+// a real folder with everything beneath it, then the folder itself (kept, like the files, with `keep`). Links on
+// the way to `path` are the user's own choice; below it nothing is followed. `told` hears every object in the
+// order it was done. True when every object was shredded.
+bool ShredTree(const std::string& path, const std::string& record, bool keep,
+               const std::function<void(const TreeOutcome&)>& told);
+
+} // namespace engine

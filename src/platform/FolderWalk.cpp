@@ -1,0 +1,411 @@
+#include "FolderWalk.h"
+
+#include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::function<void(const FolderHandle&, const std::string&)>& OpenHook()
+{
+    static std::function<void(const FolderHandle&, const std::string&)> hook;
+    return hook;
+}
+
+FileKind KindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISLNK(mode))
+        return FileKind::Symlink;
+    return FileKind::Special;
+}
+
+FileInfo InfoOf(const struct stat& st)
+{
+    FileInfo info;
+    info.kind = KindOfMode(st.st_mode);
+    info.length = st.st_size;
+    info.modified = st.st_mtim.tv_sec;
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    info.links = st.st_nlink;
+    return info;
+}
+
+FileInfo FailedInfo(int err)
+{
+    FileInfo info;
+    info.error = err;
+    info.kind = (err == ENOENT || err == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
+    return info;
+}
+
+// A folder that cannot be read may still be gone through and have entries removed: it is then held without the
+// right to list it.
+int OpenFolderAt(int dirFd, const char* name, int extraFlags)
+{
+    int fd = ::openat(dirFd, name, kFolderFlags | extraFlags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(dirFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC | extraFlags);
+    return fd;
+}
+
+// The path split into its names; "dir/" and "dir" are the same. `absolute` tells whether it starts at "/".
+std::vector<std::string> SplitPath(const std::string& path, bool& absolute)
+{
+    absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// Goes down the first `count` names as the system would resolve the path, links included (they are the user's own
+// choice), and opens the last of them, as a real folder unless `followLast`. Only needed for paths the system cannot
+// take in one piece.
+int OpenByNames(const std::vector<std::string>& parts, bool absolute, size_t count, bool followLast)
+{
+    int fd = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; fd >= 0 && i < count; ++i) {
+        const bool last = i + 1 == count;
+        const int next = last ? OpenFolderAt(fd, parts[i].c_str(), followLast ? 0 : O_NOFOLLOW)
+                              : ::openat(fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    if (fd >= 0 && count == 0) {
+        // The root or the working folder itself.
+        const int readable = OpenFolderAt(AT_FDCWD, absolute ? "/" : ".", 0);
+        ::close(fd);
+        fd = readable;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool FileIdentity::Admits(const FileInfo& info) const
+{
+    return !Known() || (info.device == device && info.inode == inode);
+}
+
+FileIdentity IdentityOf(const FileInfo& info)
+{
+    return FileIdentity{info.device, info.inode};
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : mFd(other.mFd), mError(other.mError), mPath(std::move(other.mPath))
+{
+    other.mFd = -1;
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = other.mFd;
+        mError = other.mError;
+        mPath = std::move(other.mPath);
+        other.mFd = -1;
+    }
+    return *this;
+}
+
+FolderHandle::~FolderHandle()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+FolderHandle FolderHandle::Failed(int err, std::string path)
+{
+    FolderHandle handle;
+    handle.mError = err;
+    handle.mPath = std::move(path);
+    return handle;
+}
+
+FolderHandle FolderHandle::OpenChosen(const std::string& path, const FileIdentity& expected)
+{
+    bool absolute = false;
+    const std::vector<std::string> parts = SplitPath(path, absolute);
+    if (parts.empty() && !absolute && path.empty())
+        return Failed(ENOENT, path);
+    int fd = -1;
+    if (path.size() < PATH_MAX) {
+        // "dir/" would follow a link named dir: the text is handed over without its trailing slashes.
+        std::string text = path;
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        fd = OpenFolderAt(AT_FDCWD, text.c_str(), O_NOFOLLOW);
+    } else {
+        fd = OpenByNames(parts, absolute, parts.size(), false);
+    }
+    if (fd < 0)
+        return Failed(errno, path);
+    FolderHandle handle(fd, path);
+    if (expected.Known() && !expected.Admits(handle.Stat()))
+        return Failed(ESTALE, path);
+    return handle;
+}
+
+FolderHandle FolderHandle::OpenParentOf(const std::string& path, std::string& name, const FileIdentity& expected)
+{
+    bool absolute = false;
+    const std::vector<std::string> parts = SplitPath(path, absolute);
+    name.clear();
+    if (parts.empty())
+        return Failed(absolute ? EBUSY : ENOENT, path); // "/" has no folder above it
+    name = parts.back();
+    std::string parent;
+    const size_t slash = path.find_last_not_of('/');
+    const size_t cut = path.rfind('/', slash);
+    if (cut == std::string::npos)
+        parent = ".";
+    else if (cut == 0)
+        parent = "/";
+    else
+        parent = path.substr(0, cut);
+    int fd = -1;
+    if (parent.size() < PATH_MAX) {
+        // The folder above is reached as the user named it: a link there is the user's own choice.
+        fd = OpenFolderAt(AT_FDCWD, parent.c_str(), 0);
+    } else {
+        fd = OpenByNames(parts, absolute, parts.size() - 1, true);
+    }
+    if (fd < 0)
+        return Failed(errno, parent);
+    FolderHandle handle(fd, parent);
+    if (expected.Known() && !expected.Admits(handle.Stat()))
+        return Failed(ESTALE, parent);
+    return handle;
+}
+
+FileInfo FolderHandle::Stat() const
+{
+    struct stat st = {};
+    if (::fstat(mFd, &st) != 0)
+        return FailedInfo(errno);
+    return InfoOf(st);
+}
+
+FileInfo FolderHandle::Stat(const std::string& name) const
+{
+    struct stat st = {};
+    if (::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FailedInfo(errno);
+    return InfoOf(st);
+}
+
+FolderHandle FolderHandle::OpenFolder(const std::string& name, const FileIdentity& listed) const
+{
+    if (OpenHook()) {
+        const auto hook = OpenHook(); // the hook may remove itself
+        hook(*this, name);
+    }
+    const int fd = OpenFolderAt(mFd, name.c_str(), O_NOFOLLOW);
+    if (fd < 0) {
+        // A link now stands where the folder was.
+        return Failed(errno == ENOTDIR ? ELOOP : errno, PathOf(name));
+    }
+    FolderHandle handle(fd, PathOf(name));
+    if (listed.Known() && !listed.Admits(handle.Stat()))
+        return Failed(ESTALE, PathOf(name));
+    return handle;
+}
+
+bool FolderHandle::Names(std::vector<std::string>& names, int& err, const std::function<void()>& perName) const
+{
+    err = 0;
+    // A handle of its own, so that its reading position is not shared with this one.
+    const int fd = ::openat(mFd, ".", kFolderFlags);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        err = errno;
+        ::close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            err = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        if (perName)
+            perName();
+    }
+    ::closedir(dir);
+    return err == 0;
+}
+
+bool FolderHandle::HoldsAnything(int& err) const
+{
+    err = 0;
+    const int fd = ::openat(mFd, ".", kFolderFlags);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        err = errno;
+        ::close(fd);
+        return false;
+    }
+    bool found = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            err = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen) const
+{
+    FileHandle handle;
+    if (seen.kind != FileKind::Regular) {
+        // Checked before opening: a FIFO would block the open, a device would be written to.
+        handle.lastError = EINVAL;
+        return handle;
+    }
+    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    FileHandle opened(fd);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
+        handle.lastError = ESTALE;
+        return handle;
+    }
+    return opened;
+}
+
+FileHandle FolderHandle::CreateFile(const std::string& name) const
+{
+    FileHandle handle;
+    const int fd = ::openat(mFd, name.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    FileHandle opened(fd);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        handle.lastError = EINVAL;
+        return handle;
+    }
+    return opened;
+}
+
+int FolderHandle::AllowOwnerWrite(const std::string& name) const
+{
+    struct stat st = {};
+    if (::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    if (S_ISLNK(st.st_mode))
+        return 1;
+    const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
+    if (wanted == (st.st_mode & 07777))
+        return 1;
+    return ::fchmodat(mFd, name.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
+}
+
+int FolderHandle::Delete(const std::string& name) const
+{
+    if (::unlinkat(mFd, name.c_str(), 0) != 0)
+        return 0;
+    Sync();
+    return 1;
+}
+
+int FolderHandle::RemoveFolder(const std::string& name) const
+{
+    if (::unlinkat(mFd, name.c_str(), AT_REMOVEDIR) != 0)
+        return 0;
+    Sync();
+    return 1;
+}
+
+int FolderHandle::CreateFolder(const std::string& name) const
+{
+    return ::mkdirat(mFd, name.c_str(), 0700) == 0 ? 1 : 0;
+}
+
+void FolderHandle::Sync() const
+{
+    const int err = errno;
+    if (::fsync(mFd) != 0 && errno == EBADF) {
+        // Held without the right to read it: a handle of its own that may be synced, where one can be had.
+        const int fd = ::openat(mFd, ".", kFolderFlags);
+        if (fd >= 0) {
+            (void)::fsync(fd);
+            ::close(fd);
+        }
+    }
+    errno = err;
+}
+
+std::string FolderHandle::PathOf(const std::string& name) const
+{
+    if (mPath.empty() || mPath == ".")
+        return name;
+    return mPath.back() == '/' ? mPath + name : mPath + "/" + name;
+}
+
+void SetFolderOpenHook(std::function<void(const FolderHandle& parent, const std::string& name)> hook)
+{
+    OpenHook() = std::move(hook);
+}
+
+} // namespace platform

@@ -1,0 +1,106 @@
+// Walking folders by their handles: the one way anything here lists, overwrites or deletes below a folder. A folder
+// is opened once; everything in it is reached relative to that handle (openat, fstatat, unlinkat), one level at a
+// time and never through a link, and every subfolder opened is checked to be the very folder that was looked at.
+// So a folder that another process swaps for a link, or for another folder, while a walk goes on is refused.
+#pragma once
+
+#include "Files.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What an object was when it was looked at: its device and inode. Both zero when nothing was recorded.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool Known() const { return device != 0 || inode != 0; }
+    // True when nothing was recorded, or when `info` is the object recorded.
+    bool Admits(const FileInfo& info) const;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+FileIdentity IdentityOf(const FileInfo& info);
+
+// Where an object named by a full path was when it was listed: the object itself and the folder holding it.
+struct ListedIdentity
+{
+    FileIdentity object;
+    FileIdentity folder;
+};
+
+// An open folder, closed when it goes out of scope. The path is kept for messages only; nothing opens it again.
+class FolderHandle
+{
+public:
+    FolderHandle() = default;
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle();
+
+    bool valid() const { return mFd >= 0; }
+    int fd() const { return mFd; }
+    // errno of the open that failed; ESTALE when the folder opened was not the one that was looked at.
+    int error() const { return mError; }
+    const std::string& path() const { return mPath; }
+
+    // Opens a folder the user named. Links on the way to it are the user's own choice and are taken; the folder
+    // itself must be a real folder, never a link to one ("dir/" names dir itself). With `expected`, it must be the
+    // folder that was recorded. Paths of any length: the path is gone down name by name.
+    static FolderHandle OpenChosen(const std::string& path, const FileIdentity& expected = {});
+    // Opens the folder that holds `path` as OpenChosen would, and gives the last name of the path.
+    static FolderHandle OpenParentOf(const std::string& path, std::string& name, const FileIdentity& expected = {});
+
+    // The folder itself, and an entry of it, looked at without following a link.
+    FileInfo Stat() const;
+    FileInfo Stat(const std::string& name) const;
+
+    // Opens the subfolder `name`, never through a link. With `listed`, it must be the folder looked at then:
+    // another folder in its place is refused with ESTALE.
+    FolderHandle OpenFolder(const std::string& name, const FileIdentity& listed = {}) const;
+
+    // The names in the folder, "." and ".." left out, in the order the filesystem gives them. False on a failure
+    // (errno kept in `err`), with the names read until then. `perName` is called after each name read.
+    bool Names(std::vector<std::string>& names, int& err, const std::function<void()>& perName = {}) const;
+    // True when the folder holds any entry besides "." and ".."; false when empty or on a failure (`err` set).
+    bool HoldsAnything(int& err) const;
+
+    // Opens the entry `name` for writing. It must still be the regular file that `seen` describes: a link, a FIFO
+    // (which would block the open), a device, or another file swapped in since the look-up is refused.
+    FileHandle OpenFile(const std::string& name, const FileInfo& seen) const;
+    // Creates the file `name` or cuts an existing regular one to nothing, never through a link.
+    FileHandle CreateFile(const std::string& name) const;
+    // Adds owner read and write to the entry, never through a link (a link is left as it is). Nonzero on success.
+    int AllowOwnerWrite(const std::string& name) const;
+    // Removes the entry (a link as itself), then makes the removal durable. Nonzero on success; errno kept.
+    int Delete(const std::string& name) const;
+    // Removes the empty subfolder `name`, then makes the removal durable. Nonzero on success; errno kept.
+    int RemoveFolder(const std::string& name) const;
+    // Creates the subfolder `name` (mode 0700). Nonzero on success; errno kept.
+    int CreateFolder(const std::string& name) const;
+    // Puts the removals and creations in the folder on the disk.
+    void Sync() const;
+
+    // The full path of an entry, for messages and rows.
+    std::string PathOf(const std::string& name) const;
+
+private:
+    FolderHandle(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {}
+    static FolderHandle Failed(int err, std::string path);
+
+    int mFd = -1;
+    int mError = 0;
+    std::string mPath;
+};
+
+// For tests: called after a subfolder was looked at and just before it is opened, the moment another process could
+// swap it. Empty to remove.
+void SetFolderOpenHook(std::function<void(const FolderHandle& parent, const std::string& name)> hook);
+
+} // namespace platform

@@ -1,0 +1,210 @@
+// What the storage under a file does with an overwrite: the filesystem's kind and mount options from statfs and
+// mountinfo, shared extents from FIEMAP, flash from the block device's queue flag in sysfs. Discarding free blocks
+// with FITRIM.
+#include "Storage.h"
+
+#include "Drives.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr long kBtrfsMagic = 0x9123683E;
+constexpr long kZfsMagic = 0x2FC12FC1;
+constexpr long kBcachefsMagic = 0xCA451A4E;
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : mFd(fd) {}
+    ~Fd()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return mFd; }
+
+private:
+    int mFd;
+};
+
+std::string ReadSmall(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+bool HasOption(const std::string& options, const std::string& option)
+{
+    size_t start = 0;
+    while (start <= options.size()) {
+        const size_t comma = options.find(',', start);
+        const size_t end = comma == std::string::npos ? options.size() : comma;
+        if (options.compare(start, end - start, option) == 0)
+            return true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
+}
+
+// The mount of the filesystem with this device number, as mountinfo tells it; data=journal is one of the
+// filesystem's own options there.
+bool JournalsData(dev_t device)
+{
+    std::ifstream in("/proc/self/mountinfo");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const MountEntry& mount : ParseMountInfo(text)) {
+        if (mount.major == major(device) && mount.minor == minor(device))
+            return HasOption(mount.options, "data=journal");
+    }
+    return false;
+}
+
+// The queue flag of the block device, or of the disk a partition belongs to. False when sysfs does not say.
+bool DoesNotRotate(dev_t device, const std::string& sysfs)
+{
+    const std::string base =
+        sysfs + "/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (const std::string& candidate : {base + "/queue/rotational", base + "/../queue/rotational"}) {
+        const std::string flag = ReadSmall(candidate);
+        if (!flag.empty())
+            return flag == "0";
+    }
+    return false;
+}
+
+// True when FIEMAP marks an extent of the open file as shared with another file.
+bool HasSharedExtents(int fd)
+{
+    constexpr unsigned kExtents = 64;
+    std::vector<unsigned char> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+    uint64_t start = 0;
+    for (;;) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        auto* map = reinterpret_cast<fiemap*>(buffer.data());
+        map->fm_start = start;
+        map->fm_length = FIEMAP_MAX_OFFSET - start;
+        map->fm_extent_count = kExtents;
+        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0)
+            return false;
+        for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+            const fiemap_extent& extent = map->fm_extents[i];
+            if (extent.fe_flags & FIEMAP_EXTENT_SHARED)
+                return true;
+            if (extent.fe_flags & FIEMAP_EXTENT_LAST)
+                return false;
+            start = extent.fe_logical + extent.fe_length;
+        }
+    }
+}
+
+} // namespace
+
+OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysfs)
+{
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return OverwriteLimit::None;
+    // A FIFO or device would block or act on open: only a regular file is opened for reading, anything else (a link
+    // as itself) only as a place, and never through a link.
+    const Fd fd(::open(path.c_str(),
+                       (S_ISREG(st.st_mode) ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH) | O_NOFOLLOW | O_CLOEXEC));
+    struct statfs fs = {};
+    if (fd.get() >= 0 && ::fstatfs(fd.get(), &fs) == 0) {
+        const auto type = static_cast<long>(fs.f_type);
+        if (type == kBtrfsMagic || type == kZfsMagic || type == kBcachefsMagic)
+            return OverwriteLimit::CopyOnWrite;
+    }
+    if (S_ISREG(st.st_mode) && fd.get() >= 0 && HasSharedExtents(fd.get()))
+        return OverwriteLimit::SharedExtents;
+    if (JournalsData(st.st_dev))
+        return OverwriteLimit::JournaledData;
+    if (DoesNotRotate(st.st_dev, sysfs))
+        return OverwriteLimit::SolidState;
+    return OverwriteLimit::None;
+}
+
+std::string OverwriteLimitNotice(OverwriteLimit limit)
+{
+    switch (limit) {
+    case OverwriteLimit::None:
+        break;
+    case OverwriteLimit::CopyOnWrite:
+        return "Files here lie on a copy-on-write filesystem (btrfs, ZFS or bcachefs). Overwriting writes new blocks, "
+               "so the old contents stay on the drive until the filesystem reuses their blocks, and snapshots keep "
+               "theirs for good. Shredding the drive's free space afterwards, with trimming, reaches more of them.";
+    case OverwriteLimit::SharedExtents:
+        return "A file here shares its blocks with other files or snapshots. Overwriting it writes new blocks and "
+               "leaves the shared ones, old contents included, to the others.";
+    case OverwriteLimit::JournaledData:
+        return "Files here lie on a filesystem that journals file data (data=journal). Copies of the old contents "
+               "may stay in the journal until later writes replace them.";
+    case OverwriteLimit::SolidState:
+        return "Files here lie on a solid-state or flash drive, which remaps writes internally: the old contents may "
+               "stay in cells no program can reach. Shredding the drive's free space with trimming helps; the "
+               "drive's own secure erase reaches everything.";
+    }
+    return std::string();
+}
+
+TrimOutcome TrimFreeSpace(const std::string& root)
+{
+    TrimOutcome outcome;
+    const Fd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    fstrim_range range = {};
+    range.start = 0;
+    range.len = UINT64_MAX;
+    range.minlen = 0;
+    if (::ioctl(fd.get(), FITRIM, &range) == 0) {
+        outcome.result = TrimOutcome::Trimmed;
+        outcome.bytes = range.len;
+        return outcome;
+    }
+    outcome.error = errno;
+    if (errno == EPERM || errno == EACCES)
+        outcome.result = TrimOutcome::NoRight;
+    else if (errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS)
+        outcome.result = TrimOutcome::NotSupported;
+    return outcome;
+}
+
+std::string TrimOutcomeText(const TrimOutcome& outcome)
+{
+    switch (outcome.result) {
+    case TrimOutcome::Trimmed:
+        return "Free space trimmed: the filesystem discarded " + std::to_string(outcome.bytes) + " bytes.";
+    case TrimOutcome::NotSupported:
+        return "Free space not trimmed: this filesystem or its drive cannot discard blocks.";
+    case TrimOutcome::NoRight:
+        return "Free space not trimmed: discarding blocks needs administrator rights (CAP_SYS_ADMIN).";
+    case TrimOutcome::Failed:
+        break;
+    }
+    return std::string("Free space not trimmed: ") + std::strerror(outcome.error) + ".";
+}
+
+} // namespace platform

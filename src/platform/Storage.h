@@ -1,0 +1,49 @@
+// What the storage under a file does with an overwrite, and discarding a filesystem's free blocks. Overwriting in
+// place reaches the old contents only where the filesystem and the drive write the new bytes over the old ones:
+// copy-on-write filesystems, shared extents, journaled data and flash drives' remapping all keep copies elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Why overwriting a file in place may leave its old contents on the drive. The first that applies is given.
+enum class OverwriteLimit
+{
+    None,          // nothing tells: the filesystem writes in place on a rotating or unknown device
+    CopyOnWrite,   // btrfs, ZFS, bcachefs: every write goes to new blocks
+    SharedExtents, // the file shares blocks with another file or a snapshot (reflinks)
+    JournaledData, // ext3/ext4 mounted with data=journal: the journal holds copies of written data
+    SolidState,    // the device does not rotate: flash remaps writes internally
+};
+
+// Looks at the file `path` names (never following a link; a link or a file that cannot be opened is judged by its
+// filesystem alone). `sysfs` is where the block devices' queue flags are read. Never fails: None when nothing tells.
+OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysfs = "/sys");
+
+// The short notice for a limit, in words a user reads once: what may survive and what helps. Empty for None.
+std::string OverwriteLimitNotice(OverwriteLimit limit);
+
+// The result of asking a filesystem to discard its free blocks.
+struct TrimOutcome
+{
+    enum Result
+    {
+        Trimmed,      // the filesystem discarded `bytes` bytes of free blocks
+        NotSupported, // the filesystem or its device cannot discard
+        NoRight,      // discarding needs CAP_SYS_ADMIN, which the program lacks
+        Failed,       // another error: `error` is its errno
+    } result = Failed;
+    uint64_t bytes = 0;
+    int error = 0;
+};
+
+// FITRIM over the whole filesystem that holds the folder `root` (opened without following a link). Discarded blocks
+// read back as zeros or are unmapped on the device, which reaches blocks that the filesystem keeps back from files.
+TrimOutcome TrimFreeSpace(const std::string& root);
+
+// One line for the user: how much was trimmed, or why nothing was.
+std::string TrimOutcomeText(const TrimOutcome& outcome);
+
+} // namespace platform

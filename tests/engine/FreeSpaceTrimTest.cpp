@@ -1,0 +1,131 @@
+// Trimming after a free-space run: the blocks a filesystem keeps back from files are discarded too, a refusal is
+// told and the run still succeeds, and tarnwick-shred prints the outcome.
+#include "FreeSpaceTestSupport.h"
+#include "engine/Template.h"
+#include "support/TestSupport.h"
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <unistd.h>
+
+namespace {
+
+class TrimRecorder final : public engine::FreeSpaceProgress
+{
+public:
+    void BeginTrim() override { ++begun; }
+    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override { outcomes.push_back(outcome.result); }
+
+    int begun = 0;
+    std::vector<platform::TrimOutcome::Result> outcomes;
+};
+
+class FreeSpaceTrimTest : public ::testing::Test
+{
+protected:
+    bool Mount(testsupport::MountedFs fs)
+    {
+        mFs.emplace(std::move(fs));
+        if (!mFs->ok())
+            return false;
+        mEnv.emplace("D=" + mFs->path());
+        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        return true;
+    }
+
+    std::optional<testsupport::MountedFs> mFs;
+    std::optional<testsupport::IsolatedEnvironment> mEnv;
+    const std::string mBasic = engine::BuiltInTemplates()[0].record;
+};
+
+#define MOUNT_OR_SKIP(fs)                                                                                              \
+    if (!Mount(fs))                                                                                                    \
+    GTEST_SKIP() << mFs->reason()
+
+// Small files that were only removed, so that pieces of them lie in blocks that ext4 keeps back from a full fill.
+TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20));
+    const std::string marker = "<<TARNWICK-TRIM-" + std::to_string(::getpid()) + "-MARKER>>";
+    for (const size_t size : {size_t{100}, size_t{5000}, size_t{300000}}) {
+        std::string contents;
+        while (contents.size() < size)
+            contents += marker;
+        const std::string path = mFs->path() + "/removed-" + std::to_string(size);
+        testsupport::WriteFile(path, contents);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    ::sync();
+    ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos) << "the control";
+
+    TrimRecorder progress;
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, true), engine::FREE_SPACE_DONE);
+    ASSERT_EQ(progress.outcomes, std::vector{platform::TrimOutcome::Trimmed});
+    EXPECT_EQ(progress.begun, 1);
+    ASSERT_TRUE(mFs->Unmount());
+
+    EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos);
+}
+
+TEST_F(FreeSpaceTrimTest, ARefusedTrimIsToldAndTheRunSucceeds)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    TrimRecorder progress;
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, true), engine::FREE_SPACE_DONE);
+    EXPECT_EQ(progress.outcomes, std::vector{platform::TrimOutcome::NotSupported});
+    EXPECT_EQ(freespacetest::Marker(), "");
+}
+
+TEST_F(FreeSpaceTrimTest, WithoutTheRightTheTrimIsRefusedAndTheRunSucceeds)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 16 << 20));
+    const int exitCode = testsupport::RunWithoutCapabilities({CAP_SYS_ADMIN}, [&] {
+        TrimRecorder progress;
+        const int16_t result = engine::ShredFreeSpace("D", mBasic, "2000000", progress, true);
+        return result == engine::FREE_SPACE_DONE && progress.outcomes == std::vector{platform::TrimOutcome::NoRight}
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    TrimRecorder notAsked;
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", notAsked, false), engine::FREE_SPACE_DONE);
+    EXPECT_EQ(notAsked.begun, 0);
+
+    // A folder of temporary files made by someone else ends the run before it fills anything.
+    ASSERT_EQ(::mkdir((mFs->path() + "/SSTEMP").c_str(), 0700), 0);
+    testsupport::WriteFile(mFs->path() + "/SSTEMP/other", "not ours");
+    TrimRecorder failed;
+    EXPECT_NE(engine::ShredFreeSpace("D", mBasic, "2000000", failed, true), engine::FREE_SPACE_DONE);
+    EXPECT_EQ(failed.begun, 0);
+}
+
+TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem or its drive cannot "
+                              "discard blocks.\n"),
+              std::string::npos)
+        << result.err;
+
+    app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "TrimFreeSpace", std::string("0"), app::REG_SZ);
+    result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("trimmed"), std::string::npos) << result.err;
+}
+
+} // namespace

@@ -164,15 +164,9 @@ private:
     }
 
     // Clicks a check box on its box: the middle of a stretched check box is not part of it.
-    static void Click(QCheckBox* box)
-    {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    }
+    static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
-    void ClickOK()
-    {
-        QTest::mouseClick(mDialog->cmdOK, Qt::LeftButton);
-    }
+    void ClickOK() { QTest::mouseClick(mDialog->cmdOK, Qt::LeftButton); }
 
 private slots:
     void initTestCase() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
@@ -349,8 +343,8 @@ private slots:
         QTest::addColumn<QString>("password"); // what the stored verifier accepts; empty: no password
         QTest::newRow("only the second entry") << QString() << QStringLiteral("abc") << true << QString();
         QTest::newRow("different entries") << QStringLiteral("abc") << QStringLiteral("abd") << false << QString();
-        QTest::newRow("the same in both") << QStringLiteral("Tr0ub4dor") << QStringLiteral("Tr0ub4dor") << true
-                                          << QStringLiteral("Tr0ub4dor");
+        QTest::newRow("the same in both")
+            << QStringLiteral("Tr0ub4dor") << QStringLiteral("Tr0ub4dor") << true << QStringLiteral("Tr0ub4dor");
     }
 
     void passwordEntries()
@@ -442,10 +436,17 @@ private slots:
         QVERIFY(!dialog.isVisible());
 
         const std::pair<std::string, std::string> expected[] = {
-            {"ShredLevel", "0"},        {"StartUpMode", "1"},          {"UpdateScreen", "60"},
-            {"AutoShred", "1"},         {"ShowDeletePrompt", "0"},     {"ShowFinishedPrompt", "1"},
-            {"AutoShredRecycleBin", "1"}, {"AutoShredUserDefined", "0"}, {"AutoShredFreeDiskSpace", "0"},
-            {"AutoShredFreeDiskSpaceDrives", ""}, {"SelectedTemplate", "1"},
+            {"ShredLevel", "0"},
+            {"StartUpMode", "1"},
+            {"UpdateScreen", "60"},
+            {"AutoShred", "1"},
+            {"ShowDeletePrompt", "0"},
+            {"ShowFinishedPrompt", "1"},
+            {"AutoShredRecycleBin", "1"},
+            {"AutoShredUserDefined", "0"},
+            {"AutoShredFreeDiskSpace", "0"},
+            {"AutoShredFreeDiskSpaceDrives", ""},
+            {"SelectedTemplate", "1"},
         };
         for (const auto& [name, value] : expected)
             QCOMPARE(Stored(name) + " " + name, value + " " + name);

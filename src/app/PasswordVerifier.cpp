@@ -9,9 +9,11 @@ namespace login {
 
 namespace {
 
+PasswordLibraryStart gStart = &sodium_init;
+
 void StartSodium()
 {
-    if (sodium_init() < 0)
+    if (gStart() < 0)
         throw platform::RuntimeError(platform::ERR_OUT_OF_MEMORY, "Out of memory");
 }
 
@@ -31,6 +33,13 @@ private:
 };
 
 } // namespace
+
+PasswordLibraryStart SetPasswordLibraryStartForTesting(PasswordLibraryStart start)
+{
+    const PasswordLibraryStart previous = gStart;
+    gStart = start != nullptr ? start : &sodium_init;
+    return previous;
+}
 
 std::string UpperCasePassword(const std::string& text)
 {

@@ -25,7 +25,12 @@ std::string VerifierFromCipherText(const Crypt& crypt, const std::string& cipher
 bool IsPasswordVerifier(const std::string& stored);
 
 // True when the entry, turned to upper case, is the password the verifier was made of. False for anything that is
-// not a verifier.
+// not a verifier. Throws platform::RuntimeError (7) when the hashing library cannot start.
 bool VerifyPassword(const std::string& verifier, const std::string& entry);
+
+// Test seam: how the hashing library is started (a negative answer is a failure); null puts the real start back.
+// Returns the one it replaces.
+using PasswordLibraryStart = int (*)();
+PasswordLibraryStart SetPasswordLibraryStartForTesting(PasswordLibraryStart start);
 
 } // namespace login

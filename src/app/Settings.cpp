@@ -130,6 +130,21 @@ bool LoadGlobalsFromRegistry()
     }
 }
 
+void StoreLoadedPasswordVerifier()
+{
+    try {
+        RegValue stored;
+        if (!QueryValue(HKEY_LOCAL_MACHINE, kProductKey, "Password", stored))
+            return;
+        const std::string text = RegValueText(stored);
+        if (text.empty() || login::IsPasswordVerifier(text) || !login::IsPasswordVerifier(Password))
+            return;
+        SetKeyValue(HKEY_LOCAL_MACHINE, kProductKey, "Password", Password, REG_SZ);
+    } catch (...) {
+        ReportCurrentError(kModule, "StoreLoadedPasswordVerifier");
+    }
+}
+
 std::string GetSelectedTemplateName(int16_t number)
 {
     try {

@@ -40,10 +40,15 @@ bool CreateRegKeys();
 
 // Reads every setting, writing each missing value with its default on the way ("Path": the full path of the running
 // program). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
-// earlier version (a cipher text) is held in memory as a verifier; the registry keeps it until the options are
-// saved. False as soon as one value cannot be read: the settings read before keep their new values, the rest their
-// old ones.
+// earlier version (a cipher text) is held in memory as a verifier; the registry keeps the cipher text until the login
+// accepts the password (StoreLoadedPasswordVerifier) or the options are saved. False as soon as one value cannot be
+// read: the settings read before keep their new values, the rest their old ones.
 bool LoadGlobalsFromRegistry();
+
+// Once the login has accepted the password: a password that the hive still holds as an earlier version's cipher text
+// is replaced there by the verifier held in memory (Password), so the cipher text does not stay behind until the
+// options are saved. Nothing is written when the hive holds a verifier or no password.
+void StoreLoadedPasswordVerifier();
 
 // The name of the template stored under this number; empty when there is none or it does not parse.
 std::string GetSelectedTemplateName(int16_t number);

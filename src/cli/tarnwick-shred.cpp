@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -210,6 +211,12 @@ int main(int argc, char** argv)
     if (!options.freeSpaceDrive.empty())
         return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record);
 
+    // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
+    // what the overwrites cannot reach.
+    engine::OverwriteLimitWatch limits([](platform::OverwriteLimit limit) {
+        if (app::ShowMsg[6] != 0)
+            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
+    });
     bool all = true;
     for (const std::string& path : options.paths)
         all = ShredTree(path, options) && all;

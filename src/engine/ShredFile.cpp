@@ -1,5 +1,6 @@
 #include "ShredFile.h"
 
+#include "OverwriteLimitWatch.h"
 #include "RandomSource.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -105,6 +106,8 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         platform::FileHandle handle = folder.OpenFile(name, seen);
         if (!handle.valid())
             return SHRED_FAILED;
+        if (k == 1)
+            OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
             return SHRED_FAILED;
         const std::string& entry = passes[static_cast<size_t>(k - 1)];

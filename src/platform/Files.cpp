@@ -3,6 +3,8 @@
 #include "FolderWalk.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +17,13 @@ namespace {
 
 // Writes at least this long start their own writeback; smaller ones are left to the flush.
 constexpr size_t kEarlyWritebackBytes = size_t{256} << 10;
+
+// A regular file opened without blocking answers EAGAIN while another program's lease or lock keeps it; it is asked
+// again this often, a moment apart, and then the write fails (about half a second in all).
+constexpr int kAgainRetries = 50;
+constexpr auto kAgainPause = std::chrono::milliseconds(10);
+
+PwriteFunction gPwrite = &::pwrite;
 
 FileKind KindOf(mode_t mode)
 {
@@ -152,8 +161,13 @@ FileHandle CreateNewFileA(const std::string& path)
     }
     FileHandle opened(fd);
     struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        handle.lastError = errno ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A FIFO with a reader or a device opens like a file; errno still holds whatever failed before.
+        handle.lastError = EINVAL;
         return handle;
     }
     return opened;
@@ -164,11 +178,16 @@ int WriteFile(FileHandle& handle, const void* data, size_t length)
     const char* bytes = static_cast<const char*>(data);
     const int64_t start = handle.position;
     size_t done = 0;
+    int againLeft = kAgainRetries;
     while (done < length) {
-        const ssize_t n = ::pwrite(handle.fd(), bytes + done, length - done, handle.position);
+        const ssize_t n = gPwrite(handle.fd(), bytes + done, length - done, handle.position);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && againLeft-- > 0) {
+                std::this_thread::sleep_for(kAgainPause);
+                continue;
+            }
             handle.lastError = errno;
             return 0;
         }
@@ -225,6 +244,13 @@ int CloseHandle(FileHandle& handle)
         return 0;
     }
     return 1;
+}
+
+PwriteFunction SetPwriteForTesting(PwriteFunction function)
+{
+    const PwriteFunction previous = gPwrite;
+    gPwrite = function != nullptr ? function : &::pwrite;
+    return previous;
 }
 
 std::string ParentFolder(const std::string& path)

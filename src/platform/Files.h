@@ -72,8 +72,9 @@ FileHandle CreateFileA(const std::string& path, const FileInfo& seen);
 // Creates a new file or cuts an existing regular one to nothing, for writing. Never follows a link.
 FileHandle CreateNewFileA(const std::string& path);
 
-// Writes `length` bytes at the handle's position and advances it; short writes and interruptions are retried.
-// Nonzero on success; a full filesystem or a device error fails (lastError).
+// Writes `length` bytes at the handle's position and advances it; short writes and interruptions are retried, and so
+// is a file that answers "try again" (another program's lease or lock) for about half a second. Nonzero on success;
+// a full filesystem, a device error or a file that stays locked fails (lastError: ENOSPC, EIO, EAGAIN).
 int WriteFile(FileHandle& handle, const void* data, size_t length);
 
 // Moves the position; returns the new position, or -1 on failure.
@@ -117,6 +118,11 @@ private:
     void* mDir = nullptr;
     int mError = 0;
 };
+
+// Test seam: the call every WriteFile goes through (pwrite until replaced; null puts it back), so that a test can
+// make a file answer as a locked file or a failing disk would. Returns the one it replaces.
+using PwriteFunction = ssize_t (*)(int fd, const void* data, size_t length, off_t offset);
+PwriteFunction SetPwriteForTesting(PwriteFunction function);
 
 // The folder that holds a path ("." for a bare name).
 std::string ParentFolder(const std::string& path);

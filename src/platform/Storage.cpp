@@ -120,6 +120,28 @@ bool HasSharedExtents(int fd)
 
 } // namespace
 
+OverwriteLimit OverwriteLimitProbe::Of(int fd, dev_t device, bool regular)
+{
+    auto known = mFilesystems.find(device);
+    if (known == mFilesystems.end()) {
+        OverwriteLimit limit = OverwriteLimit::None;
+        struct statfs fs = {};
+        const auto type = fd >= 0 && ::fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+        if (type == kBtrfsMagic || type == kZfsMagic || type == kBcachefsMagic)
+            limit = OverwriteLimit::CopyOnWrite;
+        else if (JournalsData(device))
+            limit = OverwriteLimit::JournaledData;
+        else if (DoesNotRotate(device, mSysfs))
+            limit = OverwriteLimit::SolidState;
+        known = mFilesystems.emplace(device, limit).first;
+    }
+    // Shared extents are a matter of the file; copy-on-write says more, and a filesystem that journals data or sits
+    // on flash says as much about every file.
+    if (known->second == OverwriteLimit::None && regular && fd >= 0 && HasSharedExtents(fd))
+        return OverwriteLimit::SharedExtents;
+    return known->second;
+}
+
 OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysfs)
 {
     struct stat st = {};
@@ -129,19 +151,8 @@ OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysf
     // as itself) only as a place, and never through a link.
     const Fd fd(::open(path.c_str(),
                        (S_ISREG(st.st_mode) ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH) | O_NOFOLLOW | O_CLOEXEC));
-    struct statfs fs = {};
-    if (fd.get() >= 0 && ::fstatfs(fd.get(), &fs) == 0) {
-        const auto type = static_cast<long>(fs.f_type);
-        if (type == kBtrfsMagic || type == kZfsMagic || type == kBcachefsMagic)
-            return OverwriteLimit::CopyOnWrite;
-    }
-    if (S_ISREG(st.st_mode) && fd.get() >= 0 && HasSharedExtents(fd.get()))
-        return OverwriteLimit::SharedExtents;
-    if (JournalsData(st.st_dev))
-        return OverwriteLimit::JournaledData;
-    if (DoesNotRotate(st.st_dev, sysfs))
-        return OverwriteLimit::SolidState;
-    return OverwriteLimit::None;
+    OverwriteLimitProbe probe(sysfs);
+    return probe.Of(fd.get(), st.st_dev, S_ISREG(st.st_mode));
 }
 
 std::string OverwriteLimitNotice(OverwriteLimit limit)

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include <sys/types.h>
 
 namespace platform {
 
@@ -13,14 +16,30 @@ enum class OverwriteLimit
 {
     None,          // nothing tells: the filesystem writes in place on a rotating or unknown device
     CopyOnWrite,   // btrfs, ZFS, bcachefs: every write goes to new blocks
-    SharedExtents, // the file shares blocks with another file or a snapshot (reflinks)
     JournaledData, // ext3/ext4 mounted with data=journal: the journal holds copies of written data
     SolidState,    // the device does not rotate: flash remaps writes internally
+    SharedExtents, // the file shares blocks with another file or a snapshot (reflinks)
 };
 
 // Looks at the file `path` names (never following a link; a link or a file that cannot be opened is judged by its
 // filesystem alone). `sysfs` is where the block devices' queue flags are read. Never fails: None when nothing tells.
 OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysfs = "/sys");
+
+// The same for many files in a row: what depends only on the filesystem is looked up once for each, and a file
+// already open is looked at through its handle. Keep one for a single run: a device number may stand for another
+// filesystem once the first is unmounted.
+class OverwriteLimitProbe
+{
+public:
+    explicit OverwriteLimitProbe(std::string sysfs = "/sys") : mSysfs(std::move(sysfs)) {}
+
+    // `fd` is an open handle of an object on the filesystem `device`; a regular file's extents are looked at too.
+    OverwriteLimit Of(int fd, dev_t device, bool regular);
+
+private:
+    std::string mSysfs;
+    std::map<dev_t, OverwriteLimit> mFilesystems;
+};
 
 // The short notice for a limit, in words a user reads once: what may survive and what helps. Empty for None.
 std::string OverwriteLimitNotice(OverwriteLimit limit);

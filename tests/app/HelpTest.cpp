@@ -3,11 +3,12 @@
 #include "app/Help.h"
 
 #include "app/Utility.h"
+#include "app/WebBrowser.h"
 #include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "support/StandInBrowser.h"
 #include "support/TestSupport.h"
-#include "ui/messages/StandInBrowser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -483,37 +483,40 @@ TEST_F(HelpBrowserTest, TopicThatIsNoOrdinaryFileShowsOnlyNotFound)
     EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"html", program + "help/page.htm"}}));
 }
 
+// Each case starts from working defaults, so that GIO has seen the change once it names what the case leaves (an
+// entry marked deleted is still named by GIO; the program does not start it).
 TEST_F(HelpBrowserTest, NoHandlerGivesCouldNotFindWebBrowser)
 {
-    const std::string emptyPath = mEnvironment / "empty-path";
-    std::filesystem::create_directories(emptyPath);
+    const std::string notExecutable = mEnvironment / "not-executable";
+    testsupport::WriteFile(notExecutable, "#!/bin/sh\n");
+    ::chmod(notExecutable.c_str(), 0644);
+    const auto withEntry = [this](const std::string& exec, const std::string& moreLines = "") {
+        mBrowser.AddEntry("other.desktop", exec, moreLines);
+        mBrowser.SetDefault(StandInBrowser::kWebType, "other.desktop");
+    };
     struct Case
     {
         const char* label;
         std::function<void()> arrange;
+        std::string named; // what GIO names afterwards
     };
     const std::vector<Case> cases = {
-        {"no association", [] {}},
+        {"no association", [this] { mBrowser.ClearDefaults(); }, ""},
         {"an association with a desktop entry that does not exist",
-         [this] { mBrowser.SetDefault("x-scheme-handler/https", "gone.desktop"); }},
+         [this] { mBrowser.SetDefault(StandInBrowser::kWebType, "gone.desktop"); }, ""},
         {"an association with a hidden (deleted) desktop entry",
-         [this] {
-             mBrowser.AddEntry("hidden.desktop", mBrowser.Recorder() + " web %u", "Hidden=true\n");
-             mBrowser.SetDefault("x-scheme-handler/https", "hidden.desktop");
-         }},
-        {"no xdg-mime to ask",
-         [this, emptyPath] {
-             mBrowser.InstallDefaults();
-             ::setenv("PATH", emptyPath.c_str(), 1);
-         }},
+         [&] { withEntry(mBrowser.Recorder() + " web %u", "Hidden=true\n"); }, "other.desktop"},
+        {"an entry whose program does not exist", [&] { withEntry("/nonexistent/browser %u"); }, ""},
+        {"an entry whose program may not be executed", [&] { withEntry(notExecutable + " %u"); }, ""},
+        {"an entry whose Exec line has an open quote", [&] { withEntry(mBrowser.Recorder() + " \"web %u"); }, ""},
     };
-    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        platform::MessageBoxClearHistory();
+        mBrowser.InstallDefaults();
         c.arrange();
+        ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kWebType, c.named));
+        platform::MessageBoxClearHistory();
         EXPECT_TRUE(app::LoadWebBrowser(nullptr, "https://tarnwick.example"));
-        ::setenv("PATH", path.c_str(), 1);
         ExpectOnlyBox("Could not find Web Browser!", app::ProgramTitle());
     }
     // Nothing was started meanwhile: a page opened now is the first start recorded.
@@ -522,87 +525,56 @@ TEST_F(HelpBrowserTest, NoHandlerGivesCouldNotFindWebBrowser)
     EXPECT_EQ(mBrowser.WaitForCalls(1), (std::vector<std::vector<std::string>>{{"web", "https://tarnwick.example/"}}));
 }
 
+// A handler that the system refuses to start (its working folder is gone), named as the default in the user's
+// associations or only in the older list of defaults that a desktop's data folder may still hold.
 TEST_F(HelpBrowserTest, HandlerThatCannotStartGivesWebPageNotOpened)
 {
-    const std::string broken = mEnvironment / "broken-browser";
-    testsupport::WriteFile(broken, "#!/nonexistent/interpreter\n");
-    ::chmod(broken.c_str(), 0755);
-    const std::string notExecutable = mEnvironment / "not-executable";
-    testsupport::WriteFile(notExecutable, "#!/bin/sh\n");
-    ::chmod(notExecutable.c_str(), 0644);
-    // The desktop's own list of defaults names an entry without checking its program, as a stale one would.
-    const auto viaDefaultsList = [this](const std::string& exec) {
-        mBrowser.ClearDefaults();
-        mBrowser.AddEntry("stale.desktop", exec);
-        testsupport::WriteFile(mBrowser.DataHome() + "/applications/defaults.list",
-                               "[Default Applications]\nx-scheme-handler/https=stale.desktop\n");
-    };
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
-        {"its interpreter is missing",
-         [this, broken] {
-             mBrowser.AddEntry("broken.desktop", broken + " %u");
-             mBrowser.SetDefault("x-scheme-handler/https", "broken.desktop");
+        {"named in the associations", [this] { mBrowser.SetDefault(StandInBrowser::kWebType, "stale.desktop"); }},
+        {"named in the list of defaults",
+         [] {
+             testsupport::WriteFile(StandInBrowser::DataHome() + "/applications/defaults.list",
+                                    std::string("[Default Applications]\n") + StandInBrowser::kWebType +
+                                        "=stale.desktop\n");
          }},
-        {"its Exec line has an open quote",
-         [this] {
-             mBrowser.AddEntry("quote.desktop", mBrowser.Recorder() + " \"web %u");
-             mBrowser.SetDefault("x-scheme-handler/https", "quote.desktop");
-         }},
-        {"its program does not exist", [&] { viaDefaultsList("/nonexistent/browser %u"); }},
-        {"its program may not be executed", [&] { viaDefaultsList(notExecutable + " %u"); }},
     };
     for (const auto& [label, arrange] : cases) {
         SCOPED_TRACE(label);
-        platform::MessageBoxClearHistory();
+        mBrowser.ClearDefaults();
+        std::filesystem::remove(StandInBrowser::DataHome() + "/applications/defaults.list");
+        mBrowser.AddEntry("stale.desktop", mBrowser.Recorder() + " web %u", "Path=" + (mEnvironment / "gone") + "\n");
         arrange();
+        ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kWebType, "stale.desktop"));
+        platform::MessageBoxClearHistory();
         EXPECT_TRUE(app::LoadWebBrowser(nullptr, "https://tarnwick.example"));
         ExpectOnlyBox("Web Page Not Opened", "URL Failed");
     }
     EXPECT_TRUE(mBrowser.Calls().empty());
 }
 
+// The desktop entry's quoting and field codes reach the program as its own arguments, never through a shell; a
+// local page given to a handler that takes paths arrives as its path, however its name is spelt.
 TEST_F(HelpBrowserTest, DesktopEntryQuotingAndFieldCodesReachTheProgram)
 {
     mBrowser.AddEntry("quoting.desktop", mBrowser.Recorder() + " \"two words\" --entry=%k %i %c\\s%u",
                       "Icon=web-browser\n");
-    mBrowser.SetDefault("x-scheme-handler/https", "quoting.desktop");
-    EXPECT_TRUE(app::LoadWebBrowser(nullptr, "https://tarnwick.example/a b"));
-    EXPECT_EQ(mBrowser.WaitForCalls(1),
-              (std::vector<std::vector<std::string>>{
-                  {"two words", "--entry=" + mBrowser.DataHome() + "/applications/quoting.desktop", "--icon",
-                   "web-browser", "Stand-in", "https://tarnwick.example/a b"}}));
-    EXPECT_TRUE(Boxes().empty());
-}
+    mBrowser.SetDefault(StandInBrowser::kWebType, "quoting.desktop");
+    mBrowser.AddEntry("pages.desktop", mBrowser.Recorder() + " html %f");
+    mBrowser.SetDefault(StandInBrowser::kPagesType, "pages.desktop");
+    ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kWebType, "quoting.desktop"));
+    ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kPagesType, "pages.desktop"));
 
-TEST(ExpandExecLineTest, SplitsAndExpandsAsTheDesktopEntryRulesSay)
-{
-    const std::string t = "https://tarnwick.example/x";
-    struct Row
-    {
-        std::string exec;
-        std::optional<std::vector<std::string>> argv;
-    };
-    using V = std::vector<std::string>;
-    const std::vector<Row> rows = {
-        {"browser %u", V{"browser", t}},
-        {"browser --new-window %U", V{"browser", "--new-window", t}},
-        {"browser", V{"browser", t}},
-        {"browser\t%f", V{"browser", t}},
-        {"\"/opt/My Browser/run\" %u", V{"/opt/My Browser/run", t}},
-        {"browser \"say \\\"hi\\\" \\\\ \\$HOME \\`x\\`\" %u", V{"browser", "say \"hi\" \\ $HOME `x`", t}},
-        {"browser --url=%u", V{"browser", "--url=" + t}},
-        {"browser %i %c %k %u", V{"browser", "--icon", "globe", "Web", "/apps/web.desktop", t}},
-        {"browser %d %D %n %N %v %m %u", V{"browser", t}},
-        {"browser 100%% %u", V{"browser", "100%", t}},
-        {"browser %x%u", V{"browser", t}},
-        {"browser  %u  ", V{"browser", t}},
-        {"browser \"open %u", std::nullopt},
-        {"", std::nullopt},
-        {"\"\" %u", std::nullopt},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(app::ExpandExecLine(row.exec, t, "globe", "Web", "/apps/web.desktop"), row.argv) << row.exec;
-    EXPECT_EQ(app::ExpandExecLine("browser %i %u", t, "", "Web", "/e.desktop"), (V{"browser", t}));
+    EXPECT_TRUE(app::LoadWebBrowser(nullptr, "https://tarnwick.example/a b"));
+    ASSERT_EQ(mBrowser.WaitForCalls(1).size(), 1u);
+    const std::string page = mEnvironment / "a page; $(echo no) 'quoted' #1%20.htm";
+    testsupport::WriteFile(page, "<!DOCTYPE html>");
+    EXPECT_TRUE(app::LoadWebBrowser(nullptr, page));
+    EXPECT_EQ(mBrowser.WaitForCalls(2),
+              (std::vector<std::vector<std::string>>{
+                  {"two words", "--entry=" + StandInBrowser::DataHome() + "/applications/quoting.desktop", "--icon",
+                   "web-browser", "Stand-in", "https://tarnwick.example/a b"},
+                  {"html", page}}));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace

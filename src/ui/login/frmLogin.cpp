@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "app/PasswordVerifier.h"
+#include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
@@ -70,7 +71,16 @@ void frmLogin::showEvent(QShowEvent* event)
 
 void frmLogin::cmdOK_Click()
 {
-    if (VerifyPassword(msPassword, txtPassword->text().toStdString())) {
+    bool right = false;
+    try {
+        right = VerifyPassword(msPassword, txtPassword->text().toStdString());
+    } catch (...) {
+        // The entry cannot be checked, now or on another try: the window closes as after a wrong one.
+        app::ReportCurrentError("frmLogin", "cmdOK_Click");
+        reject();
+        return;
+    }
+    if (right) {
         mbSuccess = true;
         accept();
         return;

@@ -119,6 +119,7 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
             }
             if (!success)
                 return nullptr;
+            app::StoreLoadedPasswordVerifier();
         }
 
         if (app::ShowMsg[4] != 0) {

@@ -5,12 +5,14 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
+#include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "ui/messages/frmMessage.h"
 
 #include <algorithm>
 
@@ -92,6 +94,7 @@ bool frmMain::StartShredding()
 
         BeginRun();
         running = true;
+        engine::OverwriteLimitWatch limits;
         const int rowsPerYield = RowsPerYield();
         const int total = RowCount();
         if (total > 0) {
@@ -166,6 +169,9 @@ bool frmMain::StartShredding()
                 platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
             SetObjectCount(remaining);
+            // Once per run, after the summary: where the drive may keep what the overwrites could not reach.
+            if (!mbUnloading && limits.First() != platform::OverwriteLimit::None)
+                messages::ShowSuppressibleMessage(this, 6, platform::OverwriteLimitNotice(limits.First()));
         }
         EndRun();
         return true;

@@ -1,7 +1,7 @@
 #include "WebNotice.h"
 
-#include "app/Help.h"
 #include "app/Settings.h"
+#include "app/WebBrowser.h"
 #include "frmMessage.h"
 
 namespace messages {

@@ -144,6 +144,22 @@ private slots:
         QVERIFY(platform::MessageBoxHistory().empty());
     }
 
+    // When the hashing library cannot start, OK reports it and closes the window unopened; nothing escapes the click.
+    void passwordLibraryThatCannotStartIsReported()
+    {
+        const auto previous = login::SetPasswordLibraryStartForTesting([] { return -1; });
+        frmLogin dialog;
+        dialog.msPassword = mVerifier;
+        const bool closed = RunLogin(dialog, [&] { Enter(dialog, QStringLiteral("SECRET WORD")); });
+        login::SetPasswordLibraryStartForTesting(previous);
+        QVERIFY(closed);
+        QVERIFY(!dialog.mbSuccess);
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].caption, std::string("Program Error"));
+        QVERIFY(boxes[0].text.find("cmdOK_Click") != std::string::npos);
+    }
+
     // A password saved as a cipher text by an earlier version opens the program once the settings are loaded.
     void legacyCipherTextStillLogsIn()
     {

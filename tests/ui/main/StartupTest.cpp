@@ -1,5 +1,6 @@
 // Start-up with a real hive: the first start, the version reminder by the program file's age, the password, and
 // the platform's answers start-up relies on (another copy running, the system's version).
+#include "app/Crypt.h"
 #include "app/PasswordVerifier.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
@@ -270,6 +271,31 @@ private slots:
         std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
+    }
+
+    // A password an earlier version stored as a cipher text is replaced in the hive by its verifier as soon as the
+    // login accepts it, not only at the next save of the options.
+    void legacyPasswordIsStoredAsAVerifierOnceAccepted()
+    {
+        StartedBefore();
+        login::Crypt crypt;
+        crypt.msKey = app::CryptKey;
+        crypt.mlMagic1 = app::CryptMagic1;
+        crypt.mlMagic2 = app::CryptMagic2;
+        SetStored("Password", crypt.Encrypt("Open Sesame"));
+        ModalWatcher watcher([&](QWidget* modal) {
+            if (auto* window = qobject_cast<login::frmLogin*>(modal)) {
+                QTest::keyClicks(window->txtPassword, QStringLiteral("open sesame"));
+                QTest::mouseClick(window->cmdOK, Qt::LeftButton);
+            }
+        });
+        std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
+        QVERIFY(window != nullptr);
+        app::RegValue stored;
+        QVERIFY(app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Password", stored));
+        const std::string text = app::RegValueText(stored);
+        QVERIFY(login::IsPasswordVerifier(text));
+        QVERIFY(login::VerifyPassword(text, "OPEN SESAME"));
     }
 
     // Another copy holds the lock: this one is not asked for the password.

@@ -1,12 +1,12 @@
 // The message window, the web notice and the About box, driven as a user drives them, against a real hive and a
 // stand-in browser in a temporary folder.
-#include "StandInBrowser.h"
 #include "app/Settings.h"
 #include "app/SiteAddresses.h"
 #include "app/Utility.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
+#include "support/StandInBrowser.h"
 #include "support/TestSupport.h"
 #include "ui/messages/WebNotice.h"
 #include "ui/messages/frmAbout.h"

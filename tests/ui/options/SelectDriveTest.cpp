@@ -4,8 +4,8 @@
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "support/StandInBrowser.h"
 #include "support/TestSupport.h"
-#include "ui/messages/StandInBrowser.h"
 #include "ui/options/frmSelectDrive.h"
 
 #include <functional>

@@ -1,0 +1,95 @@
+// Files: writes that meet a locked file end with a failure instead of asking for ever, and a new file that turns
+// out not to be a regular file names that as its cause.
+#include "platform/Files.h"
+
+#include "support/TestSupport.h"
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How many times the stand-in for pwrite answers EAGAIN before it writes; negative for ever.
+int gAgainAnswers = 0;
+int gCalls = 0;
+
+ssize_t LockedPwrite(int fd, const void* data, size_t length, off_t offset)
+{
+    ++gCalls;
+    if (gAgainAnswers != 0) {
+        if (gAgainAnswers > 0)
+            --gAgainAnswers;
+        errno = EAGAIN;
+        return -1;
+    }
+    return ::pwrite(fd, data, length, offset);
+}
+
+class LockedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gCalls = 0;
+        mPrevious = platform::SetPwriteForTesting(&LockedPwrite);
+        testsupport::WriteFile(mPath, "old bytes");
+    }
+    void TearDown() override { platform::SetPwriteForTesting(mPrevious); }
+
+    int Write(const std::string& bytes)
+    {
+        const platform::FileInfo seen = platform::LStatA(mPath);
+        platform::FileHandle handle = platform::CreateFileA(mPath, seen);
+        EXPECT_TRUE(handle.valid());
+        const int result = platform::WriteFile(handle, bytes.data(), bytes.size());
+        mLastError = handle.lastError;
+        return result;
+    }
+
+    testsupport::TempDir mDir;
+    std::string mPath = mDir / "file";
+    platform::PwriteFunction mPrevious = nullptr;
+    int mLastError = 0;
+};
+
+TEST_F(LockedFileTest, AFileThatStaysLockedFailsTheWriteWithinAMoment)
+{
+    gAgainAnswers = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Write("new bytes"), 0);
+    EXPECT_EQ(mLastError, EAGAIN);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GT(gCalls, 1); // asked again before giving up
+    EXPECT_EQ(testsupport::ReadFile(mPath), "old bytes");
+}
+
+TEST_F(LockedFileTest, ALockThatIsLetGoSoonIsWaitedFor)
+{
+    gAgainAnswers = 3;
+    EXPECT_EQ(Write("new bytes"), 1);
+    EXPECT_EQ(testsupport::ReadFile(mPath), "new bytes");
+}
+
+// A FIFO with a reader opens like a file: it is refused as no regular file, whatever failed before the call.
+TEST(CreateNewFileTest, SomethingThatIsNoRegularFileIsRefusedForThatReason)
+{
+    testsupport::TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    errno = ENOSPC; // a full disk would end free-space filling as if it were done
+    const platform::FileHandle handle = platform::CreateNewFileA(fifo);
+    ::close(reader);
+    EXPECT_FALSE(handle.valid());
+    EXPECT_EQ(handle.lastError, EINVAL);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Win32.h"
 
 #include <vector>
@@ -127,6 +128,27 @@ bool LoadGlobalsFromRegistry()
     } catch (...) {
         ReportCurrentError(kModule, "LoadGlobalsFromRegistry");
         return false;
+    }
+}
+
+void TellHiveState()
+{
+    static bool toldReadOnly = false;
+    try {
+        const std::string aside = platform::TakeSetAsideHive();
+        if (!aside.empty())
+            platform::MessageBoxA("Tarnwick's settings file could not be read and has been set aside as:\r\n\r\n" +
+                                      aside + "\r\n\r\nTarnwick starts again with new settings.",
+                                  ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        if (!toldReadOnly && !platform::RegistryHiveWritable()) {
+            toldReadOnly = true;
+            platform::MessageBoxA("Tarnwick cannot write its settings file:\r\n\r\n" + platform::RegistryHivePath() +
+                                      "\r\n\r\nThe settings it holds are used, but changes made now will not be "
+                                      "kept.",
+                                  ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+    } catch (...) {
+        ReportCurrentError(kModule, "TellHiveState");
     }
 }
 

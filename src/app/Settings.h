@@ -45,6 +45,11 @@ bool CreateRegKeys();
 // read: the settings read before keep their new values, the rest their old ones.
 bool LoadGlobalsFromRegistry();
 
+// Tells the user, at most once a run each, that the settings file was damaged and has been moved aside (naming where
+// the old file now is), and that the settings file cannot be written (naming it: its settings are read, changes made
+// now are not kept). Shows nothing when neither holds.
+void TellHiveState();
+
 // Once the login has accepted the password: a password that the hive still holds as an earlier version's cipher text
 // is replaced there by the verifier held in memory (Password), so the cipher text does not stay behind until the
 // options are saved. Nothing is written when the hive holds a verifier or no password.

@@ -198,7 +198,9 @@ int main(int argc, char** argv)
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
-    if (!app::CreateRegKeys() || !app::LoadGlobalsFromRegistry())
+    const bool loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+    app::TellHiveState();
+    if (!loaded)
         return kExitNotShredded;
     if (!options.haveTemplate) {
         options.record = DefaultTemplateRecord();

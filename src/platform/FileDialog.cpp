@@ -2,6 +2,8 @@
 
 #include "Files.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -92,7 +94,8 @@ int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& c
     std::string& buffer = ofn.lpstrFile;
     buffer.assign(ofn.nMaxFile + 1, '\0');
     if (contents.size() > ofn.nMaxFile) {
-        const size_t needed = contents.size();
+        // Two bytes hold the size; a larger one reads as the largest they hold, never as 0 (which is Cancel).
+        const size_t needed = std::min<size_t>(contents.size(), 0xFFFF);
         buffer[0] = static_cast<char>(needed & 0xFF);
         if (buffer.size() > 1)
             buffer[1] = static_cast<char>((needed >> 8) & 0xFF);

@@ -1,6 +1,6 @@
 // The open-file dialog, filling the caller's buffer the way the Win32 dialog does: one chosen file as its full
 // path; several as the folder, a NUL, then the names separated by NULs and ended by two. A selection that does not
-// fit the buffer fails, with the size it would need in the buffer's first two bytes.
+// fit the buffer fails, with the size it would need in the buffer's first two bytes (65535 for any larger size).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,8 @@ struct OPENFILENAMEA
 };
 
 // Shows the dialog. Nonzero when files were chosen and fit the buffer; 0 when cancelled (buffer untouched) or
-// when the selection did not fit (buffer holds the needed size in its first two bytes, little-endian).
+// when the selection did not fit (buffer holds the needed size in its first two bytes, little-endian, at most
+// 65535).
 int GetOpenFileNameA(OPENFILENAMEA& ofn);
 
 // Fills the buffer for a selection as the dialog does; the result as GetOpenFileNameA's.

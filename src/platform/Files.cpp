@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -93,6 +94,23 @@ int SetFileAttributesA(const std::string& path, uint32_t /*attributes*/)
     if (wanted == (st.st_mode & 07777))
         return 1;
     return ::fchmodat(AT_FDCWD, object.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
+}
+
+bool MaySetFileAttributesA(const std::string& path)
+{
+    const std::string object = WithoutTrailingSlashes(path);
+    struct statx st = {};
+    if (::statx(AT_FDCWD, object.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID, &st) != 0)
+        return false;
+    if (S_ISLNK(st.stx_mode))
+        return true;
+    const uint64_t locked = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    if ((st.stx_attributes_mask & st.stx_attributes & locked) != 0)
+        return false;
+    struct statvfs fs = {};
+    if (::statvfs(object.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+        return false;
+    return st.stx_uid == ::geteuid() || ::geteuid() == 0;
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept

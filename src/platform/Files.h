@@ -40,6 +40,10 @@ FileInfo LStatA(const std::string& path);
 // Adds owner read and write to a file or folder so that it can be overwritten, without following a link
 // (a link has no permissions of its own, so a link is left as it is and counts as done). Nonzero on success.
 int SetFileAttributesA(const std::string& path, uint32_t attributes);
+// True when SetFileAttributesA could change the object, which it leaves as it is: it is there, and it is a link,
+// or it is neither immutable nor append-only, lies on a filesystem mounted writable, and is the caller's own or the
+// caller is the superuser.
+bool MaySetFileAttributesA(const std::string& path);
 
 // An open file, closed when it goes out of scope. Position is where the next WriteFile begins.
 class FileHandle

@@ -357,6 +357,9 @@ long Hive::OpenOnce(bool write, bool& broken)
     return ERROR_SUCCESS;
 }
 
+std::mutex gSetAsideLock;
+std::string gSetAside; // where a damaged hive was moved, until someone asks
+
 // Moves a hive that is not a database aside as "<hive>.broken-YYYYMMDD-HHMMSS" (its write-ahead log with it),
 // never over an earlier one, and only when the file at the path is still the one found broken.
 bool Hive::SetAside()
@@ -377,6 +380,8 @@ bool Hive::SetAside()
         if (::renameat2(AT_FDCWD, mPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             ::renameat2(AT_FDCWD, (mPath + "-wal").c_str(), AT_FDCWD, (aside + "-wal").c_str(), RENAME_NOREPLACE);
             ::unlink((mPath + "-shm").c_str());
+            const std::lock_guard<std::mutex> lock(gSetAsideLock);
+            gSetAside = aside;
             return true;
         }
         if (errno != EEXIST)
@@ -536,6 +541,19 @@ std::string RegistryHivePath()
     return home + "/.config/tarnwick/registry.sqlite3";
 }
 
+bool RegistryHiveWritable()
+{
+    return HiveWritable();
+}
+
+std::string TakeSetAsideHive()
+{
+    const std::lock_guard<std::mutex> lock(gSetAsideLock);
+    std::string aside;
+    aside.swap(gSetAside);
+    return aside;
+}
+
 long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t /*options*/, uint32_t access, HKEY* result)
 {
     if (result == nullptr)
@@ -545,8 +563,10 @@ long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t /*options*/, u
         OpenKey base;
         if (!KeyOf(root, base))
             return ERROR_INVALID_HANDLE;
+        // A hive that may not be written is still read: the key opens with the rights that are left, and a write
+        // through it is refused.
         if ((access & kWriteRights) != 0 && !HiveWritable())
-            return ERROR_ACCESS_DENIED;
+            access &= ~kWriteRights;
         const std::vector<std::string> names = KeyNames(subKey);
         std::string stored;
         const long rc = InTransaction(false, [&](sqlite3* db) -> long {

@@ -33,6 +33,14 @@ inline constexpr long ERROR_KEY_DELETED = 1018;        // the key behind an open
 // The hive's file: $TARNWICK_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick/registry.sqlite3.
 std::string RegistryHivePath();
 
+// Whether this program may write the hive: its file and its folder, or the folder it would be made in. When it may
+// not, keys still open and read (with the read rights alone), and every write is refused with ERROR_ACCESS_DENIED.
+bool RegistryHiveWritable();
+
+// Where a hive that was no database has been moved aside since the last call ("<hive>.broken-YYYYMMDD-HHMMSS"),
+// forgotten once told; empty when none was.
+std::string TakeSetAsideHive();
+
 long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t options, uint32_t access, HKEY* result);
 long RegCreateKeyExA(HKEY root, const std::string& subKey, uint32_t reserved, const char* keyClass, uint32_t options,
                      uint32_t access, void* security, HKEY* result, uint32_t* disposition);

@@ -156,6 +156,17 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
         if (LStatA(folder).kind == FileKind::Directory)
             ListBelow(folder, entries);
     }
+    const std::string infoFolder = Join(trashFolder, "info") + "/";
+    const std::string suffix = ".trashinfo";
+    for (TrashEntry& entry : entries) {
+        const std::string& path = entry.path;
+        if (entry.folder || path.compare(0, infoFolder.size(), infoFolder) != 0 || path.size() <= suffix.size() ||
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string name = path.substr(infoFolder.size(), path.size() - infoFolder.size() - suffix.size());
+        if (!name.empty() && name.find('/') == std::string::npos)
+            entry.item = Join(Join(trashFolder, "files"), name);
+    }
     const std::string sizes = Join(trashFolder, "directorysizes");
     const FileInfo info = LStatA(sizes);
     if (info.kind != FileKind::Missing && info.kind != FileKind::Refused)

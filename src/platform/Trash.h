@@ -29,10 +29,13 @@ struct TrashEntry
 {
     std::string path;
     bool folder = false; // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
+    std::string item;    // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
 };
 
 // What a trash folder holds, for shredding: everything under its files/, info/ and expunged/ folders, contents
 // after the folder that holds them, and its directorysizes file. Links are listed as entries and never entered.
+// An item's info file names the item, which goes first: shredding the info of an item that stays would leave the
+// item in the Trash without its origin, and trash clients would disagree about it.
 // A missing trash folder holds nothing.
 std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder);
 

@@ -187,16 +187,18 @@ TEST_F(RegistryAPITest, DeletingAMissingKeyIsFalseWithoutAReport)
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(RegistryAPITest, ReadOnlyHiveBehavesAsIfTheKeysWereMissing)
+// A hive in a folder we may not write is read as it is; writing answers true, as it does for any write that fails,
+// and changes nothing.
+TEST_F(RegistryAPITest, ReadOnlyHiveReadsWhatItHoldsAndKeepsNoWrite)
 {
     ASSERT_TRUE(SetKeyValue(HKEY_LOCAL_MACHINE, kKey, "Path", RegValue(std::string("/opt/ravelin")), REG_SZ));
     const std::string folder = env / "config/tarnwick";
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
     const int code = testsupport::RunWithoutDacCapabilities([] {
-        RegValue value = std::string("untouched");
-        if (RegKeyExist(HKEY_LOCAL_MACHINE, kKey))
+        RegValue value;
+        if (!RegKeyExist(HKEY_LOCAL_MACHINE, kKey))
             return 1;
-        if (QueryValue(HKEY_LOCAL_MACHINE, kKey, "Path", value) || value != RegValue(std::string("untouched")))
+        if (!QueryValue(HKEY_LOCAL_MACHINE, kKey, "Path", value) || value != RegValue(std::string("/opt/ravelin")))
             return 2;
         // Neither looks at its calls: both answer true and change nothing.
         if (!CreateNewKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other") ||

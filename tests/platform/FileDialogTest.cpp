@@ -3,6 +3,8 @@
 
 #include "app/PathLists.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,20 @@ TEST(FileDialogTest, SelectionOverTheBufferFailsWithTheNeededSize)
     EXPECT_EQ(static_cast<unsigned char>(overflow.lpstrFile[0]), total & 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(overflow.lpstrFile[1]), (total >> 8) & 0xFF);
     EXPECT_EQ(overflow.lpstrFile.find_first_not_of('\0', 2), std::string::npos);
+}
+
+// Two bytes cannot hold a size of 65,536 or more: such a size reads as 65535, so that a multiple of 65,536 never
+// leaves the buffer empty, which is how Cancel reads.
+TEST(FileDialogTest, HugeSelectionNeverReadsAsCancel)
+{
+    for (const size_t needed : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{131072}}) {
+        const Paths one = {"/" + std::string(needed - 2, 'a')}; // the path and its NUL
+        platform::OPENFILENAMEA ofn = Record(256);
+        EXPECT_EQ(platform::FillOpenFileNameBuffer(ofn, one), 0) << needed;
+        const size_t read = static_cast<unsigned char>(ofn.lpstrFile[0]) +
+                            256 * static_cast<size_t>(static_cast<unsigned char>(ofn.lpstrFile[1]));
+        EXPECT_EQ(read, std::min<size_t>(needed, 65535)) << needed;
+    }
 }
 
 TEST(FileDialogTest, CancelLeavesTheBufferEmpty)

@@ -228,48 +228,48 @@ TEST(RegistryTest, TwoProgramsWritingAtOnceLoseNothing)
     EXPECT_EQ(Sql(env.hive(), "SELECT count(*) FROM reg_values"), std::to_string(2 * kRounds + 1) + "\n");
 }
 
-TEST(RegistryTest, ImmutableHiveRefusesWritableOpensButStillReads)
+// A hive that may not be written still opens for what it holds, with the read rights alone; every write is refused
+// and changes nothing. The file itself immutable, or its folder one we may not write.
+TEST(RegistryTest, HiveThatCannotBeWrittenReadsWhatItHoldsAndRefusesWrites)
 {
     IsolatedEnvironment env;
+    const auto readsButRefusesWrites = [] {
+        HKEY handle = 0;
+        if (RegistryHiveWritable())
+            return 1;
+        if (Open("SOFTWARE\\Tarnwick", kAll, handle) != ERROR_SUCCESS)
+            return 2;
+        if (Read(handle, "Path") != std::string("x\0", 2))
+            return 3;
+        if (SetText(handle, "Path", "changed") != ERROR_ACCESS_DENIED)
+            return 4;
+        RegCloseKey(handle);
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, kAll, nullptr, &handle, nullptr) !=
+            ERROR_ACCESS_DENIED)
+            return 5;
+        if (RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick") != ERROR_ACCESS_DENIED)
+            return 6;
+        if (Open("SOFTWARE\\New", KEY_QUERY_VALUE, handle) != ERROR_FILE_NOT_FOUND)
+            return 7;
+        return 0;
+    };
     HKEY key = Create("SOFTWARE\\Tarnwick");
     ASSERT_EQ(SetText(key, "Path", "x"), ERROR_SUCCESS);
     RegCloseKey(key);
-    if (testsupport::System("chattr +i '" + env.hive() + "' 2>/dev/null") != 0)
-        GTEST_SKIP() << "chattr +i is not possible on this filesystem";
 
-    EXPECT_EQ(Open("SOFTWARE\\Tarnwick", kAll, key), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, kAll, nullptr, &key, nullptr),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick"), ERROR_ACCESS_DENIED);
-    ASSERT_EQ(Open("SOFTWARE\\Tarnwick", KEY_QUERY_VALUE, key), ERROR_SUCCESS);
-    EXPECT_EQ(Read(key, "path"), std::string("x\0", 2));
-    RegCloseKey(key);
-    testsupport::System("chattr -i '" + env.hive() + "'");
-}
-
-TEST(RegistryTest, HiveInAFolderWeMayNotWriteRefusesWritableOpensButStillReads)
-{
-    IsolatedEnvironment env;
-    HKEY key = Create("SOFTWARE\\Tarnwick");
-    ASSERT_EQ(SetText(key, "Path", "x"), ERROR_SUCCESS);
-    RegCloseKey(key);
     const std::string folder = env / "config/tarnwick";
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    const int code = testsupport::RunWithoutDacCapabilities([] {
-        HKEY handle = 0;
-        if (Open("SOFTWARE\\Tarnwick", kAll, handle) != ERROR_ACCESS_DENIED)
-            return 1;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick", 0, nullptr, 0, kAll, nullptr, &handle, nullptr) !=
-            ERROR_ACCESS_DENIED)
-            return 2;
-        if (Open("SOFTWARE\\Tarnwick", KEY_QUERY_VALUE, handle) != ERROR_SUCCESS)
-            return 3;
-        if (Read(handle, "Path") != std::string("x\0", 2))
-            return 4;
-        return 0;
-    });
+    EXPECT_EQ(testsupport::RunWithoutDacCapabilities(readsButRefusesWrites), 0) << "folder we may not write";
     ::chmod(folder.c_str(), 0700);
-    EXPECT_EQ(code, 0);
+
+    if (testsupport::System("chattr +i '" + env.hive() + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "chattr +i is not possible on this filesystem";
+    EXPECT_EQ(readsButRefusesWrites(), 0) << "immutable file";
+    testsupport::System("chattr -i '" + env.hive() + "'");
+    EXPECT_TRUE(RegistryHiveWritable());
+    ASSERT_EQ(Open("SOFTWARE\\Tarnwick", KEY_QUERY_VALUE, key), ERROR_SUCCESS);
+    EXPECT_EQ(Read(key, "Path"), std::string("x\0", 2));
+    RegCloseKey(key);
 }
 
 TEST(RegistryTest, BrokenHiveIsSetAsideAndAFreshOneStarted)
@@ -293,6 +293,9 @@ TEST(RegistryTest, BrokenHiveIsSetAsideAndAFreshOneStarted)
     }
     ::closedir(dir);
     ASSERT_EQ(aside.size(), 1u);
+    // Told once, by its full path.
+    EXPECT_EQ(TakeSetAsideHive(), env / ("config/tarnwick/" + aside[0]));
+    EXPECT_EQ(TakeSetAsideHive(), "");
     // registry.sqlite3.broken-YYYYMMDD-HHMMSS
     EXPECT_EQ(aside[0].size(), std::string("registry.sqlite3.broken-20240101-120000").size());
     EXPECT_EQ(testsupport::ReadFile(env / ("config/tarnwick/" + aside[0])), garbage);

@@ -85,7 +85,11 @@ bool DaysSinceModified(const std::string& path, int64_t& days)
 std::unique_ptr<frmMain> Main(const StartupOptions& options)
 {
     try {
-        if (!app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kProductKey)) {
+        // The first look at the hive is where a damaged one is set aside: the user hears of that, and of a hive that
+        // cannot be written, before anything else.
+        const bool keysExist = app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        app::TellHiveState();
+        if (!keysExist) {
             app::FirstRun = true;
             platform::MessageBoxA(WelcomeText(), "Welcome!", platform::MB_OK | platform::MB_ICONINFORMATION);
         }

@@ -60,17 +60,26 @@ RowKind KindOf(const ShredRow& row)
     return RowKind::File;
 }
 
+bool StandsBelow(const ShredRow& row, const ShredRow& other)
+{
+    const std::string& key = row.after.empty() ? row.text : row.after;
+    const std::string& otherKey = other.after.empty() ? other.text : other.after;
+    const int order = key.compare(otherKey);
+    if (order != 0)
+        return order < 0;
+    return !row.after.empty() && other.after.empty();
+}
+
 ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ShredListModel::~ShredListModel() = default;
 
 int ShredListModel::AddRow(ShredRow row)
 {
-    // Descending: the first row whose text is smaller than the new one is where it goes. std::string compares
-    // its characters as unsigned bytes.
+    // The first row that stands below the new one is where it goes.
     const auto place = std::upper_bound(
-        mRows.begin(), mRows.end(), row.text,
-        [](const std::string& text, const std::unique_ptr<ShredRow>& existing) { return existing->text < text; });
+        mRows.begin(), mRows.end(), row,
+        [](const ShredRow& added, const std::unique_ptr<ShredRow>& existing) { return StandsBelow(*existing, added); });
     const int position = static_cast<int>(place - mRows.begin());
     beginInsertRows(QModelIndex(), position, position);
     mRows.insert(place, std::make_unique<ShredRow>(std::move(row)));

@@ -53,7 +53,14 @@ struct ShredRow
     // What the path named, and the folder that held it, when the row was listed: the run refuses a row whose
     // object or folder has been swapped since. Unknown for rows of paths that could not be looked at.
     platform::ListedIdentity listed = {};
+    // The object this row waits for: the row is shredded only once that object is gone, and stands right below
+    // that object's rows. A trashed item's info file waits for the item. Empty for every other row.
+    std::string after = {};
 };
+
+// The list's order: true when `row` stands below `other`. Rows go by their text, descending (bytes compared as
+// unsigned); a row that waits for another object goes by that object's path, below the rows of that path.
+bool StandsBelow(const ShredRow& row, const ShredRow& other);
 
 // How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code
 // beginning with "2" is a free-space row; everything else, Recycle Bin rows included, is a file.
@@ -74,8 +81,8 @@ public:
     explicit ShredListModel(QObject* parent = nullptr);
     ~ShredListModel() override;
 
-    // Puts a row at its place in descending byte order of its text (after the rows with the same text) and
-    // returns its position.
+    // Puts a row at its place in the list's order (after the rows it does not stand below) and returns its
+    // position.
     int AddRow(ShredRow row);
     // Puts many rows at their places at once, as AddRow would one after another (ShredListMerge.cpp).
     void AddRows(std::vector<ShredRow> rows);

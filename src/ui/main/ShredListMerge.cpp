@@ -21,7 +21,7 @@ void ShredListModel::AddRows(std::vector<ShredRow> rows)
     // Stable, so that rows with the same text keep the order they came in, as AddRow would place them.
     std::stable_sort(
         incoming.begin(), incoming.end(),
-        [](const std::unique_ptr<ShredRow>& a, const std::unique_ptr<ShredRow>& b) { return b->text < a->text; });
+        [](const std::unique_ptr<ShredRow>& a, const std::unique_ptr<ShredRow>& b) { return StandsBelow(*b, *a); });
 
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
@@ -31,17 +31,18 @@ void ShredListModel::AddRows(std::vector<ShredRow> rows)
     // Each newcomer goes after the rows that are not smaller than it (a row already in the list stays above a
     // newcomer with the same text). Those are found by galloping from where the last newcomer went: the newcomers
     // are usually far fewer than the rows, and their texts long, so comparing every row would cost the most.
-    const auto smaller = [](const std::unique_ptr<ShredRow>& row, const std::string& text) { return row->text < text; };
+    const auto smaller = [](const std::unique_ptr<ShredRow>& row, const ShredRow& added) {
+        return StandsBelow(*row, added);
+    };
     size_t old = 0;
     for (std::unique_ptr<ShredRow>& row : incoming) {
         size_t step = 1;
-        while (old + step <= mRows.size() && !smaller(mRows[old + step - 1], row->text))
+        while (old + step <= mRows.size() && !smaller(mRows[old + step - 1], *row))
             step *= 2;
         const auto first = mRows.begin() + static_cast<std::ptrdiff_t>(old + step / 2);
         const auto last = mRows.begin() + static_cast<std::ptrdiff_t>(std::min(old + step, mRows.size()));
         const size_t end = static_cast<size_t>(
-            std::partition_point(first, last,
-                                 [&](const std::unique_ptr<ShredRow>& r) { return !smaller(r, row->text); }) -
+            std::partition_point(first, last, [&](const std::unique_ptr<ShredRow>& r) { return !smaller(r, *row); }) -
             mRows.begin());
         for (; old < end; ++old) {
             moved[old] = static_cast<int>(merged.size());

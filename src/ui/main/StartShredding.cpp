@@ -9,6 +9,7 @@
 #include "engine/ShredFile.h"
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
@@ -48,6 +49,14 @@ const QString& FileStatus(int16_t result)
     default:
         return kStatusError;
     }
+}
+
+// A file row; one that waits for another object fails untouched while that object is there.
+int16_t ShredFileRow(const ShredRow& row, const std::string& record)
+{
+    if (!row.after.empty() && platform::LStatA(row.after).kind != platform::FileKind::Missing)
+        return engine::SHRED_FAILED;
+    return engine::ShredFile(row.text, record, false, row.listed);
 }
 
 } // namespace
@@ -119,6 +128,10 @@ bool frmMain::StartShredding()
                 // The row is read after the yield; nothing adds or removes rows while the run goes on.
                 const ShredRow row = Row(position);
                 bool shredded = false;
+                // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so
+                // are those of the folder that holds it, which may be a trashed folder, so that it can go.
+                if (row.kind == kKindRecycleBin)
+                    platform::SetFileAttributesA(platform::ParentFolder(row.text), platform::FILE_ATTRIBUTE_NORMAL);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
                     const int16_t result = engine::RemoveFolder(row.text, row.listed);
@@ -139,7 +152,7 @@ bool frmMain::StartShredding()
                     break;
                 }
                 case RowKind::File: {
-                    const int16_t result = engine::ShredFile(row.text, record, false, row.listed);
+                    const int16_t result = ShredFileRow(row, record);
                     shredded = result == engine::SHRED_DONE;
                     if (!shredded)
                         mShredList->SetStatus(position, FileStatus(result));

@@ -26,8 +26,10 @@
 #include <new>
 
 #include <QApplication>
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QTimer>
 
@@ -327,7 +329,8 @@ bool frmMain::AddFilesFromDialog()
     ofn.nMaxFile = kFileBufferSize;
     ofn.lpstrFileTitle.assign(kFileBufferSize + 1, '\0');
     ofn.nMaxFileTitle = kFileBufferSize;
-    ofn.lpstrInitialDir = platform::DriveRootFolder('C');
+    // Where the folder picker opens too: the user's home, not the root of the system.
+    ofn.lpstrInitialDir = QFile::encodeName(QDir::homePath()).toStdString();
     ofn.lpstrTitle = kDialogTitle;
     ofn.Flags = platform::OFN_HIDEREADONLY | platform::OFN_ALLOWMULTISELECT | platform::OFN_PATHMUSTEXIST |
                 platform::OFN_EXPLORER | platform::OFN_NODEREFERENCELINKS | platform::OFN_LONGNAMES;

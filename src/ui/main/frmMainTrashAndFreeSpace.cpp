@@ -150,22 +150,30 @@ int frmMain::AddTrashFolders(const std::vector<std::string>& folders, std::vecto
             listed.push_back(folder);
             // "desktop.ini" among the names thrown away is never taken (nor, for a folder, anything under it);
             // inside a trashed folder everything is, so that the folder can go.
+            // An item left in the Trash keeps its info file, so that trash clients still know where it came from.
             std::string skipped;
+            std::vector<std::string> left;
             for (const platform::TrashEntry& entry : platform::ListTrashEntries(folder)) {
                 if (!skipped.empty() && entry.path.compare(0, skipped.size(), skipped) == 0)
+                    continue;
+                if (!entry.item.empty() && Contains(left, entry.item))
                     continue;
                 if (NameOf(entry.path) == kDesktopIni && IsTopLevel(folder, entry.path)) {
                     if (entry.folder)
                         skipped = entry.path + "/";
+                    left.push_back(entry.path);
                     continue;
                 }
-                // An entry whose permissions cannot be opened up (gone meanwhile, or not the user's) is left out.
-                if (platform::SetFileAttributesA(entry.path, platform::FILE_ATTRIBUTE_NORMAL) == 0)
+                // An entry whose permissions could not be opened up (gone meanwhile, or not the user's) is left
+                // out. They are opened up only when the row is shredded: a list cleared unshredded changes nothing.
+                if (!platform::MaySetFileAttributesA(entry.path)) {
+                    left.push_back(entry.path);
                     continue;
+                }
                 const platform::FileInfo info = platform::LStatA(entry.path);
                 const QString size = entry.folder ? kFolderSize : SizeGrouped(info.length);
-                if (AddRow(entry.path, QString(), size, ModifiedText(info.modified), kKindRecycleBin) >= 0)
-                    ++count;
+                count += AddRows({ShredRow{
+                    entry.path, QString(), size, ModifiedText(info.modified), kKindRecycleBin, {}, entry.item}});
             }
         }
         if (RowCount() == 0)

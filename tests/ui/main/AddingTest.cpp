@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(shown.nMaxFile, 256u);
         QCOMPARE(shown.lpstrFileTitle, std::string(257, '\0'));
         QCOMPARE(shown.nMaxFileTitle, 256u);
-        QCOMPARE(shown.lpstrInitialDir, std::string("/"));
+        QCOMPARE(shown.lpstrInitialDir, std::string(std::getenv("HOME"))); // where the folder picker opens
         QCOMPARE(shown.lpstrTitle, std::string("Select One Or More Files To Shred (SHIFT-Click For Multi-Files)"));
         QCOMPARE(shown.Flags, 0x380A04u);
     }

@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -296,6 +297,62 @@ private slots:
         const std::string text = app::RegValueText(stored);
         QVERIFY(login::IsPasswordVerifier(text));
         QVERIFY(login::VerifyPassword(text, "OPEN SESAME"));
+    }
+
+    // A hive on a filesystem that has become read-only: its settings and its password still hold (no welcome, the
+    // login is asked), and the user is told once where the file is and that changes will not be kept.
+    void readOnlyHiveIsReadAndTheUserTold()
+    {
+        testsupport::MountedFs fs = testsupport::MountedFs::Tmpfs(16 << 20);
+        if (!fs.ok())
+            QSKIP(fs.reason().c_str());
+        const std::string hive = fs / "tarnwick/registry.sqlite3";
+        ::setenv("TARNWICK_REGISTRY", hive.c_str(), 1);
+        StartedBefore();
+        SetStored("Password", login::MakePasswordVerifier("Open Sesame"));
+        SetStored("UpdateScreen", "7");
+        QCOMPARE(::mount(nullptr, fs.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        app::UpdateScreen = 25;
+        app::Password.clear();
+        platform::MessageBoxClearHistory();
+
+        int logins = 0;
+        ModalWatcher watcher([&](QWidget* modal) {
+            if (auto* window = qobject_cast<login::frmLogin*>(modal)) {
+                ++logins;
+                QTest::keyClicks(window->txtPassword, QStringLiteral("open sesame"));
+                QTest::mouseClick(window->cmdOK, Qt::LeftButton);
+            }
+        });
+        std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
+        QVERIFY(window != nullptr);
+        QVERIFY(!app::FirstRun);
+        QCOMPARE(logins, 1);
+        QCOMPARE(app::UpdateScreen, int16_t(7));
+        const auto& boxes = MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{1});
+        QVERIFY(boxes[0].text.find(hive) != std::string::npos);
+        QVERIFY(boxes[0].text.find("will not be kept") != std::string::npos);
+        QCOMPARE(boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        window.reset();
+        ::mount(nullptr, fs.path().c_str(), nullptr, MS_REMOUNT, nullptr);
+    }
+
+    // A hive that is no database is set aside, and the user hears where the old file now is before the welcome.
+    void damagedHiveIsNamedWhereItWasSetAside()
+    {
+        const std::string garbage = "no database, but someone's bytes\n";
+        testsupport::WriteFile(mEnv->hive(), garbage);
+        std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
+        QVERIFY(window != nullptr);
+        const auto& boxes = MessageBoxHistory();
+        QVERIFY(boxes.size() >= 2);
+        const std::string prefix = mEnv->hive() + ".broken-";
+        const size_t at = boxes[0].text.find(prefix);
+        QVERIFY(at != std::string::npos);
+        const std::string aside = boxes[0].text.substr(at, boxes[0].text.find('\r', at) - at);
+        QCOMPARE(testsupport::ReadFile(aside), garbage);
+        QCOMPARE(boxes[1].caption, std::string("Welcome!"));
     }
 
     // Another copy holds the lock: this one is not asked for the password.

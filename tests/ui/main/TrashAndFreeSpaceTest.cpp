@@ -85,10 +85,28 @@ QStringList Names(const std::string& folder)
     return names;
 }
 
-// Texts in the list's order: descending bytes.
+// The trashed item an info file describes ("T/info/N.trashinfo" describes "T/files/N"); empty for other paths.
+std::string ItemOf(const std::string& path)
+{
+    const std::string suffix = ".trashinfo";
+    const size_t info = path.rfind("/info/");
+    if (info == std::string::npos || !path.ends_with(suffix))
+        return {};
+    return path.substr(0, info) + "/files/" + path.substr(info + 6, path.size() - info - 6 - suffix.size());
+}
+
+// Texts in the list's order: descending bytes, except that an item's info file stands right below the item.
 QStringList Descending(std::vector<std::string> texts)
 {
-    std::sort(texts.begin(), texts.end(), std::greater<>());
+    const auto key = [](const std::string& text) {
+        const std::string item = ItemOf(text);
+        return std::make_pair(item.empty() ? text : item, item.empty() ? 0 : 1);
+    };
+    std::sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+        const auto first = key(a);
+        const auto second = key(b);
+        return first.first != second.first ? first.first > second.first : first.second < second.second;
+    });
     QStringList sorted;
     for (const std::string& text : texts)
         sorted << QString::fromStdString(text);
@@ -228,10 +246,8 @@ private slots:
         QVERIFY(at(home + "/files/Old Folder/nested") < at(home + "/files/Old Folder"));
         QCOMPARE(Window().Row(at(home + "/files/Old Folder/nested/deep.txt")).size, QStringLiteral("1,234"));
         QCOMPARE(Window().Row(at(cTrash + "/files/c.txt")).size, QStringLiteral("0"));
-        // The attributes are made normal as the entry is added.
-        struct stat st = {};
-        QCOMPARE(::stat((dShared + "/files/locked.txt").c_str(), &st), 0);
-        QCOMPARE(st.st_mode & 0600, 0600u);
+        QCOMPARE(at(home + "/info/Old Folder.trashinfo"), at(home + "/files/Old Folder") + 1);
+        QCOMPARE(at(dShared + "/info/locked.txt.trashinfo"), at(dShared + "/files/locked.txt") + 1);
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 16"));
         QVERIFY(Window().mnuFileShred->isEnabled());
 
@@ -244,9 +260,13 @@ private slots:
                                                         "Shredding Recycle Bin Files is an All-Or-Nothing Event.")});
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 
-        // Clearing takes them all; each add lists everything again, once per add.
+        // Clearing takes them all, and adding changed no permissions; each add lists everything again, once per
+        // add.
         Window().mnuEditClear->trigger();
         QCOMPARE(Window().RowCount(), 0);
+        struct stat st = {};
+        QCOMPARE(::stat((dShared + "/files/locked.txt").c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0u);
         QCOMPARE(Window().AddRecycleBinToList(), 16);
         QCOMPARE(Window().AddRecycleBinToList(), 16);
         QStringList doubled;
@@ -265,7 +285,7 @@ private slots:
     // With automatic shredding a run follows the add and leaves every trash folder with nothing but its empty
     // folders. A link in the Trash goes as itself: what it points to stays. "desktop.ini" among the names thrown
     // away is never taken (inside a trashed folder it is), and an entry whose permissions cannot be opened up is
-    // left out without a word.
+    // left out without a word; an item left out keeps its info file.
     void shreddingTheWholeTrash()
     {
         TempDir c;
@@ -300,8 +320,45 @@ private slots:
         if (immutable)
             left << QStringLiteral("pinned.txt");
         QCOMPARE(Names(own + "/files"), left);
-        QCOMPARE(Names(own + "/info"), QStringList());
+        for (QString& name : left)
+            name += QStringLiteral(".trashinfo");
+        QCOMPARE(Names(own + "/info"), left);
         QCOMPARE(Names(own), (QStringList{QStringLiteral("files"), QStringLiteral("info")}));
+    }
+
+    // An item goes before its info file, which goes only once the item is gone: an item that cannot be shredded
+    // keeps its info, and at no time does an info file lack while its item is there.
+    void itemGoesBeforeItsInfo()
+    {
+        TempDir c;
+        Start("C=" + c.path() + ",type=3");
+        const std::string home = HomeTrash();
+        Trash(home, "a.txt", "a");
+        Trash(home, "z.txt", "kept");
+        TrashFolder(home, "Folder");
+        testsupport::WriteFile(home + "/files/Folder/inside.txt", "i");
+        QVERIFY(Window().AddRecycleBinToList() == 7);
+        Window().SetObjectCount(Window().RowCount());
+        const std::string pinned = home + "/files/z.txt";
+        if (testsupport::System("chattr +i '" + pinned + "' 2>/dev/null") != 0)
+            QSKIP("this filesystem cannot make a file immutable (chattr +i)");
+        QStringList orphans;
+        app::UpdateScreen = 1;
+        platform::SetYieldHook([&] {
+            for (const char* name : {"a.txt", "z.txt", "Folder"}) {
+                if (Exists(home + "/files/" + name) && !Exists(home + "/info/" + name + ".trashinfo"))
+                    orphans << QString::fromLatin1(name);
+            }
+        });
+        const bool ran = Window().StartShredding();
+        platform::SetYieldHook({});
+        testsupport::System("chattr -i '" + pinned + "'");
+        QVERIFY(ran);
+        QCOMPARE(orphans, QStringList());
+        QCOMPARE(Names(home + "/files"), QStringList{QStringLiteral("z.txt")});
+        QCOMPARE(Names(home + "/info"), QStringList{QStringLiteral("z.txt.trashinfo")});
+        QCOMPARE(Texts(Window()), Descending({pinned, home + "/info/z.txt.trashinfo"}));
+        QCOMPARE(mainwindowtest::Statuses(Window()), (QStringList{QStringLiteral("ERROR!"), QStringLiteral("ERROR!")}));
     }
 
     // An empty Trash adds nothing and, with automatic shredding on, starts no run.

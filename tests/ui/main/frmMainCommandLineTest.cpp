@@ -311,13 +311,15 @@ private slots:
 
         Start({trash + "/files/one.txt", other, trash + "/info/two.txt.trashinfo", trash});
         QVERIFY(Window().ParseCmdLine(mainwindow::CommandLineArguments));
-        std::vector<std::string> expected = {other, trash + "/info/two.txt.trashinfo",
-                                             trash + "/info/one.txt.trashinfo", trash + "/files/two.txt",
-                                             trash + "/files/one.txt"};
+        // Descending, each item's info file right below the item.
+        std::vector<std::string> expected = {other, trash + "/files/two.txt", trash + "/files/one.txt"};
         std::sort(expected.begin(), expected.end(), std::greater<>());
         QStringList texts;
-        for (const std::string& text : expected)
+        for (const std::string& text : expected) {
             texts << QString::fromStdString(text);
+            if (text != other)
+                texts << QString::fromStdString(trash + "/info/" + text.substr(text.rfind('/') + 1) + ".trashinfo");
+        }
         QCOMPARE(Texts(Window()), texts);
         for (int i = 0; i < Window().RowCount(); ++i)
             QCOMPARE(Window().Row(i).kind, Window().Row(i).text == other ? std::string() : std::string("1"));

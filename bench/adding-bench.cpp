@@ -15,7 +15,7 @@
 #include <string>
 
 #include <QApplication>
-#include <QTreeView>
+#include <QTableView>
 
 namespace {
 

@@ -51,7 +51,7 @@ void ListBelow(const std::string& folder, std::vector<TrashEntry>& entries)
     for (const std::string& entryName : names) {
         const std::string path = Join(folder, entryName);
         const bool isFolder = LStatA(path).kind == FileKind::Directory;
-        entries.push_back({path, isFolder});
+        entries.push_back({path, isFolder, {}});
         if (isFolder)
             ListBelow(path, entries);
     }
@@ -170,7 +170,7 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
     const std::string sizes = Join(trashFolder, "directorysizes");
     const FileInfo info = LStatA(sizes);
     if (info.kind != FileKind::Missing && info.kind != FileKind::Refused)
-        entries.push_back({sizes, false});
+        entries.push_back({sizes, false, {}});
     return entries;
 }
 

@@ -10,10 +10,21 @@ std::function<void()>& Hook()
     return hook;
 }
 
+BeforeYield*& Innermost()
+{
+    static BeforeYield* innermost = nullptr;
+    return innermost;
+}
+
 } // namespace
 
 void DoEvents()
 {
+    for (BeforeYield* work = Innermost(); work != nullptr;) {
+        BeforeYield* const outer = work->Outer();
+        work->Run();
+        work = outer;
+    }
     if (Hook())
         Hook()();
 }
@@ -21,6 +32,16 @@ void DoEvents()
 void SetYieldHook(std::function<void()> hook)
 {
     Hook() = std::move(hook);
+}
+
+BeforeYield::BeforeYield(std::function<void()> work) : mWork(std::move(work)), mOuter(Innermost())
+{
+    Innermost() = this;
+}
+
+BeforeYield::~BeforeYield()
+{
+    Innermost() = mOuter;
 }
 
 } // namespace platform

@@ -9,4 +9,22 @@ namespace platform {
 void DoEvents();
 void SetYieldHook(std::function<void()> hook);
 
+// Work that has to be done before every yield while this object lives, such as bringing a list up to date so that
+// the repaint shows it as it is. Objects nest; the innermost one's work runs first.
+class BeforeYield
+{
+public:
+    explicit BeforeYield(std::function<void()> work);
+    ~BeforeYield();
+    BeforeYield(const BeforeYield&) = delete;
+    BeforeYield& operator=(const BeforeYield&) = delete;
+
+    void Run() const { mWork(); }
+    BeforeYield* Outer() const { return mOuter; }
+
+private:
+    std::function<void()> mWork;
+    BeforeYield* mOuter;
+};
+
 } // namespace platform

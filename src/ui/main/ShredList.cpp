@@ -74,8 +74,15 @@ ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ShredListModel::~ShredListModel() = default;
 
+void ShredListModel::Compact()
+{
+    mRows.erase(mRows.begin(), mRows.begin() + static_cast<std::ptrdiff_t>(mHead));
+    mHead = 0;
+}
+
 int ShredListModel::AddRow(ShredRow row)
 {
+    Compact();
     // The first row that stands below the new one is where it goes.
     const auto place = std::upper_bound(
         mRows.begin(), mRows.end(), row,
@@ -87,12 +94,20 @@ int ShredListModel::AddRow(ShredRow row)
     return position;
 }
 
-void ShredListModel::RemoveRow(int position)
+void ShredListModel::RemoveRows(int first, int count)
 {
-    if (position < 0 || position >= Count())
+    if (first < 0 || count <= 0 || count > Count() - first)
         return;
-    beginRemoveRows(QModelIndex(), position, position);
-    mRows.erase(mRows.begin() + position);
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    const auto begin = mRows.begin() + static_cast<std::ptrdiff_t>(mHead);
+    const auto stretch = begin + first;
+    if (first < Count() - first - count) {
+        // The rows above move down over the stretch, and the list starts that much later.
+        std::move_backward(begin, stretch, stretch + count);
+        mHead += static_cast<size_t>(count);
+    } else {
+        mRows.erase(stretch, stretch + count);
+    }
     endRemoveRows();
 }
 
@@ -100,6 +115,7 @@ void ShredListModel::Clear()
 {
     beginResetModel();
     mRows.clear();
+    mHead = 0;
     endResetModel();
 }
 
@@ -107,7 +123,7 @@ void ShredListModel::SetStatus(int position, const QString& status)
 {
     if (position < 0 || position >= Count())
         return;
-    mRows[static_cast<size_t>(position)]->status = status;
+    mRows[mHead + static_cast<size_t>(position)]->status = status;
     const QModelIndex cell = index(position, ColumnStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -126,7 +142,7 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= Count())
         return {};
-    const ShredRow& row = *mRows[static_cast<size_t>(index.row())];
+    const ShredRow& row = *mRows[mHead + static_cast<size_t>(index.row())];
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment horizontal = index.column() == ColumnStatus ? Qt::AlignHCenter
                                          : index.column() == ColumnSize ? Qt::AlignRight

@@ -86,11 +86,14 @@ public:
     int AddRow(ShredRow row);
     // Puts many rows at their places at once, as AddRow would one after another (ShredListMerge.cpp).
     void AddRows(std::vector<ShredRow> rows);
-    void RemoveRow(int position);
+    void RemoveRow(int position) { RemoveRows(position, 1); }
+    // Takes out `count` rows from `first` on, as one change of the list. Its cost follows the rows on the shorter
+    // side of the stretch, so rows leaving near the top of a long list are cheap.
+    void RemoveRows(int first, int count);
     void Clear();
 
-    int Count() const { return static_cast<int>(mRows.size()); }
-    const ShredRow& Row(int position) const { return *mRows.at(static_cast<size_t>(position)); }
+    int Count() const { return static_cast<int>(mRows.size() - mHead); }
+    const ShredRow& Row(int position) const { return *mRows.at(mHead + static_cast<size_t>(position)); }
     void SetStatus(int position, const QString& status);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -99,8 +102,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // Pointers keep insertion near the top cheap in long lists.
+    // Drops the empty places that removals near the top left before the first row.
+    void Compact();
+
+    // Pointers keep insertion near the top cheap in long lists. The rows are mRows[mHead] onwards: rows taken out
+    // near the top leave their places empty in front, so the rows below them need not move.
     std::vector<std::unique_ptr<ShredRow>> mRows;
+    size_t mHead = 0;
 };
 
 // Size texts. Grouping by threes uses the locale's group separator.

@@ -14,6 +14,7 @@ void ShredListModel::AddRows(std::vector<ShredRow> rows)
         AddRow(std::move(rows.front()));
         return;
     }
+    Compact();
     std::vector<std::unique_ptr<ShredRow>> incoming;
     incoming.reserve(rows.size());
     for (ShredRow& row : rows)

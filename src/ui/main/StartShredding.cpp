@@ -16,9 +16,12 @@
 #include "ui/messages/frmMessage.h"
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QTableView>
 
 namespace mainwindow {
 
@@ -38,6 +41,85 @@ std::string DefaultTemplateRecord()
         return {};
     return app::RegValueText(value);
 }
+
+// The rows a run has shredded. They leave the list together, a stretch at a time, before the list paints and when
+// the run ends, so the user sees the same list as if each row had left at once, while the view lays itself out
+// once a paint instead of once a row.
+class ShreddedRows
+{
+public:
+    explicit ShreddedRows(ShredListModel& list) : mList(list) {}
+
+    // The position of the run's j-th row (1-based) in the list as it stands now.
+    int PositionOf(int j) const { return j - 1 - mRemoved; }
+    void Add(int position) { mPending.push_back(position); }
+
+    // Takes the pending rows out, the lowest stretch first so that the positions above it still hold.
+    void Flush()
+    {
+        while (!mPending.empty()) {
+            const int last = mPending.back();
+            int count = 1;
+            mPending.pop_back();
+            while (!mPending.empty() && mPending.back() == last - count) {
+                mPending.pop_back();
+                ++count;
+            }
+            mList.RemoveRows(last - count + 1, count);
+            mRemoved += count;
+        }
+    }
+
+private:
+    ShredListModel& mList;
+    std::vector<int> mPending; // ascending
+    int mRemoved = 0;
+};
+
+// A fast run yields far more often than a screen can show: painting the list at every yield, and laying it out
+// after every change, would cost more than the shredding. The list is let through to paint at most once in this
+// interval; the other yields still handle every event (Cancel, moving the window), and the list stays as it was
+// last painted.
+constexpr auto kListPaintInterval = std::chrono::milliseconds(40);
+
+class PaintInterval
+{
+public:
+    // True once the interval has passed since it was last true.
+    bool Due()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - mLast < kListPaintInterval)
+            return false;
+        mLast = now;
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point mLast;
+};
+
+class ListPaintGate
+{
+public:
+    explicit ListPaintGate(QWidget* list) : mList(list) {}
+    ~ListPaintGate() { mList->setUpdatesEnabled(true); }
+    ListPaintGate(const ListPaintGate&) = delete;
+    ListPaintGate& operator=(const ListPaintGate&) = delete;
+
+    // Before a yield: true when the list paints in it.
+    bool Open()
+    {
+        const bool due = mInterval.Due();
+        if (mList->updatesEnabled() != due)
+            mList->setUpdatesEnabled(due);
+        return due;
+    }
+
+private:
+    QWidget* mList;
+    PaintInterval mInterval;
+};
 
 const QString& FileStatus(int16_t result)
 {
@@ -88,6 +170,7 @@ bool frmMain::StartShredding()
     if (!shredding)
         return false;
     bool running = false;
+    ShreddedRows done(*mShredList);
     try {
         if (app::ShowDeletePrompt == 1 &&
             platform::MessageBoxA("Are you sure you want to delete these?", app::ProgramTitle(),
@@ -108,10 +191,16 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
-            int removed = 0;
+            ListPaintGate paintGate(lvwShred);
+            PaintInterval progressGate;
+            const platform::BeforeYield beforeYield([&done, &paintGate] {
+                if (paintGate.Open())
+                    done.Flush();
+            });
             for (int j = 1; j <= total; ++j) {
                 if (AbortRequested) {
                     AbortRequested = false;
+                    done.Flush();
                     if (!mbUnloading)
                         platform::MessageBoxA("Shredding Aborted.", "Abort",
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -120,14 +209,18 @@ bool frmMain::StartShredding()
                     EndRun();
                     return true;
                 }
-                ProgressBar1->setValue(j);
-                const int position = j - 1 - removed;
-                mShredList->SetStatus(position, kStatusShredding);
-                if (j % rowsPerYield == 0)
+                // The bar paints itself at once when it moves: between yields, only as often as the list may.
+                const bool yielding = j % rowsPerYield == 0;
+                if (yielding || progressGate.Due())
+                    ProgressBar1->setValue(j);
+                mShredList->SetStatus(done.PositionOf(j), kStatusShredding);
+                if (yielding)
                     platform::DoEvents();
-                // The row is read after the yield; nothing adds or removes rows while the run goes on.
-                const ShredRow row = Row(position);
+                // The row is read after the yield; nothing adds or removes rows while the run goes on. The engine
+                // may yield too, so the row's position is looked up again after it.
+                const ShredRow row = Row(done.PositionOf(j));
                 bool shredded = false;
+                const QString* status = nullptr;
                 // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so
                 // are those of the folder that holds it, which may be a trashed folder, so that it can go.
                 if (row.kind == kKindRecycleBin)
@@ -136,9 +229,7 @@ bool frmMain::StartShredding()
                 case RowKind::Folder: {
                     const int16_t result = engine::RemoveFolder(row.text, row.listed);
                     shredded = result == engine::FOLDER_REMOVED;
-                    if (!shredded)
-                        mShredList->SetStatus(position,
-                                              result == engine::FOLDER_NOT_EMPTY ? kStatusNotEmpty : kStatusError);
+                    status = result == engine::FOLDER_NOT_EMPTY ? &kStatusNotEmpty : &kStatusError;
                     break;
                 }
                 case RowKind::FreeSpace: {
@@ -146,24 +237,22 @@ bool frmMain::StartShredding()
                     const int16_t result =
                         engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
-                    if (!shredded)
-                        mShredList->SetStatus(position,
-                                              result == engine::FREE_SPACE_CANCELLED ? kStatusCancelled : kStatusError);
+                    status = result == engine::FREE_SPACE_CANCELLED ? &kStatusCancelled : &kStatusError;
                     break;
                 }
                 case RowKind::File: {
                     const int16_t result = ShredFileRow(row, record);
                     shredded = result == engine::SHRED_DONE;
-                    if (!shredded)
-                        mShredList->SetStatus(position, FileStatus(result));
+                    status = &FileStatus(result);
                     break;
                 }
                 }
-                if (shredded) {
-                    mShredList->RemoveRow(position);
-                    ++removed;
-                }
+                if (shredded)
+                    done.Add(done.PositionOf(j));
+                else
+                    mShredList->SetStatus(done.PositionOf(j), *status);
             }
+            done.Flush();
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
@@ -192,6 +281,10 @@ bool frmMain::StartShredding()
         app::ReportCurrentError("frmMain", "StartShredding");
         if (running) {
             // Back to the idle state, with the rows the run left.
+            try {
+                done.Flush();
+            } catch (...) {
+            }
             SetObjectCount(RowCount());
             EndRun();
         }

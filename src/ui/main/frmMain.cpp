@@ -32,9 +32,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeView>
 
 namespace mainwindow {
 
@@ -234,18 +234,25 @@ void frmMain::BuildToolbar(QWidget* client)
 void frmMain::BuildClient(QWidget* client)
 {
     mShredList = new ShredListModel(this);
-    lvwShred = new QTreeView(client);
+    // A flat table: its rows are placed by one height each, so rows leaving the list or coming into it cost the
+    // view little, where a tree view lays every row out again after each change.
+    lvwShred = new QTableView(client);
     lvwShred->setModel(mShredList);
-    lvwShred->setRootIsDecorated(false);
-    lvwShred->setItemsExpandable(false);
-    lvwShred->setUniformRowHeights(true);
-    lvwShred->setAllColumnsShowFocus(true);
+    lvwShred->setShowGrid(false);
+    lvwShred->setWordWrap(false);
+    lvwShred->setCornerButtonEnabled(false);
     lvwShred->setSortingEnabled(false);
     lvwShred->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvwShred->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwShred->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvwShred->header()->setSectionsMovable(false);
-    lvwShred->header()->setStretchLastSection(false);
+    lvwShred->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lvwShred->verticalHeader()->hide();
+    lvwShred->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvwShred->verticalHeader()->setDefaultSectionSize(lvwShred->fontMetrics().height() + 4);
+    lvwShred->horizontalHeader()->setSectionsMovable(false);
+    lvwShred->horizontalHeader()->setStretchLastSection(false);
+    lvwShred->horizontalHeader()->setHighlightSections(false);
+    lvwShred->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < ColumnCount; ++column)
         lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
     lvwShred->setColumnHidden(ColumnReserved, true);

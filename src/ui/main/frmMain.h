@@ -24,7 +24,7 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class QToolBar;
-class QTreeView;
+class QTableView;
 
 namespace mainwindow {
 
@@ -135,7 +135,7 @@ public:
     // Controls.
     QToolBar* tbToolBar = nullptr;
     std::array<QAction*, 11> tbButtons = {}; // by position, 1 to 10; separators included
-    QTreeView* lvwShred = nullptr;
+    QTableView* lvwShred = nullptr;
     ShredListModel* mShredList = nullptr;
     QGroupBox* fraProgress = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

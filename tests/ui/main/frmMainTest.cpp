@@ -12,6 +12,7 @@
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,9 +21,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeView>
 
 using mainwindow::frmMain;
 using mainwindowtest::BoxTexts;
@@ -641,6 +642,74 @@ private slots:
         // Without the summary and without a command line, failures show no message at all.
         QVERIFY(MessageBoxHistory().empty());
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 250"));
+    }
+
+    // Shredded rows leave the list in stretches, not one by one: whatever the pattern of kept and shredded rows, and
+    // however the yields of the run and of the engine fall, each status lands on its own row and the run ends with
+    // exactly the failed rows, in their order. Every other yield waits long enough for the list to paint in the next.
+    void shreddedRowsLeaveInStretches_data()
+    {
+        QTest::addColumn<int>("updateScreen");
+        QTest::addColumn<QByteArray>("record");
+        const QByteArray onePass = QByteArray::fromStdString(kOnePassRecord);
+        QTest::newRow("a yield every row") << 1 << onePass;
+        QTest::newRow("a yield every third row") << 3 << onePass;
+        QTest::newRow("no yield of the run") << 100 << onePass;
+        QTest::newRow("the engine yields at the seventh pass")
+            << 100 << QByteArray("005Seven000007????0000????0255????0000????00011.0");
+    }
+
+    void shreddedRowsLeaveInStretches()
+    {
+        QFETCH(int, updateScreen);
+        QFETCH(QByteArray, record);
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", record.toStdString(), app::REG_SZ);
+        TempDir dir;
+        // Names in descending order are the run's order: a row is kept where its number's pattern says so.
+        const auto kept = [](int i) { return i % 7 == 0 || i % 11 == 3 || (i > 20 && i < 24); };
+        std::vector<std::string> shredded, missing;
+        for (int i = 0; i < 40; ++i) {
+            const std::string path = dir / ("f" + std::to_string(900 - i));
+            if (kept(i)) {
+                missing.push_back(path);
+            } else {
+                testsupport::WriteFile(path, "secret");
+                shredded.push_back(path);
+            }
+            AddFileRow(path);
+        }
+        Window().SetObjectCount(Window().RowCount());
+        QStringList wrong;
+        mOnYield = [&](int yield) {
+            for (int i = 0; i < Window().RowCount(); ++i) {
+                const mainwindow::ShredRow& row = Window().Row(i);
+                const bool isMissing = std::find(missing.begin(), missing.end(), row.text) != missing.end();
+                if (!row.status.isEmpty() && row.status != QStringLiteral("SHREDDING...") &&
+                    !(isMissing && row.status == QStringLiteral("NOT FOUND")))
+                    wrong << QString::fromStdString(row.text) + QLatin1Char(' ') + row.status;
+            }
+            if (yield % 2 == 0)
+                QTest::qWait(45);
+        };
+        app::UpdateScreen = static_cast<int16_t>(updateScreen);
+        QVERIFY(Window().StartShredding());
+
+        QCOMPARE(wrong, QStringList());
+        QStringList expected;
+        for (const std::string& path : missing)
+            expected << QString::fromStdString(path);
+        QCOMPARE(Texts(Window()), expected);
+        QCOMPARE(Statuses(Window()), QStringList(expected.size(), QStringLiteral("NOT FOUND")));
+        for (const std::string& path : shredded)
+            QVERIFY2(!Exists(path), path.c_str());
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: %1").arg(expected.size()));
+        QVERIFY(Window().lvwShred->updatesEnabled());
+        // The list takes rows at their places after the run as before it.
+        AddFileRow(dir / "f999");
+        AddFileRow(dir / "f0");
+        QCOMPARE(Texts(Window()).front(), QString::fromStdString(dir / "f999"));
+        QCOMPARE(Texts(Window()).back(), QString::fromStdString(dir / "f0"));
+        QCOMPARE(Window().mShredList->rowCount(), expected.size() + 2);
     }
 
     void commandLineRunWarnsWithoutSummary()

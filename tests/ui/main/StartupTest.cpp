@@ -343,6 +343,7 @@ private slots:
     {
         const std::string garbage = "no database, but someone's bytes\n";
         testsupport::WriteFile(mEnv->hive(), garbage);
+        ModalWatcher watcher([](QWidget*) {}); // the first run's options dialog closes unchanged
         std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
         QVERIFY(window != nullptr);
         const auto& boxes = MessageBoxHistory();

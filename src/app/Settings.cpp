@@ -116,8 +116,7 @@ bool LoadGlobalsFromRegistry()
         }
         if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", VerifyLastPass))
             return false;
-        if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate) ||
-            !Touch("Path", ProgramFilePath()))
+        if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate))
             return false;
 
         if (SelectedTemplate == 0) {
@@ -127,6 +126,22 @@ bool LoadGlobalsFromRegistry()
         return true;
     } catch (...) {
         ReportCurrentError(kModule, "LoadGlobalsFromRegistry");
+        return false;
+    }
+}
+
+bool StoreProgramPath()
+{
+    try {
+        const std::string program = ProgramFilePath();
+        if (program.empty())
+            return false;
+        RegValue stored;
+        if (QueryValue(HKEY_LOCAL_MACHINE, kProductKey, "Path", stored) && RegValueText(stored) == program)
+            return true;
+        return SetKeyValue(HKEY_LOCAL_MACHINE, kProductKey, "Path", program, REG_SZ);
+    } catch (...) {
+        ReportCurrentError(kModule, "StoreProgramPath");
         return false;
     }
 }

@@ -38,8 +38,8 @@ inline bool IsWindowsNT = false;
 // An existing UserTemplates key is left as it is. True when the keys exist or were made.
 bool CreateRegKeys();
 
-// Reads every setting, writing each missing value with its default on the way ("Path": the full path of the running
-// program). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
+// Reads every setting, writing each missing value with its default on the way ("Path" excepted: see
+// StoreProgramPath). A stored "SelectedTemplate" of 0 becomes 1, in memory and in the registry. A password saved by an
 // earlier version (a cipher text) is held in memory as a verifier; the registry keeps the cipher text until the login
 // accepts the password (StoreLoadedPasswordVerifier) or the options are saved. False as soon as one value cannot be
 // read: the settings read before keep their new values, the rest their old ones.
@@ -54,6 +54,12 @@ void TellHiveState();
 // is replaced there by the verifier held in memory (Password), so the cipher text does not stay behind until the
 // options are saved. Nothing is written when the hive holds a verifier or no password.
 void StoreLoadedPasswordVerifier();
+
+// Makes "Path" hold the full path of the running program (links resolved) when it is missing or names another
+// file, so that the uninstaller finds the product folder. Only the main program calls it: the command-line program
+// lies in the product folder too, but a copy started from elsewhere must not move the uninstaller away from it.
+// True when "Path" names the running program afterwards.
+bool StoreProgramPath();
 
 // The name of the template stored under this number; empty when there is none or it does not parse.
 std::string GetSelectedTemplateName(int16_t number);

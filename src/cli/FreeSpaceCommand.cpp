@@ -64,6 +64,12 @@ public:
         Print();
     }
     bool CancelRequested() override { return gCancelSignal != 0; }
+    // The last line, whenever the last progress line was: what the run shredded in all.
+    void PrintTotal()
+    {
+        std::fprintf(stderr, "tarnwick-shred: drive %c: %.0f bytes shredded in all\n", mLetter, mShredded);
+        std::fflush(stderr);
+    }
     void ShowTrimOutcome(const platform::TrimOutcome& outcome) override
     {
         std::fprintf(stderr, "tarnwick-shred: drive %c: %s\n", mLetter, platform::TrimOutcomeText(outcome).c_str());
@@ -102,7 +108,7 @@ bool IsDriveLetter(const std::string& text)
     return letter >= 'C' && letter <= 'Z';
 }
 
-int RunFreeSpaceCommand(const std::string& drive, const std::string& record)
+int RunFreeSpaceCommand(const std::string& drive, const std::string& record, bool nullTerminated)
 {
     const char letter = static_cast<char>(drive.empty() ? '?' : drive[0] & ~0x20);
     const std::string upper(1, letter);
@@ -114,11 +120,12 @@ int RunFreeSpaceCommand(const std::string& drive, const std::string& record)
         CancelOnSignals cancel;
         TerminalProgress progress(letter);
         result = engine::ShredFreeSpace(upper, record, app::FreeBuffer, progress, app::TrimFreeSpace != 0);
+        progress.PrintTotal();
     }
     const char* word = result == engine::FREE_SPACE_DONE        ? "SHREDDED"
                        : result == engine::FREE_SPACE_CANCELLED ? "CANCELLED"
                                                                 : "ERROR!";
-    std::printf("%s\t%c\n", word, letter);
+    std::printf("%s\t%c%c", word, letter, nullTerminated ? '\0' : '\n');
     std::fflush(stdout);
     return result == engine::FREE_SPACE_DONE ? 0 : 1;
 }

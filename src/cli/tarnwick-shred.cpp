@@ -1,10 +1,12 @@
 // tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
-// a status word, a tab, the path.
+// a status word, a tab, the path (quoted for the shell where it holds a control character), or with --null one
+// record per object, ended by a NUL, the path as it is.
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,18 +30,23 @@ constexpr int kExitNotShredded = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] PATH...\n"
-    "       tarnwick-shred [--record TEXT | --builtin N] --free-space X\n"
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--null] PATH...\n"
+    "       tarnwick-shred [--record TEXT | --builtin N] [--null] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
     "A folder is shredded with everything beneath it, then removed. Links are deleted as\n"
     "themselves; what they point to is never touched.\n"
     "\n"
-    "  --record TEXT  shred with this template record\n"
+    "  --record TEXT  shred with this template record; one that is not a well-formed record is\n"
+    "                 refused before anything is touched. A record of 0 passes only deletes\n"
     "  --builtin N    shred with built-in template N: 1 Basic Shred, 2 Quick Shred,\n"
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --verify       read each file's last pass back from the disk and compare it with what was\n"
+    "                 written; a file that differs is left and reported (also the VerifyLastPass setting)\n"
+    "  --null         end each object's record with a NUL in place of a line break, and print\n"
+    "                 paths exactly as they are (for scripts)\n"
     "  --free-space X shred the free space of drive X: temporary files of the FreeBuffer setting's\n"
     "                 size in its SSTEMP folder; prints SHREDDED, CANCELLED or ERROR!, a tab and\n"
     "                 the letter. An interrupt cancels once the file being shredded is done\n"
@@ -47,6 +55,8 @@ const char* const kUsage =
     "  --help         show this text\n"
     "\n"
     "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
+    "A path that holds a control character (a line break, a tab...) or a single quote is quoted as a\n"
+    "shell reads it back: 'a'$'\\n''b' for a, a line break and b.\n"
     "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error.\n";
 
 struct Options
@@ -54,9 +64,13 @@ struct Options
     std::string record;
     bool haveTemplate = false;
     bool keep = false;
+    bool verify = false;
     std::vector<std::string> paths;
     std::string freeSpaceDrive;
+    bool nullTerminated = false;
 };
+
+bool gNullTerminated = false;
 
 int Usage(const char* problem)
 {
@@ -66,10 +80,135 @@ int Usage(const char* problem)
     return kExitUsage;
 }
 
+// The path as a shell reads it back, where printing it as it is could mislead: a name that holds a control
+// character (a line break would make two lines of one object, an escape sequence would drive the terminal) or a
+// single quote (it could pass for a quoted name). Printable runs go in single quotes, a single quote as \', and
+// control characters as $'\n', $'\t' ... or $'\ooo' in octal. Any other path is printed as it is.
+std::string ShellQuoted(const std::string& path)
+{
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    bool plain = true;
+    for (const char c : path)
+        plain = plain && !control(static_cast<unsigned char>(c)) && c != '\'';
+    if (plain)
+        return path;
+    std::string quoted;
+    bool open = false; // inside a '...' run
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!control(byte) && c != '\'') {
+            if (!open)
+                quoted += '\'';
+            open = true;
+            quoted += c;
+            continue;
+        }
+        if (open)
+            quoted += '\'';
+        open = false;
+        if (c == '\'') {
+            quoted += "\\'";
+            continue;
+        }
+        quoted += "$'";
+        switch (c) {
+        case '\a':
+            quoted += "\\a";
+            break;
+        case '\b':
+            quoted += "\\b";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\v':
+            quoted += "\\v";
+            break;
+        case '\f':
+            quoted += "\\f";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        default: {
+            const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                                  static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7)),
+                                  '\0'};
+            quoted += octal;
+        }
+        }
+        quoted += '\'';
+    }
+    if (open)
+        quoted += '\'';
+    return quoted;
+}
+
 void PrintStatus(const char* word, const std::string& path)
 {
-    std::printf("%s\t%s\n", word, path.c_str());
+    if (gNullTerminated) {
+        std::printf("%s\t", word);
+        std::fwrite(path.data(), 1, path.size(), stdout);
+        std::fputc('\0', stdout);
+    } else {
+        std::printf("%s\t%s\n", word, ShellQuoted(path).c_str());
+    }
     std::fflush(stdout);
+}
+
+// Why a record given on the command line is not a well-formed template record, or nothing when it is. The
+// record's own parser takes anything (a field without digits reads as 0), so a typo would otherwise become a
+// template of no passes, a plain delete; here every field must be exactly what the format says.
+std::optional<std::string> RecordProblem(const std::string& record)
+{
+    size_t position = 0; // 0-based; messages count from 1
+    const auto digits = [&](size_t width, const char* field, long& value) -> std::optional<std::string> {
+        const std::string at = " at character " + std::to_string(position + 1);
+        if (record.size() < position + width)
+            return std::string("the record ends before its ") + field + at;
+        value = 0;
+        for (size_t i = position; i < position + width; ++i) {
+            if (record[i] < '0' || record[i] > '9')
+                return std::string("the ") + field + at + " is not " + std::to_string(width) + " digits";
+            value = value * 10 + (record[i] - '0');
+        }
+        position += width;
+        return std::nullopt;
+    };
+    long length = 0;
+    if (auto problem = digits(3, "name length", length))
+        return problem;
+    position += static_cast<size_t>(length);
+    if (auto problem = digits(3, "description length", length))
+        return problem;
+    position += static_cast<size_t>(length);
+    long passes = 0;
+    if (auto problem = digits(3, "pass count", passes))
+        return problem;
+    for (long k = 1; k <= passes; ++k) {
+        if (record.compare(position, 4, "????") == 0 && record.size() >= position + 4) {
+            position += 4;
+            continue;
+        }
+        long value = 0;
+        const std::string field = "entry of pass " + std::to_string(k);
+        if (auto problem = digits(4, field.c_str(), value))
+            return *problem + " or ????";
+        if (value > 255)
+            return "pass " + std::to_string(k) + " writes byte " + std::to_string(value) + ", above 255";
+    }
+    long rename = 0;
+    if (auto problem = digits(3, "rename count", rename))
+        return problem;
+    if (position >= record.size() || (record[position] != '0' && record[position] != '1'))
+        return "the truncate flag at character " + std::to_string(position + 1) + " is not 0 or 1";
+    ++position;
+    if (record.compare(position, std::string::npos, "1.0") != 0)
+        return "the record does not end in its version 1.0 at character " + std::to_string(position + 1);
+    return std::nullopt;
 }
 
 const char* FileStatus(int16_t result)
@@ -173,6 +312,10 @@ int main(int argc, char** argv)
             return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (arg == "--verify") {
+            options.verify = true;
+        } else if (arg == "--null") {
+            options.nullTerminated = true;
         } else if (arg == "--free-space") {
             if (i + 1 >= argc || !cli::IsDriveLetter(argv[i + 1]))
                 return Usage("--free-space takes one drive letter, C to Z");
@@ -183,9 +326,13 @@ int main(int argc, char** argv)
             if (i + 1 >= argc)
                 return Usage((arg + " needs a value").c_str());
             const char* value = argv[++i];
-            if (arg == "--record")
+            if (arg == "--record") {
                 options.record = value;
-            else if (!ParseBuiltin(value, options.record))
+                if (const std::optional<std::string> problem = RecordProblem(options.record)) {
+                    std::fprintf(stderr, "tarnwick-shred: --record: not a template record: %s\n", problem->c_str());
+                    return kExitUsage;
+                }
+            } else if (!ParseBuiltin(value, options.record))
                 return Usage("--builtin takes a number from 1 to 4");
             options.haveTemplate = true;
         } else {
@@ -202,6 +349,8 @@ int main(int argc, char** argv)
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
+    // What a free-space run that was killed left on its drive goes first, as at the main program's start.
+    engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
         options.record = DefaultTemplateRecord();
         if (options.record.empty()) {
@@ -210,8 +359,14 @@ int main(int argc, char** argv)
             return kExitNotShredded;
         }
     }
+    gNullTerminated = options.nullTerminated;
+    engine::VerifyLastPass = options.verify || app::VerifyLastPass != 0;
+    engine::TemplateFields fields;
+    if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
+        std::fprintf(stderr, "tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),
+                     options.keep ? "nothing is overwritten or deleted" : "files are deleted, not overwritten");
     if (!options.freeSpaceDrive.empty())
-        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record);
+        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
 
     // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
     // what the overwrites cannot reach.

@@ -39,9 +39,9 @@ bool IsFull(int err)
     return err == ENOSPC || err == EDQUOT;
 }
 
-std::string TempFileName(const std::string& folder, int64_t number)
+std::string TempFileName(int64_t number)
 {
-    return folder + "/" + std::to_string(number) + ".tmp";
+    return std::to_string(number) + ".tmp";
 }
 
 void WriteMarker(const std::string& drive)
@@ -49,51 +49,73 @@ void WriteMarker(const std::string& drive)
     app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, kFreeSpaceMarker, drive, app::REG_SZ);
 }
 
-// Removes one temporary file by its name (a link as itself). The removals are made durable together, by
-// RemoveWorkFolder: a run deletes hundreds of them, and a sync of the folder after each would cost more than the
-// passes themselves. Nonzero on success, errno kept on failure.
-int UnlinkTempFile(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0 ? 1 : 0;
-}
-
-// Deletes temporary files `first` to `last`; a file that cannot be deleted is an error, since its space would stay
-// taken. One that is already gone is fine.
-void DeleteTempFiles(const std::string& folder, int64_t first, int64_t last)
+// Deletes temporary files `first` to `last` of the work folder; a file that cannot be deleted is an error, since
+// its space would stay taken. One that is already gone is fine. The removals are made durable together, when the
+// folder is removed: a run deletes hundreds of them, and a sync after each would cost more than the passes.
+void DeleteTempFiles(const platform::FolderHandle& work, int64_t first, int64_t last)
 {
     for (int64_t k = first; k <= last; ++k) {
-        const std::string name = TempFileName(folder, k);
-        if (!UnlinkTempFile(name) && errno != ENOENT)
-            platform::ThrowErrno("Delete file", name);
+        const std::string name = TempFileName(k);
+        if (!work.Delete(name, false) && errno != ENOENT)
+            platform::ThrowErrno("Delete file", work.PathOf(name));
     }
 }
 
-// Puts the removals of the folder's files on the disk, then removes the folder (which syncs its parent).
-int RemoveWorkFolder(const std::string& folder)
+// The program's own files in a work folder: "*.tmp" files, a link of that name as itself (a folder of that name is
+// not one of them). Removes them by the folder's handle, then the folder once it is empty. True when nothing of
+// the program's is left; otherwise `reason` tells what stopped it. The folder itself must be a real folder.
+bool RemoveLeftovers(const std::string& folder, std::string& reason)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
+    std::string folderName;
+    const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(folder, folderName);
+    if (!parent.valid()) {
+        reason = platform::ErrnoError(parent.error(), "Open the folder", platform::ParentFolder(folder)).description();
+        return false;
     }
-    return platform::RemoveDirectoryA(folder);
-}
-
-// The clean-up of a run that did not succeed: every error ignored.
-void CleanUp(const std::string& folder, int64_t count)
-{
-    try {
-        if (!folder.empty()) {
-            for (int64_t k = 1; k <= count; ++k)
-                (void)UnlinkTempFile(TempFileName(folder, k));
-            (void)RemoveWorkFolder(folder);
+    const platform::FileInfo info = parent.Stat(folderName);
+    if (info.kind == platform::FileKind::Missing)
+        return true;
+    const platform::FolderHandle work = parent.OpenFolder(folderName, platform::IdentityOf(info));
+    if (!work.valid()) {
+        reason = platform::ErrnoError(work.error(), "Open the folder", folder).description();
+        return false;
+    }
+    std::vector<std::string> names;
+    int err = 0;
+    if (!work.Names(names, err)) {
+        reason = platform::ErrnoError(err, "List the folder", folder).description();
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const platform::FileKind kind = work.Stat(name).kind;
+        if (kind != platform::FileKind::Regular && kind != platform::FileKind::Symlink)
+            continue;
+        if (!work.Delete(name, false) && errno != ENOENT) {
+            reason = platform::ErrnoError(errno, "Delete file", work.PathOf(name)).description();
+            ok = false;
         }
-    } catch (...) {
     }
-    try {
-        WriteMarker("");
-    } catch (...) {
+    work.Sync();
+    if (!ok)
+        return false;
+    if (!parent.RemoveFolder(folderName) && errno != ENOENT) {
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            reason = "The folder '" + folder +
+                     "' holds files that are not temporary files of free-space shredding; "
+                     "they are left as they are";
+        else
+            reason = platform::ErrnoError(errno, "Remove folder", folder).description();
+        return false;
     }
+    return true;
+}
+
+void ReportRunError(int16_t number, const std::string& description, const std::string& drive)
+{
+    app::ReportError(number, description, "Application", "ShredFreeSpace", drive);
 }
 
 class Run
@@ -113,11 +135,19 @@ public:
                                                                std::numeric_limits<int64_t>::max()),
                                             kMinFreeBuffer);
             mFolder = platform::FreeSpaceWorkFolder(mDrive.empty() ? '\0' : mDrive[0]);
-            // A folder left from an earlier run (or anyone else's) ends the run here: nothing in it is ours.
-            if (mFolder.empty() || !platform::CreateDirectoryA(mFolder)) {
-                mFolderIsOurs = false;
+            if (mFolder.empty())
+                return Finish(Outcome::Failed);
+            // What a run that was killed left goes first; when it cannot, the marker stays for the next start.
+            std::string reason;
+            if (!RemoveLeftovers(mFolder, reason)) {
+                ReportRunError(platform::ERR_PATH_ACCESS,
+                               "The temporary files of an earlier free-space shredding could not be removed: " + reason,
+                               mDrive);
+                mKeepMarker = true;
                 return Finish(Outcome::Failed);
             }
+            if (!MakeWorkFolder())
+                return Finish(Outcome::Failed);
             return Finish(Fill(buffer));
         } catch (...) {
             return Finish(Outcome::Failed);
@@ -125,6 +155,57 @@ public:
     }
 
 private:
+    // Creates the work folder and holds it by its handle: the temporary files are made, shredded and deleted
+    // there, wherever the path may lead by then. A failure is reported in words.
+    bool MakeWorkFolder()
+    {
+        mParent = platform::FolderHandle::OpenParentOf(mFolder, mFolderName);
+        int err = mParent.valid() ? 0 : mParent.error();
+        if (err == 0 && !mParent.CreateFolder(mFolderName))
+            err = errno;
+        if (err != 0) {
+            mFolderIsOurs = false;
+            if (IsFull(err))
+                ReportRunError(platform::ERR_DISK_FULL,
+                               "Drive " + mDrive.substr(0, 1) + ": has no free space at all: the folder '" + mFolder +
+                                   "' for its temporary files cannot be made",
+                               mDrive);
+            else
+                ReportRunError(platform::ErrnoError(err, "Create folder", mFolder).number(),
+                               platform::ErrnoError(err, "Create folder", mFolder).description(), mDrive);
+            return false;
+        }
+        mWork = mParent.OpenFolder(mFolderName, platform::IdentityOf(mParent.Stat(mFolderName)));
+        if (!mWork.valid())
+            platform::ThrowErrno("Open the folder", mFolder);
+        return true;
+    }
+
+    // Puts the removals of the work folder's files on the disk, then removes the folder.
+    int RemoveWorkFolder()
+    {
+        mWork.Sync();
+        return mParent.RemoveFolder(mFolderName);
+    }
+
+    // The clean-up of a run that did not succeed: every error ignored.
+    void CleanUp()
+    {
+        try {
+            if (mFolderIsOurs && mWork.valid()) {
+                for (int64_t k = 1; k <= mCount; ++k)
+                    (void)mWork.Delete(TempFileName(k), false);
+                (void)RemoveWorkFolder();
+            }
+        } catch (...) {
+        }
+        try {
+            if (!mKeepMarker)
+                WriteMarker("");
+        } catch (...) {
+        }
+    }
+
     // The cycles: full-size files while a whole buffer fits, then the last piece.
     Outcome Fill(int64_t buffer)
     {
@@ -132,7 +213,7 @@ private:
             if (mProgress.CancelRequested())
                 return Outcome::Cancelled;
             ++mCount;
-            const std::string name = TempFileName(mFolder, mCount);
+            const std::string name = TempFileName(mCount);
             const uint64_t reported = app::GetDiskFreeBytes(mDrive);
             const int64_t freeBytes =
                 static_cast<int64_t>(std::min<uint64_t>(reported, std::numeric_limits<int64_t>::max()));
@@ -142,14 +223,14 @@ private:
 
             if (freeBytes > buffer - 3) {
                 int64_t written = 0;
-                if (!CreateEmptyFile(name, buffer, written))
+                if (!CreateEmptyFileIn(mWork, name, buffer, written))
                     return Outcome::Failed;
                 // The filesystem took less than it reported free (its own blocks for the file, or space that no
                 // file can take): this file is the last piece, and the filling ends with it.
                 if (written < buffer)
                     return LastPiece(name, written);
                 errno = 0;
-                if (ShredFile(name, mRecord, true) != SHRED_DONE) {
+                if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE) {
                     // A copy-on-write filesystem writes every pass to new blocks, so a pass can find the drive
                     // full where the fill did not: this file too is the last piece.
                     if (IsFull(errno))
@@ -162,11 +243,11 @@ private:
             }
             if (freeBytes > 0) {
                 int64_t written = 0;
-                if (!CreateEmptyFile(name, freeBytes, written))
+                if (!CreateEmptyFileIn(mWork, name, freeBytes, written))
                     return Outcome::Failed;
                 return LastPiece(name, written);
             }
-            DeleteTempFiles(mFolder, 1, mCount - 1);
+            DeleteTempFiles(mWork, 1, mCount - 1);
             return Outcome::Done;
         }
     }
@@ -174,14 +255,14 @@ private:
     // The earlier files go first, so that the last one is shredded with room to spare; then it is deleted too.
     Outcome LastPiece(const std::string& name, int64_t written)
     {
-        DeleteTempFiles(mFolder, 1, mCount - 1);
-        if (platform::LStatA(name).kind == platform::FileKind::Missing)
+        DeleteTempFiles(mWork, 1, mCount - 1);
+        if (mWork.Stat(name).kind == platform::FileKind::Missing)
             return Outcome::Done; // not even an empty file fitted
-        if (ShredFile(name, mRecord, true) != SHRED_DONE)
+        if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
             return Outcome::Failed;
         mShredded += static_cast<double>(written);
         ShowShredded();
-        DeleteTempFiles(mFolder, mCount, mCount);
+        DeleteTempFiles(mWork, mCount, mCount);
         return Outcome::Done;
     }
 
@@ -195,7 +276,7 @@ private:
     {
         if (outcome == Outcome::Done) {
             try {
-                if (!RemoveWorkFolder(mFolder))
+                if (!RemoveWorkFolder())
                     platform::ThrowErrno("Remove folder", mFolder);
                 WriteMarker("");
                 Trim();
@@ -206,10 +287,7 @@ private:
             }
         }
         EndProgress();
-        CleanUp(mFolderIsOurs ? mFolder : std::string(), mCount);
-        // A folder that was there before the run is removed when it is empty, so the next attempt can go ahead.
-        if (!mFolderIsOurs && !mFolder.empty())
-            (void)platform::RemoveDirectoryA(mFolder);
+        CleanUp();
         return outcome == Outcome::Cancelled ? FREE_SPACE_CANCELLED : FREE_SPACE_FAILED;
     }
 
@@ -243,7 +321,11 @@ private:
     FreeSpaceProgress& mProgress;
     const bool mTrim;
     std::string mFolder;
+    std::string mFolderName;
+    platform::FolderHandle mParent; // the folder that holds the work folder
+    platform::FolderHandle mWork;
     bool mFolderIsOurs = true;
+    bool mKeepMarker = false;
     bool mEnded = false;
     int64_t mCount = 0;
     double mShredded = 0;
@@ -274,26 +356,10 @@ void CleanUpFreeSpaceFiles()
         if (drive.empty())
             return;
         const std::string folder = platform::FreeSpaceWorkFolder(drive[0]);
-        if (folder.empty() || platform::LStatA(folder).kind != platform::FileKind::Directory)
+        if (folder.empty())
             return;
-        // The names are read first: the folder changes under the listing as its files go.
-        std::vector<std::string> names;
-        {
-            platform::FolderListing listing(folder);
-            std::string name;
-            while (listing.Next(name)) {
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
-                    names.push_back(name);
-            }
-        }
-        for (const std::string& name : names) {
-            const std::string path = folder + "/" + name;
-            const platform::FileKind kind = platform::LStatA(path).kind;
-            // Files only, as the pattern means: a link goes as itself, a folder of that name stays.
-            if (kind == platform::FileKind::Regular || kind == platform::FileKind::Symlink)
-                (void)UnlinkTempFile(path);
-        }
-        (void)RemoveWorkFolder(folder);
+        std::string reason;
+        (void)RemoveLeftovers(folder, reason);
     } catch (...) {
     }
 }
@@ -301,10 +367,25 @@ void CleanUpFreeSpaceFiles()
 bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
 {
     written = 0;
+    std::string name;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(path, name);
+    if (!folder.valid()) {
+        app::ReportError(platform::ErrnoError(folder.error(), "Create file", path).number(),
+                         platform::ErrnoError(folder.error(), "Create file", path).description(), "Utilities",
+                         "CreateEmptyFile " + path);
+        return false;
+    }
+    return CreateEmptyFileIn(folder, name, size, written);
+}
+
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written)
+{
+    written = 0;
+    const std::string path = folder.PathOf(name);
     try {
         if (size < 2)
             throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
-        platform::FileHandle handle = platform::CreateNewFileA(path);
+        platform::FileHandle handle = folder.CreateFile(name);
         if (!handle.valid()) {
             if (IsFull(handle.lastError))
                 return true;

@@ -4,6 +4,7 @@
 // What the filesystem keeps for itself (reserved blocks, metadata, copy-on-write extents, snapshots) is out of reach.
 #pragma once
 
+#include "platform/FolderWalk.h"
 #include "platform/Storage.h"
 
 #include <cstdint>
@@ -48,10 +49,14 @@ public:
 // With `trim` (the "TrimFreeSpace" setting), a run that shredded the free space then asks the filesystem to discard
 // its free blocks, which reaches the blocks it keeps back from files; a filesystem that cannot, or a program without
 // the right, is told to the progress and the run still succeeds.
+// A work folder left by an earlier run that was killed is cleared of its temporary files first (and removed once
+// empty); the temporary files live in the work folder held by its handle, wherever its path leads meanwhile.
 // Returns 1 when the free space was shredded, 3 when cancelled, 0 when a temporary file could not be made or
-// shredded, the work folder already existed or could not be made, or any other error occurred. Every way out
-// deletes the temporary files, removes the work folder when empty and clears the marker; the run always ends,
-// also on filesystems that report free space no file can take. It reports no error itself.
+// shredded, the work folder could not be cleared or made, or any other error occurred. Every way out deletes the
+// temporary files, removes the work folder when empty and clears the marker; the run always ends, also on
+// filesystems that report free space no file can take. It reports ("Application", "ShredFreeSpace") only what the
+// operations it calls do not: leftovers it could not remove (the marker then stays, so that the next start tries
+// again), and a work folder that cannot be made, in words when the drive has no space at all.
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        FreeSpaceProgress& progress, bool trim = false);
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize);
@@ -68,5 +73,7 @@ void CleanUpFreeSpaceFiles();
 // written, a device error), whatever was written staying in the file. Memory stays bounded whatever the size.
 bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written);
 bool CreateEmptyFile(const std::string& path, int64_t size);
+// The same for the entry `name` of an open folder.
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written);
 
 } // namespace engine

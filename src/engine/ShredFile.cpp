@@ -2,6 +2,7 @@
 
 #include "OverwriteLimitWatch.h"
 #include "RandomSource.h"
+#include "ReadBack.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace engine {
@@ -20,6 +22,9 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A new random name that is taken is tried again this often before the renaming stops.
+constexpr int kRenameAttempts = 16;
 
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
@@ -35,7 +40,8 @@ public:
 
     // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
     // while the current one is written.
-    bool Write(platform::FileHandle& handle, bool random, unsigned char value)
+    // With `digest`, every byte written goes into it too.
+    bool Write(platform::FileHandle& handle, bool random, unsigned char value, PassDigest* digest = nullptr)
     {
         if (!random) {
             std::fill(mBuffer.begin(), mBuffer.end(), value);
@@ -57,6 +63,8 @@ public:
                 if (random && following > 0)
                     ahead.emplace(RandomSource::Shared(), mNext.data(), following);
                 written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
+                if (written && digest != nullptr)
+                    digest->Add(mBuffer.data(), chunk);
             } // the next chunk is complete here, even after a failed write
             if (!written)
                 return false;
@@ -93,9 +101,69 @@ bool PassValue(const std::string& entry, unsigned char& value)
     return true;
 }
 
+// A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
+std::string RandomName(size_t length)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string bytes = RandomBytes(static_cast<int32_t>(length));
+    for (char& c : bytes)
+        c = kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)];
+    return bytes;
+}
+
+} // namespace
+
+std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count)
+{
+    std::string current = name;
+    if (count <= 0 || name.empty())
+        return current;
+    const size_t length = name.size();
+    for (int16_t k = 0; k < count; ++k) {
+        // The name's own length first, then shorter ones, the last of one character.
+        const size_t size = count == 1 ? length : length - (static_cast<size_t>(k) * (length - 1)) / (count - 1);
+        bool renamed = false;
+        for (int attempt = 0; attempt < kRenameAttempts && !renamed; ++attempt) {
+            const std::string next = RandomName(size);
+            if (folder.RenameNoReplace(current, next)) {
+                current = next;
+                renamed = true;
+            } else if (errno != EEXIST) {
+                return current;
+            }
+        }
+        if (!renamed)
+            return current; // every name tried is taken (a folder of many short names): it stays as it is
+    }
+    return current;
+}
+
+namespace {
+
+std::function<void(const std::string&)> gReadBackHook;
+
+// The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
+// stays as it is.
+bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
+              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest)
+{
+    if (!platform::FlushFileBuffers(handle))
+        return false;
+    const std::string path = folder.PathOf(name);
+    if (gReadBackHook)
+        gReadBackHook(path);
+    std::string reason;
+    if (ReadsBackAsWritten(folder, name, seen, random, value, digest ? digest->Final() : Digest{}, reason))
+        return true;
+    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
+                     "Application", "ShredFile", path);
+    return false;
+}
+
 // The passes over the entry `name` of `folder`, which is the regular file `seen`.
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
+                        const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                        const platform::FileInfo& seen)
 {
     if (!folder.AllowOwnerWrite(name))
         return SHRED_FAILED;
@@ -115,7 +183,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         unsigned char value = 0;
         if (!random && !PassValue(entry, value))
             return SHRED_FAILED;
-        if (!writer.Write(handle, random, value))
+        const bool verify = VerifyLastPass && k == passCount;
+        std::optional<PassDigest> digest;
+        if (verify && random)
+            digest.emplace();
+        if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
+            return SHRED_FAILED;
+        if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             // The last pass goes to the disk before the cut: a filesystem may drop the dirty pages of a cut file
@@ -130,7 +204,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         if (!platform::CloseHandle(handle))
             return SHRED_FAILED;
     }
-    if (!keep && !folder.Delete(name))
+    if (!keep && !folder.Delete(ObscureName(folder, name, renameCount)))
         return SHRED_FAILED;
     return SHRED_DONE;
 }
@@ -144,7 +218,8 @@ void ReportPathTooLong(const std::string& path)
 // Overwrites (and, without `keep`, deletes) the entry `name` of an open folder. Refuses, untouched: anything but a
 // regular file or a link, an entry that is not the one `listed`, and a file with other names.
 int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                    const std::vector<std::string>& passes, bool keep, const platform::FileIdentity& listed)
+                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                    const platform::FileIdentity& listed)
 {
     const platform::FileInfo seen = folder.Stat(name);
     switch (seen.kind) {
@@ -164,7 +239,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || folder.Delete(name) ? SHRED_DONE : SHRED_FAILED;
+        return keep || folder.Delete(ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -178,7 +253,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED;
     }
     try {
-        return OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
+        return OverwritePasses(passCount, truncate, folder, name, passes, keep, renameCount, seen);
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;
@@ -208,14 +283,14 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
 }
 
 int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep, const platform::ListedIdentity& listed)
+                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed)
 {
     platform::FolderHandle folder;
     std::string name;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    return OverwriteIn(passCount, truncate, folder, name, passes, keep, listed.object);
+    return OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
 }
 
 void ReportListingError(int err, const std::string& path)
@@ -245,10 +320,10 @@ int16_t ShredWith(const std::string& record, const std::string& path, Overwrite 
 } // namespace
 
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep)
+                      bool keep, int16_t renameCount)
 {
     try {
-        return OverwritePath(passCount, truncate, path, passes, keep, {});
+        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {});
     } catch (...) {
         return SHRED_FAILED;
     }
@@ -262,7 +337,7 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed)
 {
     return ShredWith(record, path, [&](const TemplateFields& fields) {
-        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, listed);
+        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed);
     });
 }
 
@@ -270,8 +345,14 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
                     const platform::FileIdentity& listed)
 {
     return ShredWith(record, folder.PathOf(name), [&](const TemplateFields& fields) {
-        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, listed);
+        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
+                           listed);
     });
+}
+
+void SetReadBackHook(std::function<void(const std::string& path)> hook)
+{
+    gReadBackHook = std::move(hook);
 }
 
 std::string RandomBytes(int32_t count)
@@ -308,7 +389,7 @@ bool DirContainsData(const std::string& path)
 }
 
 int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
-                       const platform::FileIdentity& listed)
+                       const platform::FileIdentity& listed, int16_t renameCount)
 {
     try {
         const platform::FileInfo info = parent.Stat(name);
@@ -320,20 +401,20 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             return FOLDER_ERROR;
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
-        return parent.RemoveFolder(name) ? FOLDER_REMOVED : FOLDER_ERROR;
+        return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
     } catch (...) {
         return FOLDER_ERROR;
     }
 }
 
-int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed)
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed, int16_t renameCount)
 {
     try {
         std::string name;
         const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name, listed.folder);
         if (!parent.valid())
             return FOLDER_ERROR;
-        return RemoveFolderIn(parent, name, listed.object);
+        return RemoveFolderIn(parent, name, listed.object, renameCount);
     } catch (...) {
         return FOLDER_ERROR;
     }

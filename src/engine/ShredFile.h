@@ -7,6 +7,7 @@
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ inline constexpr int16_t FOLDER_ERROR = 0;
 // are refused with 0, untouched.
 // A regular file with more than one name (hard links) is refused with 0 and reported, its contents and name left:
 // overwriting it would destroy what its other names hold.
+// Before the file (or link) is deleted, its name is obscured as many times as the template's rename count says.
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
 // The same for an object of a list, as it was listed: when the file, or the folder that held it, is no longer the
 // one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
@@ -41,7 +43,22 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep = false);
+                      bool keep = false, int16_t renameCount = 0);
+
+// Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no
+// entry has: of the name's own length first, then shorter ones down to one character, the folder put on the disk
+// after each, so that the folder's blocks no longer hold the old name when the entry is removed. Stops early when a
+// rename fails. Returns the entry's name now.
+std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count);
+
+// Whether the last pass of every file is read back from the disk and compared with what was written before the
+// file is cut and deleted (the "VerifyLastPass" setting, or tarnwick-shred --verify): a file that does not read back
+// as written is reported, with the reason, and fails with 0, left as it is. Set by the program for the process.
+inline bool VerifyLastPass = false;
+
+// For tests: called with the file's path after its last pass is on the disk and before it is read back. Empty to
+// remove.
+void SetReadBackHook(std::function<void(const std::string& path)> hook);
 
 // `count` bytes from the random source (empty for 0 or less). Every call folds the time of day and a call counter
 // into the generator, so no two calls repeat a sequence.
@@ -50,10 +67,11 @@ std::string RandomBytes(int32_t count);
 // Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
 // (missing, refused). Never reports.
 // A link where the folder was, or another folder swapped in since it was listed (`listed`), gives 0.
-int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {});
+// With a `renameCount`, the folder's name is obscured first (ObscureName).
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {}, int16_t renameCount = 0);
 // The subfolder `name` of an open folder, for walks by handles.
 int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
-                       const platform::FileIdentity& listed = {});
+                       const platform::FileIdentity& listed = {}, int16_t renameCount = 0);
 
 // True when the folder holds at least one entry besides "." and "..". An unreadable folder is reported
 // ("Utilities", "DirContainsData") and gives false; a missing one, or a link, gives false without a report.

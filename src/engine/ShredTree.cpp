@@ -1,6 +1,7 @@
 #include "ShredTree.h"
 
 #include "ShredFile.h"
+#include "Template.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ class TreeWalk
 {
 public:
     TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told)
-        : mRecord(record), mKeep(keep), mTold(told)
+        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record))
     {}
 
     bool Object(const platform::FolderHandle& parent, const std::string& name)
@@ -71,14 +72,22 @@ private:
         const bool all = Contents(folder);
         if (mKeep)
             return all;
-        const int16_t result = RemoveFolderIn(parent, name, seen);
+        const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount);
         Tell(path, true, result);
         return all && result == FOLDER_REMOVED;
+    }
+
+    // The template's rename count, for the folders; 0 for a record that does not parse (its files are refused).
+    static int16_t RenameCountOf(const std::string& record)
+    {
+        TemplateFields fields;
+        return ParseTemplate(record, fields) ? fields.renameCount : 0;
     }
 
     const std::string& mRecord;
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
+    int16_t mRenameCount;
 };
 
 } // namespace

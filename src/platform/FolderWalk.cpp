@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -361,17 +362,26 @@ int FolderHandle::AllowOwnerWrite(const std::string& name) const
     return ::fchmodat(mFd, name.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
 }
 
-int FolderHandle::Delete(const std::string& name) const
+int FolderHandle::Delete(const std::string& name, bool sync) const
 {
     if (::unlinkat(mFd, name.c_str(), 0) != 0)
         return 0;
-    Sync();
+    if (sync)
+        Sync();
     return 1;
 }
 
 int FolderHandle::RemoveFolder(const std::string& name) const
 {
     if (::unlinkat(mFd, name.c_str(), AT_REMOVEDIR) != 0)
+        return 0;
+    Sync();
+    return 1;
+}
+
+int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) const
+{
+    if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0)
         return 0;
     Sync();
     return 1;

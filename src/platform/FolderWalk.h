@@ -78,8 +78,12 @@ public:
     FileHandle CreateFile(const std::string& name) const;
     // Adds owner read and write to the entry, never through a link (a link is left as it is). Nonzero on success.
     int AllowOwnerWrite(const std::string& name) const;
-    // Removes the entry (a link as itself), then makes the removal durable. Nonzero on success; errno kept.
-    int Delete(const std::string& name) const;
+    // Removes the entry (a link as itself), then (unless `sync` is false, for many removals made durable together
+    // by Sync) makes the removal durable. Nonzero on success; errno kept.
+    int Delete(const std::string& name, bool sync = true) const;
+    // Renames the entry `from` to `to` within the folder, never replacing an entry that exists (EEXIST then), and
+    // puts the new name on the disk. Nonzero on success; errno kept.
+    int RenameNoReplace(const std::string& from, const std::string& to) const;
     // Removes the empty subfolder `name`, then makes the removal durable. Nonzero on success; errno kept.
     int RemoveFolder(const std::string& name) const;
     // Creates the subfolder `name` (mode 0700). Nonzero on success; errno kept.

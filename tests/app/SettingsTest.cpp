@@ -180,7 +180,6 @@ TEST_F(SettingsTest, EmptyHiveGetsTheWholeLayoutWithItsDefaults)
              {"VerifyLastPass", "0"},
              {"FreeBuffer", "2000000"},
              {"SelectedTemplate", "1"},
-             {"Path", ProgramPath()},
          })
         expected.push_back({kProductPath, name, 1, text(value)});
 
@@ -259,6 +258,25 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
     EXPECT_EQ(app::GetSelectedTemplateName(app::SelectedTemplate), "Quick Shred");
     EXPECT_EQ(Stored(kProductKey, "Path"), "/opt/elsewhere/ravelin");
     EXPECT_EQ(Stored(kProductKey, "FreeBuffer"), "500");
+}
+
+// Loading never writes "Path": a command-line program started first must not record itself. Storing it puts the
+// running program there whether it was missing or named another file, and keeps the other values.
+TEST_F(SettingsTest, OnlyStoringTheProgramPathWritesPath)
+{
+    ASSERT_TRUE(app::CreateRegKeys());
+    ASSERT_TRUE(app::LoadGlobalsFromRegistry());
+    EXPECT_EQ(Stored(kProductKey, "Path"), "<missing>");
+
+    for (const char* before : {"", "/usr/local/lib/tarnwick/tarnwick-shred", "/opt/elsewhere/ravelin"}) {
+        if (*before != '\0')
+            Store(kProductKey, "Path", before);
+        EXPECT_TRUE(app::StoreProgramPath()) << before;
+        EXPECT_EQ(Stored(kProductKey, "Path"), ProgramPath()) << before;
+        ASSERT_TRUE(app::LoadGlobalsFromRegistry());
+        EXPECT_EQ(Stored(kProductKey, "Path"), ProgramPath()) << before;
+    }
+    EXPECT_EQ(Stored(kProductKey, "FreeBuffer"), "2000000");
 }
 
 TEST_F(SettingsTest, SelectedTemplateZeroLoadsAsOneAndIsRewritten)

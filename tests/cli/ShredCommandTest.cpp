@@ -77,16 +77,66 @@ TEST(ShredCommandTest, KeepOverwritesAndLeavesTheFile)
     EXPECT_EQ(ReadFile(dir / "kept"), "\xFF\xFF\xFF");
 }
 
-TEST(ShredCommandTest, BrokenRecordGoesToStandardErrorAsTheReport)
+// A record that is not exactly a template record is refused before anything is touched: its parser would read
+// the missing digits as 0, and a typo would become a template of no passes, a plain delete.
+TEST(ShredCommandTest, MalformedRecordIsRefusedBeforeAnything)
 {
     testsupport::TempDir dir;
     WriteFile(dir / "file", "secret");
-    const auto result = Shred({"--record", "-01X", dir / "file"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "ERROR!\t" + dir / "file\n");
-    EXPECT_NE(result.err.find("Program Error\nThe Following Error Occurred:\n\n"), std::string::npos);
-    EXPECT_NE(result.err.find("Routine: Invalid Template\n\nAdditional Info: -01X"), std::string::npos);
-    EXPECT_EQ(ReadFile(dir / "file"), "secret");
+    for (const std::string record :
+         {"-01X", "garbage", "004Test000001025500011.0x", "004Test000001025600011.0", "004Test000001025500021.0",
+          "004Test00000102550001", "004Test000002025500011.0", "004Test000001??0000011.0", "004Test0000000001.1"}) {
+        const auto result = Shred({"--record", record, dir / "file"});
+        EXPECT_EQ(result.exitCode, 2) << record;
+        EXPECT_EQ(result.out, "") << record;
+        EXPECT_NE(result.err.find("tarnwick-shred: --record: not a template record: "), std::string::npos)
+            << record << ": " << result.err;
+        EXPECT_EQ(ReadFile(dir / "file"), "secret") << record;
+    }
+}
+
+// A record of no passes is a template all the same (one of the built-in ones is such): the file is deleted
+// unwritten, and the command says so.
+TEST(ShredCommandTest, RecordOfNoPassesDeletesAndSaysSo)
+{
+    testsupport::TempDir dir;
+    WriteFile(dir / "file", "secret");
+    const auto result = Shred({"--record", "004Zero00000000011.0", dir / "file"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "SHREDDED\t" + dir / "file\n");
+    EXPECT_NE(result.err.find("\"Zero\" has no passes: files are deleted, not overwritten"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(Exists(dir / "file"));
+    EXPECT_EQ(Shred({"--builtin", "1", dir / "absent"}).err.find("no passes"), std::string::npos);
+}
+
+// One line per object, whatever its name: a name that holds a control character or a single quote is printed as
+// a shell reads it back; with --null every record ends in a NUL and the name is printed as it is.
+TEST(ShredCommandTest, NamesAreQuotedOrNulTerminated)
+{
+    testsupport::TempDir dir;
+    // How each name is shown, "~" standing for the folder.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain name.txt", "~/plain name.txt"},
+        {"a\nb", "'~/a'$'\\n''b'"},
+        {"\ttab", "'~/'$'\\t''tab'"},
+        {"it's", "'~/it'\\''s'"},
+        {"bell\a\x1b[2J", "'~/bell'$'\\a'$'\\033''[2J'"},
+        {"end\r", "'~/end'$'\\r'"},
+    };
+    for (auto [name, shown] : cases) {
+        WriteFile(dir / name, "x");
+        const auto result = Shred({"--builtin", "1", dir / name});
+        EXPECT_EQ(result.exitCode, 0) << shown;
+        EXPECT_EQ(result.out, "SHREDDED\t" + shown.replace(shown.find('~'), 1, dir.path()) + "\n");
+    }
+    const std::string newline = dir / "two\nlines";
+    WriteFile(newline, "x");
+    WriteFile(dir / "other", "x");
+    const auto result = Shred({"--null", "--builtin", "1", newline, dir / "other"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out,
+              "SHREDDED\t" + newline + std::string(1, '\0') + "SHREDDED\t" + dir / "other" + std::string(1, '\0'));
 }
 
 TEST(ShredCommandTest, UsageErrors)

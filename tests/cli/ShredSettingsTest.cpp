@@ -47,6 +47,8 @@ TEST(ShredSettingsTest, FreshMachineGetsTheLayoutAndTheFirstTemplate)
     EXPECT_EQ(Stored(app::kUserTemplatesKey, ""), "4");
     EXPECT_EQ(Stored(app::kProductKey, "SelectedTemplate"), "1");
     EXPECT_EQ(Stored(app::kProductKey, "UpdateScreen"), "25");
+    // Only the main program records where the product lives.
+    EXPECT_EQ(Stored(app::kProductKey, "Path"), "<missing>");
 }
 
 TEST(ShredSettingsTest, ShredsWithTheDefaultTemplateOfTheSettings)

@@ -59,6 +59,13 @@ TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "SHREDDED\tD\n");
     EXPECT_NE(result.err.find("bytes shredded"), std::string::npos) << result.err;
+    // A run this short shows its progress only as it starts; its last line gives what it shredded in all.
+    const size_t last = result.err.rfind('\n', result.err.size() - 2);
+    const std::string lastLine = result.err.substr(last == std::string::npos ? 0 : last + 1);
+    const std::string prefix = "tarnwick-shred: drive D: ";
+    ASSERT_EQ(lastLine.compare(0, prefix.size(), prefix), 0) << result.err;
+    ASSERT_NE(lastLine.find(" bytes shredded in all\n"), std::string::npos) << result.err;
+    EXPECT_GT(std::stoull(lastLine.substr(prefix.size())), 0u) << result.err;
     EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
     EXPECT_EQ(Marker(), "");
     EXPECT_EQ(FreeBytes(mFs->path()), before);
@@ -66,6 +73,8 @@ TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
     const auto missing = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--free-space", "Q"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "ERROR!\tQ\n");
+    const auto nul = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--null", "--free-space", "Q"});
+    EXPECT_EQ(nul.out, std::string("ERROR!\tQ") + '\0');
 }
 
 TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
@@ -114,6 +123,62 @@ TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
         EXPECT_EQ(Marker(), "");
         EXPECT_EQ(FreeBytes(mFs->path()), before);
     }
+}
+
+// A run killed at once (a power cut) leaves its marker and temporary files; the next start of the program clears
+// them before its own work, whatever that work is.
+TEST_F(FreeSpaceCommandTest, KilledRunIsClearedAwayByTheNextStart)
+{
+    if (!Mount(4 << 20))
+        GTEST_SKIP() << mFs->reason();
+    const uint64_t before = FreeBytes(mFs->path());
+    SetFreeBuffer("1000000");
+    const std::string record = SlowRecord();
+    const auto killRun = [&] {
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err[1]);
+        std::string line;
+        char c = 0;
+        while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
+            line += c;
+        // The first line comes as the first cycle starts; its file follows at once.
+        for (int i = 0; i < 500 && !testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"); ++i)
+            ::usleep(10000);
+        ::kill(child, SIGKILL);
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(Marker(), "D");
+        ASSERT_TRUE(testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"));
+    };
+
+    killRun();
+    testsupport::TempDir other;
+    testsupport::WriteFile(other / "a", "a");
+    const auto files = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "2", other / "a"});
+    EXPECT_EQ(files.out, "SHREDDED\t" + other / "a" + "\n") << files.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(FreeBytes(mFs->path()), before);
+
+    killRun();
+    SetFreeBuffer("100000");
+    const auto again = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "2", "--free-space", "D"});
+    EXPECT_EQ(again.out, "SHREDDED\tD\n") << again.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(Marker(), "");
+    EXPECT_EQ(FreeBytes(mFs->path()), before);
 }
 
 TEST(FreeSpaceCommandUsageTest, WrongArgumentsAreUsageErrors)

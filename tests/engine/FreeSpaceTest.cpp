@@ -106,6 +106,39 @@ protected:
         platform::MessageBoxClearHistory();
     }
 
+    // Starts a run in a child process and kills it at the start of its fourth cycle, as a power cut would: the
+    // marker and three temporary files stay. False when the child ended before that.
+    bool KillARunAtItsFourthCycle()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            ::close(ready[0]);
+            RecordingProgress progress(Work());
+            progress.onCycle = [&](size_t cycle) {
+                if (cycle == 4) {
+                    (void)!::write(ready[1], "x", 1);
+                    for (;;)
+                        ::pause();
+                }
+            };
+            engine::ShredFreeSpace("D", mBasic, "100000", progress);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool reached = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return reached;
+    }
+
     std::string Root() const { return mFs->path(); }
     std::string Work() const { return mFs->path() + "/SSTEMP"; }
 
@@ -217,30 +250,76 @@ TEST_F(FreeSpaceTest, CancelDuringTheThirdFileFinishesItThenCleansUp)
     EXPECT_EQ(FreeBytes(Root()), before);
 }
 
-TEST_F(FreeSpaceTest, LeftoverWorkFolderFailsAtOnceAndNothingInItIsTouched)
+TEST_F(FreeSpaceTest, LeftoverWorkFolderIsClearedOfTheRunsFilesFirst)
 {
     MOUNT_OR_SKIP(MountDrive(1 << 20));
     const uint64_t before = FreeBytes(Root());
 
-    // An empty leftover: the run fails, its clean-up removes the folder, the next run succeeds.
+    // The run's own files go, and the folder with them; then the run fills the drive as ever.
     ASSERT_EQ(::mkdir(Work().c_str(), 0700), 0);
-    RecordingProgress first(Work());
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000", first), engine::FREE_SPACE_FAILED);
-    EXPECT_TRUE(first.remaining.empty());
-    EXPECT_EQ(first.ends, 1);
+    testsupport::WriteFile(Work() + "/1.tmp", std::string(100000, ' '));
+    testsupport::WriteFile(Work() + "/2.tmp", std::string(100000, ' '));
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_DONE);
     EXPECT_FALSE(testsupport::Exists(Work()));
     EXPECT_EQ(Marker(), "");
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_DONE);
-
-    // A leftover that holds something: nothing in it is deleted and it stays.
-    ASSERT_EQ(::mkdir(Work().c_str(), 0700), 0);
-    testsupport::WriteFile(Work() + "/1.tmp", "not the run's");
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_FAILED);
-    EXPECT_EQ(testsupport::ReadFile(Work() + "/1.tmp"), "not the run's");
-    EXPECT_EQ(Marker(), "");
-    ASSERT_EQ(::unlink((Work() + "/1.tmp").c_str()), 0);
-    ASSERT_EQ(::rmdir(Work().c_str()), 0);
     EXPECT_EQ(FreeBytes(Root()), before);
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+
+    // Anything else in it stays, and the run fails with the reason; the marker stays for the next start.
+    ASSERT_EQ(::mkdir(Work().c_str(), 0700), 0);
+    testsupport::WriteFile(Work() + "/1.tmp", "the run's");
+    testsupport::WriteFile(Work() + "/notes.txt", "not the run's");
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_FAILED);
+    EXPECT_FALSE(testsupport::Exists(Work() + "/1.tmp"));
+    EXPECT_EQ(testsupport::ReadFile(Work() + "/notes.txt"), "not the run's");
+    EXPECT_EQ(Marker(), "D");
+    ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("not temporary files"), std::string::npos);
+    ASSERT_EQ(::unlink((Work() + "/notes.txt").c_str()), 0);
+
+    // Files that cannot be removed: the reason the system gave is in the report.
+    testsupport::WriteFile(Work() + "/1.tmp", "stuck");
+    ASSERT_EQ(::chmod(Work().c_str(), 0500), 0);
+    platform::MessageBoxClearHistory();
+    const int code = testsupport::RunWithoutDacCapabilities([&] {
+        const int16_t result = engine::ShredFreeSpace("D", mBasic, "100000");
+        const auto& boxes = platform::MessageBoxHistory();
+        const bool told = boxes.size() == 1 && boxes[0].text.find("Permission denied") != std::string::npos &&
+                          boxes[0].text.find("1.tmp") != std::string::npos;
+        return result == engine::FREE_SPACE_FAILED && told ? 0 : 1;
+    });
+    ASSERT_EQ(::chmod(Work().c_str(), 0700), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testsupport::ReadFile(Work() + "/1.tmp"), "stuck");
+    EXPECT_EQ(Marker(), "D");
+}
+
+TEST_F(FreeSpaceTest, RunAfterAKilledRunRemovesItsFilesFirst)
+{
+    MOUNT_OR_SKIP(MountDrive(1 << 20));
+    const uint64_t before = FreeBytes(Root());
+    ASSERT_TRUE(KillARunAtItsFourthCycle()) << "the child ended before its fourth cycle";
+    ASSERT_EQ(WorkFolderListing(Work()).size(), 3u);
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_DONE);
+    EXPECT_FALSE(testsupport::Exists(Work()));
+    EXPECT_EQ(Marker(), "");
+    EXPECT_EQ(FreeBytes(Root()), before);
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+}
+
+TEST_F(FreeSpaceTest, DriveWithNoSpaceAtAllIsToldInWords)
+{
+    MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F -m 0", 8 << 20));
+    // Filled to the last block, so that not even a folder fits.
+    ASSERT_NE(testsupport::System("dd if=/dev/zero of='" + Root() + "/fill' bs=64k 2>/dev/null"), -1);
+    ASSERT_NE(testsupport::System("dd if=/dev/zero of='" + Root() + "/fill2' bs=1k 2>/dev/null"), -1);
+    for (int i = 0; i < 4096 && ::mkdir((Root() + "/x" + std::to_string(i)).c_str(), 0700) == 0; ++i) {
+    }
+    if (::mkdir(Work().c_str(), 0700) == 0 || errno != ENOSPC)
+        GTEST_SKIP() << "this filesystem still takes a folder when full";
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_FAILED);
+    ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("Drive D: has no free space at all"), std::string::npos);
 }
 
 TEST_F(FreeSpaceTest, DriveWithoutAFilesystemFailsAndClearsTheMarker)
@@ -256,31 +335,7 @@ TEST_F(FreeSpaceTest, KilledRunLeavesTheMarkerAndCleanUpRemovesItsFiles)
 {
     MOUNT_OR_SKIP(MountDrive(1 << 20));
     const uint64_t before = FreeBytes(Root());
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        RecordingProgress progress(Work());
-        progress.onCycle = [&](size_t cycle) {
-            if (cycle == 4) {
-                (void)!::write(ready[1], "x", 1);
-                for (;;)
-                    ::pause();
-            }
-        };
-        engine::ShredFreeSpace("D", mBasic, "100000", progress);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool reached = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the child ended before its fourth cycle";
+    ASSERT_TRUE(KillARunAtItsFourthCycle()) << "the child ended before its fourth cycle";
 
     EXPECT_EQ(Marker(), "D");
     EXPECT_EQ(WorkFolderListing(Work()).size(), 3u);

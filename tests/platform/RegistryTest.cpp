@@ -228,6 +228,49 @@ TEST(RegistryTest, TwoProgramsWritingAtOnceLoseNothing)
     EXPECT_EQ(Sql(env.hive(), "SELECT count(*) FROM reg_values"), std::to_string(2 * kRounds + 1) + "\n");
 }
 
+// A list written as a whole (a count and the values it counts) is never seen half-written by another program, and
+// replacing it leaves none of the old values behind.
+TEST(RegistryTest, ValuesWrittenTogetherAreSeenTogether)
+{
+    IsolatedEnvironment env;
+    RegCloseKey(Create("SOFTWARE\\Tarnwick\\List"));
+    const auto list = [](int count) {
+        std::vector<RegistryValue> values = {{"", REG_SZ, std::to_string(count)}};
+        for (int i = 1; i <= count; ++i)
+            values.push_back({std::to_string(i), REG_SZ, std::string(100, static_cast<char>('a' + count))});
+        return values;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HKEY key = 0;
+        int failures = Open("SOFTWARE\\Tarnwick\\List", kAll, key) == ERROR_SUCCESS ? 0 : 1;
+        for (int round = 0; round < 300; ++round)
+            failures += RegWriteValues(key, list(1 + (round * 7) % 9), true) == ERROR_SUCCESS ? 0 : 1;
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    HKEY key = 0;
+    ASSERT_EQ(Open("SOFTWARE\\Tarnwick\\List", KEY_QUERY_VALUE, key), ERROR_SUCCESS);
+    int status = 0;
+    int seen = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        std::vector<RegistryValue> values;
+        ASSERT_EQ(RegQueryAllValues(key, values), ERROR_SUCCESS);
+        if (values.empty())
+            continue;
+        ++seen;
+        ASSERT_EQ(values[0].name, ""); // sorted by name: the count comes first
+        const int count = std::stoi(values[0].data);
+        ASSERT_EQ(values.size(), static_cast<size_t>(count) + 1);
+        for (size_t i = 1; i < values.size(); ++i)
+            ASSERT_EQ(values[i].data, std::string(100, static_cast<char>('a' + count)));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(RegWriteValues(key, list(1), true), ERROR_ACCESS_DENIED); // opened for reading only
+    RegCloseKey(key);
+}
+
 // A hive that may not be written still opens for what it holds, with the read rights alone; every write is refused
 // and changes nothing. The file itself immutable, or its folder one we may not write.
 TEST(RegistryTest, HiveThatCannotBeWrittenReadsWhatItHoldsAndRefusesWrites)

@@ -111,6 +111,8 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
                                   platform::MB_OK | platform::MB_ICONSTOP);
             return nullptr;
         }
+        // Where the uninstaller will look for the product folder; a start that cannot store it still goes on.
+        app::StoreProgramPath();
 
         // A second copy is never asked for the password: the first one was.
         if (!platform::AnotherCopyRunning() && !app::Password.empty()) {

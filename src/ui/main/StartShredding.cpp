@@ -7,6 +7,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/ShredFile.h"
+#include "engine/Template.h"
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/Files.h"
@@ -184,6 +185,10 @@ bool frmMain::StartShredding()
             return false;
         }
 
+        engine::TemplateFields fields;
+        (void)engine::ParseTemplate(record, fields); // a record that does not parse fails each file on its own
+
+        engine::VerifyLastPass = app::VerifyLastPass != 0;
         BeginRun();
         running = true;
         engine::OverwriteLimitWatch limits;
@@ -227,7 +232,7 @@ bool frmMain::StartShredding()
                     platform::SetFileAttributesA(platform::ParentFolder(row.text), platform::FILE_ATTRIBUTE_NORMAL);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text, row.listed);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount);
                     shredded = result == engine::FOLDER_REMOVED;
                     status = result == engine::FOLDER_NOT_EMPTY ? &kStatusNotEmpty : &kStatusError;
                     break;

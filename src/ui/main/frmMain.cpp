@@ -310,6 +310,7 @@ void frmMain::Form_Load()
             if (HasCommandLine())
                 Timer2->start(kTimerIntervalMs);
         }
+        StartSessionClient();
     } catch (...) {
         app::ReportCurrentError("frmMain", "FormLoad");
     }
@@ -452,6 +453,10 @@ void frmMain::EnableAddCommands(bool enabled)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    if (Form_QueryUnload(event->spontaneous() ? CloseByUser : CloseByProgram)) {
+        event->ignore();
+        return;
+    }
     if (mbShredding) {
         AbortRequested = true;
         mbUnloading = true;

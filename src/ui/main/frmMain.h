@@ -26,6 +26,10 @@ class QTimer;
 class QToolBar;
 class QTableView;
 
+namespace platform {
+class SessionClient;
+}
+
 namespace mainwindow {
 
 class RowBatch;
@@ -33,6 +37,19 @@ class RowBatch;
 // The arguments the program was started with (without its own name); set before the main window loads.
 inline std::vector<std::string> CommandLineArguments;
 bool HasCommandLine();
+
+// Set just before the countdown after the logoff shredding opens, cleared when it is cancelled: while it is set,
+// closing the main window ends the program at once.
+inline bool ShutdownHandled = false;
+
+// Why the main window is asked to close.
+enum CloseReason : int
+{
+    CloseByUser = 0,        // the window's close box
+    CloseByProgram = 1,     // the program itself, "E&xit" too
+    CloseBySessionEnd = 2,  // the user logs off, or the computer shuts down or restarts
+    CloseByOtherProgram = 3 // another program
+};
 
 // The caption: the product's name and a short notice.
 inline const QString kMainCaption = QStringLiteral("Tarnwick - Secure File Shredder");
@@ -128,6 +145,14 @@ public:
     bool IsBusy() const { return mnOperation != Operation::None; }
     // Set by the Cancel commands; the run looks at it before each row.
     bool AbortRequested = false;
+
+    // The one handler of every close request (frmMainShutdown.cpp). True refuses it: only a session end with a
+    // category of the logoff shredding on, in the first copy of the program and before the countdown, which arms
+    // tmrShutdown (unless the logoff shredding is at work already). False lets the program end.
+    bool Form_QueryUnload(int UnloadMode);
+    // Tells the user once, in the message window, when a category of the logoff shredding is on but no session
+    // manager asks this program before the session ends.
+    void CheckSessionManager();
 
     // Shows or hides the toolbar, stores the choice as "Toolbar" and places the list below it.
     void ShowToolbar(bool visible);
@@ -238,11 +263,23 @@ private:
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void Timer2_Timer();
+    // The logoff shredding, a second after a refused session end: the categories into the list, the run, the
+    // countdown, and then the session's end as chosen.
     void tmrShutdown_Timer();
+    void AddUserFolders();
+    void StartSessionClient();
+    // The session ends whatever this program says: it ends now.
+    void SessionEnded();
 
     bool mbShredding = false;
     Operation mnOperation = Operation::None;
     bool mbUnloading = false;
+
+    platform::SessionClient* mSession = nullptr;
+    bool mbSecondCopy = false;   // another copy was running when this one loaded: it never holds up a session end
+    bool mbLogoffRun = false;    // the logoff shredding is at work, from its tick to the countdown's end
+    bool mbSessionEnded = false; // the session ends regardless: nothing more is asked or started
+    bool mbSessionNoticeShown = false;
 };
 
 } // namespace mainwindow

@@ -1,4 +1,4 @@
-// The main window's commands that open the options and run the logoff timer.
+// The main window's command that opens the options dialog.
 #include "common/ErrorReport.h"
 #include "frmMain.h"
 #include "ui/options/frmOptions.h"
@@ -18,7 +18,5 @@ void frmMain::mnuToolsOptions_Click()
         app::ReportCurrentError("frmMain", "mnutools");
     }
 }
-
-void frmMain::tmrShutdown_Timer() {}
 
 } // namespace mainwindow

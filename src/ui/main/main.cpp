@@ -3,11 +3,49 @@
 
 #include "platform/QtPlatform.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <QApplication>
+
+#ifndef TARNWICK_VERSION_MAJOR
+#error "TARNWICK_VERSION_MAJOR and TARNWICK_VERSION_MINOR come from the build"
+#endif
+
+namespace {
+
+const char* const kUsage = "Usage: ravelin [PATH...]\n"
+                           "\n"
+                           "Without paths, opens the shred list. With paths (as the file manager's Send To passes\n"
+                           "them), puts them into the list, shreds them at once and closes: a folder with everything\n"
+                           "beneath it. Every argument is a path, whatever it begins with; only --help or --version\n"
+                           "given alone is read as an option.\n"
+                           "\n"
+                           "The program shows its boxes on the desktop. On a machine without a display, use\n"
+                           "tarnwick-shred.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // The arguments as the bytes they were given in: each one path. A file manager passes absolute paths, so
+    // --help or --version standing alone can only be a question for the program.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("ravelin (Tarnwick) %d.%d\n", TARNWICK_VERSION_MAJOR, TARNWICK_VERSION_MINOR);
+        return 0;
+    }
+
+    // Qt is given only the program's name: it would take its own options (-style, -reverse, -platform ...) out of
+    // the arguments, and the paths after them with them. The platform comes from QT_QPA_PLATFORM.
+    int qtArgumentCount = 1;
+    char* qtArguments[] = {argv[0], nullptr};
+    QApplication application(qtArgumentCount, qtArguments);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("Tarnwick"));
     platform::InstallQtPlatform();
@@ -17,9 +55,7 @@ int main(int argc, char** argv)
         screen == QLatin1String("offscreen") || screen == QLatin1String("minimal"))
         platform::SetMessageBoxHandler({});
 
-    // What Qt leaves of the arguments after taking its own options, as the bytes they were given in: each one path.
-    for (int i = 1; i < argc; ++i)
-        mainwindow::CommandLineArguments.emplace_back(argv[i]);
+    mainwindow::CommandLineArguments = arguments;
 
     int status = 1;
     if (std::unique_ptr<mainwindow::frmMain> window = mainwindow::Main()) {

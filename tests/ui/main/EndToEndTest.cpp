@@ -48,10 +48,12 @@ protected:
 
     std::string operator/(const std::string& name) const { return *mDrive / name; }
 
-    // ravelin with these arguments, as a file manager starts it (no shell, no terminal input).
-    static testsupport::ProgramResult Ravelin(const std::vector<std::string>& paths)
+    // ravelin with these arguments, as a file manager starts it (no shell, no terminal input), working in the
+    // test's drive.
+    testsupport::ProgramResult Ravelin(const std::vector<std::string>& paths) const
     {
-        std::vector<std::string> argv = {"/usr/bin/timeout", "--kill-after=5", kTimeLimit, TARNWICK_RAVELIN};
+        std::vector<std::string> argv = {"/usr/bin/env",   "-C",       mDrive->path(),  "/usr/bin/timeout",
+                                         "--kill-after=5", kTimeLimit, TARNWICK_RAVELIN};
         argv.insert(argv.end(), paths.begin(), paths.end());
         return testsupport::RunProgram(argv, {"QT_QPA_PLATFORM=offscreen"});
     }
@@ -110,6 +112,48 @@ TEST_F(EndToEndTest, WarnsAboutRowsLeftAndEnds)
     EXPECT_TRUE(
         ShowedBox(result.err, "Tarnwick", "Warning!  3 object(s) could not be shredded.  Please review the list."))
         << result.err;
+}
+
+// Every argument is a path, also one that looks like an option of the window system's: here three files named so
+// in the working folder, each before another path.
+TEST_F(EndToEndTest, EveryArgumentIsAPath)
+{
+    std::vector<std::string> arguments;
+    for (const char* option : {"-style", "-reverse", "-platform"}) {
+        testsupport::WriteFile(*this / option, "named like an option");
+        const std::string after = *this / (std::string("after") + option);
+        testsupport::WriteFile(after, "secret");
+        arguments.insert(arguments.end(), {option, after});
+    }
+
+    const testsupport::ProgramResult result = Ravelin(arguments);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char* option : {"-style", "-reverse", "-platform"}) {
+        EXPECT_FALSE(Exists(*this / option)) << option;
+        EXPECT_FALSE(Exists(*this / (std::string("after") + option))) << option;
+    }
+    EXPECT_EQ(result.err.find("Tarnwick\n"), std::string::npos) << result.err;
+}
+
+// --help or --version standing alone answers and ends; next to a path it is a path like any other.
+TEST_F(EndToEndTest, HelpAndVersionOnlyAlone)
+{
+    const testsupport::ProgramResult help = Ravelin({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: ravelin [PATH...]\n", 0), 0u) << help.out;
+    const testsupport::ProgramResult version = Ravelin({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("ravelin (Tarnwick) ", 0), 0u) << version.out;
+
+    const std::string file = *this / "report.txt";
+    testsupport::WriteFile(file, "secret");
+    testsupport::WriteFile(*this / "--version", "named like an option");
+    const testsupport::ProgramResult both = Ravelin({"--version", file});
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.out, "");
+    EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(Exists(*this / "--version"));
 }
 
 // With the question switched on and nobody to answer it, its default button (No) answers: nothing is shredded,

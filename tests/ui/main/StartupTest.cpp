@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,10 @@ private slots:
                  QStringLiteral(" Shredding Template: ") + QString::fromStdString(app::GetSelectedTemplateName(1)));
         app::RegValue toolbar;
         QVERIFY(app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Toolbar", toolbar));
+        // The main program records itself for the uninstaller.
+        app::RegValue path;
+        QVERIFY(app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", path));
+        QCOMPARE(app::RegValueText(path), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString());
 
         // The next start greets no one.
         window.reset();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -208,6 +209,34 @@ private slots:
                           "Setting default To Template [" + BuiltinName(1).toStdString() + "].") != texts.end());
         QCOMPARE(StoredDefault(), std::string("2"));
         QCOMPARE(StoredList(), (std::vector<std::string>{kUnreadable, Builtin(1)}));
+    }
+
+    // When the list cannot be written, the deletion does not happen at all: the default keeps its number, which
+    // still names the same template.
+    void deletionThatCannotBeStoredChangesNothing()
+    {
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "SelectedTemplate", std::string("4"), app::REG_SZ);
+        app::SelectedTemplate = 4;
+        ShredLevelPage page;
+        page.show();
+        page.LoadTemplates();
+        const std::string hive = mHive->environment().hive();
+        if (testsupport::System("chattr +i '" + hive + "' 2>/dev/null") != 0)
+            QSKIP("chattr +i is not possible on this filesystem");
+        struct Thaw
+        {
+            std::string path;
+            ~Thaw() { testsupport::System("chattr -i '" + path + "'"); }
+        } thaw{hive};
+
+        Delete(page, 2, {platform::IDYES});
+
+        QCOMPARE(platform::MessageBoxHistory().size(), size_t(2)); // the question, then what went wrong
+        QCOMPARE(app::SelectedTemplate, int16_t{4});
+        QCOMPARE(page.SelectedTemplateNumber(), int16_t{4});
+        QCOMPARE(page.cboTemplate->count(), 4);
+        QCOMPARE(StoredList().size(), size_t(4));
+        QCOMPARE(StoredDefault(), std::string("4"));
     }
 
     void answersOtherThanYesDeleteNothing_data()
@@ -444,6 +473,27 @@ private slots:
             QCOMPARE(platform::MessageBoxHistory()[1].caption, std::string("Program Error"));
         }
         QCOMPARE(testsupport::ReadFile(target), std::string("precious"));
+    }
+
+    // The real file dialog takes a name that does not exist yet, and asks nothing of its own about it.
+    void exportToANewNameThroughTheRealDialog()
+    {
+        platform::SetOpenFileChooser({});
+        const std::string file = mHive->environment() / "new template";
+        ShredLevelPage page;
+        page.show();
+        page.LoadTemplates();
+        bool result = false;
+        QVERIFY(WithNextDialog<QFileDialog>(
+            [&] { result = page.ExportTemplate(Builtin(1)); },
+            [&](QFileDialog& dialog) {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Filename To Export Template To"));
+                dialog.selectFile(QString::fromStdString(file));
+                static_cast<QDialog&>(dialog).accept(); // as the dialog's own Open button does
+            }));
+        QVERIFY(result);
+        QCOMPARE(testsupport::ReadFile(file), Builtin(1) + "\r\n");
+        QVERIFY(platform::MessageBoxHistory().empty());
     }
 
     void createNewAddsTheWizardsTemplateToTheList()

@@ -116,7 +116,7 @@ bool WithNextDialog(const std::function<void()>& open, const std::function<void(
         steps(*dialog);
         closedBySteps = !dialog->isVisible();
         if (!closedBySteps)
-            dialog->done(-1);
+            static_cast<QDialog*>(dialog)->done(-1);
     };
     QTimer::singleShot(0, &context, poll);
     open();

@@ -1,0 +1,138 @@
+#include "frmShutdown.h"
+
+#include "app/Settings.h"
+#include "platform/QtPlatform.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace mainwindow {
+
+namespace {
+
+// The seconds the user has to change the choice or cancel.
+constexpr int kCountdownSeconds = 10;
+constexpr int kTickMs = 1000;
+
+QLabel* BoldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+frmShutdown::frmShutdown(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
+{
+    using platform::TwipsToPixels;
+    const auto place = [this](QWidget* control, int left, int top, int width, int height) {
+        control->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),
+                             TwipsToPixels(height, this));
+    };
+    setWindowTitle(QStringLiteral("Tarnwick Closing Windows"));
+    setModal(true);
+    // 4770 x 3255 with the border and the caption.
+    setFixedSize(platform::TwipsToSize(4680, 2850, this));
+
+    lbl[0] = BoldLabel(QStringLiteral("Tarnwick will now close Windows via the selected option below:"), this);
+    lbl[0]->setWordWrap(true);
+    place(lbl[0], 120, 120, 4440, 435);
+    lblNT = new QLabel(QStringLiteral("(NT users must have the appropriate privilege)"), this);
+    place(lblNT, 120, 570, 4440, 255);
+
+    const QString captions[] = {QStringLiteral("&Shut down the computer"), QStringLiteral("&Restart the computer"),
+                                QStringLiteral("&Logoff As User")};
+    for (size_t i = 0; i < opt.size(); ++i) {
+        opt[i] = new QRadioButton(captions[i], this);
+        place(opt[i], 600, 900 + static_cast<int>(i) * 300, 3600, 285);
+    }
+
+    lbl[1] = BoldLabel(QStringLiteral("Seconds Remaining:"), this);
+    place(lbl[1], 600, 1860, 2160, 285);
+    lblSeconds = BoldLabel(QString::number(kCountdownSeconds), this);
+    lblSeconds->setAlignment(Qt::AlignCenter);
+    place(lblSeconds, 2760, 1860, 600, 285);
+
+    cmd[0] = new QPushButton(QStringLiteral("Do It Now"), this);
+    cmd[1] = new QPushButton(QStringLiteral("&Cancel "), this);
+    place(cmd[0], 600, 2310, 1575, 390);
+    place(cmd[1], 2505, 2310, 1575, 390);
+    cmd[0]->setDefault(true);
+    for (int index = 0; index < 2; ++index)
+        connect(cmd[static_cast<size_t>(index)], &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTickMs);
+    connect(Timer1, &QTimer::timeout, this, &frmShutdown::Timer1_Timer);
+}
+
+void frmShutdown::showEvent(QShowEvent* event)
+{
+    if (!mLoaded) {
+        mLoaded = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+    // In the middle of the screen, whatever the owner.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmShutdown::Form_Load()
+{
+    opt[app::IsWindowsNT ? 2 : 0]->setChecked(true);
+    lblNT->setVisible(app::IsWindowsNT);
+    CountdownTicks = 0;
+    lblSeconds->setText(QString::number(kCountdownSeconds));
+    Timer1->start();
+}
+
+void frmShutdown::Timer1_Timer()
+{
+    ++CountdownTicks;
+    lblSeconds->setText(QString::number(kCountdownSeconds - CountdownTicks));
+    if (lblSeconds->text() == QLatin1String("0")) {
+        Timer1->stop();
+        CommitChoice();
+    }
+}
+
+void frmShutdown::cmd_Click(int index)
+{
+    if (index == 0) {
+        CommitChoice();
+    } else {
+        Timer1->stop();
+        mbCancel = true;
+        done(QDialog::Rejected);
+    }
+}
+
+void frmShutdown::CommitChoice()
+{
+    if (opt[0]->isChecked())
+        mnShutDownType = 0;
+    else if (opt[1]->isChecked())
+        mnShutDownType = 1;
+    else if (opt[2]->isChecked())
+        mnShutDownType = 2;
+    done(QDialog::Accepted);
+}
+
+void frmShutdown::done(int result)
+{
+    Timer1->stop();
+    if (result != QDialog::Accepted)
+        mbCancel = true;
+    QDialog::done(result);
+}
+
+} // namespace mainwindow

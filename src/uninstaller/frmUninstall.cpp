@@ -1,0 +1,24 @@
+#include "frmUninstall.h"
+
+#include "platform/QtPlatform.h"
+
+#include <QVBoxLayout>
+
+namespace uninstaller {
+
+frmUninstall::frmUninstall() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setFixedSize(platform::TwipsToSize(4815, 1140));
+    lblMessage = new QLabel(QStringLiteral("Please wait while the Uninstall program loads..."), this);
+    lblMessage->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMessage);
+}
+
+void frmUninstall::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    platform::CentreWithoutOwner(this);
+}
+
+} // namespace uninstaller

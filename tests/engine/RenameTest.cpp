@@ -1,0 +1,157 @@
+// Names obscured before deletion: a shredded file or folder is renamed as often as its template says, to random
+// names of its own length and then shorter ones down to one character, never over another entry, and then removed
+// under its last name. The folder's own change events show every step.
+#include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What happened to the names of one folder: "rename OLD NEW", "delete NAME", in order.
+class FolderEvents
+{
+public:
+    explicit FolderEvents(const std::string& folder) : mFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        ::inotify_add_watch(mFd, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+    }
+    ~FolderEvents() { ::close(mFd); }
+    FolderEvents(const FolderEvents&) = delete;
+    FolderEvents& operator=(const FolderEvents&) = delete;
+
+    std::vector<std::string> Read()
+    {
+        std::vector<std::string> events;
+        alignas(inotify_event) char buffer[64 << 10];
+        std::string movedFrom;
+        for (;;) {
+            const ssize_t n = ::read(mFd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len > 0 ? event->name : "";
+                if (event->mask & IN_MOVED_FROM)
+                    movedFrom = name;
+                else if (event->mask & IN_MOVED_TO)
+                    events.push_back("rename " + movedFrom + " " + name);
+                else if (event->mask & IN_DELETE)
+                    events.push_back("delete " + name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int mFd;
+};
+
+// A record of one zero pass that truncates, with this rename count.
+std::string RecordRenaming(int count)
+{
+    const std::string digits = std::to_string(count);
+    return "004Test0000010000" + std::string(3 - digits.size(), '0') + digits + "11.0";
+}
+
+// The lengths of the new names in rename events; every new name is letters and digits only.
+std::vector<size_t> NewNameLengths(const std::vector<std::string>& events)
+{
+    std::vector<size_t> lengths;
+    for (const std::string& event : events) {
+        if (event.rfind("rename ", 0) != 0)
+            continue;
+        const std::string name = event.substr(event.rfind(' ') + 1);
+        EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+                  std::string::npos)
+            << name;
+        lengths.push_back(name.size());
+    }
+    return lengths;
+}
+
+struct RenameCase
+{
+    int count;
+    std::vector<size_t> lengths; // of the new names, for the name "abcdefghij.txt" (14 characters)
+};
+
+class RenameCountTest : public ::testing::TestWithParam<RenameCase>
+{
+};
+
+TEST_P(RenameCountTest, AFileIsRenamedAsOftenAsTheTemplateSaysThenDeletedUnderItsLastName)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "abcdefghij.txt", "secret");
+    FolderEvents events(dir.path());
+
+    ASSERT_EQ(engine::ShredFile(dir / "abcdefghij.txt", RecordRenaming(GetParam().count)), engine::SHRED_DONE);
+
+    const std::vector<std::string> seen = events.Read();
+    EXPECT_EQ(NewNameLengths(seen), GetParam().lengths);
+    ASSERT_EQ(seen.size(), GetParam().lengths.size() + 1);
+    EXPECT_EQ(seen.front().substr(0, 22), GetParam().count == 0 ? "delete abcdefghij.txt" : "rename abcdefghij.txt ");
+    // Each rename starts from the name the one before gave; the last name is the one deleted.
+    for (size_t k = 1; k < seen.size(); ++k) {
+        const std::string previous = seen[k - 1].substr(seen[k - 1].rfind(' ') + 1);
+        const std::string from = seen[k].substr(seen[k].find(' ') + 1);
+        EXPECT_EQ(from.substr(0, from.find(' ')), previous) << seen[k];
+    }
+    EXPECT_EQ(seen.back().rfind("delete ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RenameCountTest,
+                         ::testing::Values(RenameCase{0, {}}, RenameCase{1, {14}}, RenameCase{2, {14, 1}},
+                                           RenameCase{3, {14, 8, 1}}, RenameCase{7, {14, 12, 10, 8, 6, 4, 1}}));
+
+TEST(ObscureName, NeverReplacesAnotherEntry)
+{
+    testsupport::TempDir dir;
+    // Every one-character name is taken: the last rename finds none free and the entry keeps its second name.
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char c : alphabet)
+        testsupport::WriteFile(dir / std::string(1, c), std::string(1, c));
+    testsupport::WriteFile(dir / "secret", "s");
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(dir.path());
+    ASSERT_TRUE(folder.valid());
+
+    const std::string last = engine::ObscureName(folder, "secret", 3);
+
+    EXPECT_EQ(last.size(), 4u) << last; // 6, then 4, then 1 that cannot be had
+    EXPECT_FALSE(testsupport::Exists(dir / "secret"));
+    EXPECT_EQ(testsupport::ReadFile(dir / last), "s");
+    for (const char c : alphabet)
+        EXPECT_EQ(testsupport::ReadFile(dir / std::string(1, c)), std::string(1, c));
+}
+
+TEST(ObscureName, FoldersAndLinksToo)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir / "tree/inner folder").c_str(), 0700), 0);
+    testsupport::WriteFile(dir / "outside", "kept");
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "tree/a link").c_str()), 0);
+    FolderEvents top(dir.path());
+    FolderEvents inner(dir / "tree");
+
+    EXPECT_TRUE(engine::ShredTree(dir / "tree", RecordRenaming(2), false, [](const engine::TreeOutcome&) {}));
+
+    // The folder's two entries in the order the walk met them, each renamed twice.
+    std::vector<size_t> lengths = NewNameLengths(inner.Read());
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (std::vector<size_t>{1, 1, 6, 12}));
+    EXPECT_EQ(NewNameLengths(top.Read()), (std::vector<size_t>{4, 1}));
+    EXPECT_EQ(testsupport::ReadFile(dir / "outside"), "kept");
+    EXPECT_FALSE(testsupport::Exists(dir / "tree"));
+}
+
+} // namespace

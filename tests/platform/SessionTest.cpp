@@ -1,0 +1,144 @@
+// The end of the session over D-Bus, against stand-ins on private buses: what each ExitWindowsEx request reaches,
+// and the session manager's questions and the answers the program gives.
+#include "platform/Session.h"
+
+#include "support/PrivateBuses.h"
+#include "support/SessionStandIns.h"
+
+#include <initializer_list>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QTest>
+
+using testsupport::StandInLogind;
+using testsupport::StandInSessionManager;
+
+namespace {
+
+QStringList Lines(std::initializer_list<const char*> lines)
+{
+    QStringList list;
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
+    return list;
+}
+
+} // namespace
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SessionTest(const testsupport::PrivateBuses& buses) : mBuses(buses) {}
+
+private:
+    const testsupport::PrivateBuses& mBuses;
+
+private slots:
+    // Never a step against any bus but ours.
+    void init() { QVERIFY2(testsupport::BusProblem(mBuses).isEmpty(), qPrintable(testsupport::BusProblem(mBuses))); }
+
+    void exitWindowsEx_data()
+    {
+        QTest::addColumn<uint>("flags");
+        QTest::addColumn<QString>("desktop"); // the session manager on the bus, or none
+        QTest::addColumn<bool>("logind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("desktopCalls");
+        QTest::addColumn<QStringList>("logindCalls");
+        const QStringList none;
+        QTest::newRow("shut down") << 1u << QStringLiteral("gnome") << true << 1 << none << Lines({"PowerOff True"});
+        QTest::newRow("restart") << 2u << QStringLiteral("") << true << 1 << none << Lines({"Reboot True"});
+        QTest::newRow("log off, GNOME") << 0u << QStringLiteral("gnome") << true << 1 << Lines({"Logout 1"}) << none;
+        QTest::newRow("log off, KDE") << 0u << QStringLiteral("kde") << true << 1 << Lines({"logout"}) << none;
+        QTest::newRow("log off, XFCE") << 0u << QStringLiteral("xfce") << false << 1 << Lines({"Logout false true"})
+                                       << none;
+        QTest::newRow("log off, no desktop")
+            << 0u << QStringLiteral("") << true << 1 << none << Lines({"GetSession \"c1\"", "Terminate"});
+        QTest::newRow("log off, nobody") << 0u << QStringLiteral("") << false << 0 << none << none;
+        QTest::newRow("restart without logind") << 2u << QStringLiteral("gnome") << false << 0 << none << none;
+        QTest::newRow("other flags") << 4u << QStringLiteral("gnome") << true << 0 << none << none;
+    }
+
+    void exitWindowsEx()
+    {
+        QFETCH(uint, flags);
+        QFETCH(QString, desktop);
+        QFETCH(bool, logind);
+        std::unique_ptr<StandInSessionManager> manager;
+        if (!desktop.isEmpty()) {
+            manager = std::make_unique<StandInSessionManager>(mBuses, desktop.toStdString());
+            QVERIFY(manager->ok());
+        }
+        std::unique_ptr<StandInLogind> login;
+        if (logind) {
+            login = std::make_unique<StandInLogind>(mBuses);
+            QVERIFY(login->ok());
+        }
+
+        QTEST(platform::ExitWindowsEx(flags, 0), "result");
+
+        if (manager)
+            QTEST(manager->Calls(), "desktopCalls");
+        if (login) {
+            QStringList calls = login->Calls().filter(
+                QRegularExpression(QStringLiteral("^(PowerOff|Reboot|GetSession|Terminate|Kill)")));
+            QTEST(calls, "logindCalls");
+        }
+    }
+
+    // Registration under the program's id and the start-up id, the answers to the questions, the end, and going.
+    void gnomeClient()
+    {
+        StandInSessionManager manager(mBuses, "gnome");
+        QVERIFY(manager.ok());
+        bool refuse = true;
+        int ended = 0;
+        ::setenv("DESKTOP_AUTOSTART_ID", "start-1", 1);
+        auto client = std::make_unique<platform::SessionClient>([&refuse] { return refuse; }, [&ended] { ++ended; });
+        QVERIFY(client->Register(QStringLiteral("Tarnwick")));
+        QVERIFY(client->Registered());
+        QVERIFY(qEnvironmentVariableIsEmpty("DESKTOP_AUTOSTART_ID"));
+        const QString refusal = QStringLiteral("EndSessionResponse false ") + platform::SessionClient::RefusalReason();
+
+        QVERIFY(manager.Send(QStringLiteral("Query")));
+        QTRY_COMPARE(manager.Calls(), Lines({"RegisterClient Tarnwick start-1"}) << refusal);
+        refuse = false;
+        QVERIFY(manager.Send(QStringLiteral("Query")));
+        QTRY_COMPARE(manager.Calls().size(), 3);
+        QCOMPARE(manager.Calls().last(), QStringLiteral("EndSessionResponse true "));
+        QCOMPARE(ended, 0);
+        QVERIFY(manager.Send(QStringLiteral("Cancel")));
+        QVERIFY(manager.Send(QStringLiteral("End")));
+        QTRY_COMPARE(ended, 1);
+        QCOMPARE(manager.Calls().size(), 4);
+        QCOMPARE(manager.Calls().last(), QStringLiteral("EndSessionResponse true "));
+
+        client.reset();
+        QTRY_COMPARE(manager.Calls().last(), QStringLiteral("UnregisterClient /org/gnome/SessionManager/Client1"));
+    }
+
+    // With no session manager that asks (KDE's logout alone is not one), nothing is registered.
+    void noSessionManager()
+    {
+        StandInSessionManager kde(mBuses, "kde");
+        QVERIFY(kde.ok());
+        platform::SessionClient client([] { return true; }, [] {});
+        QVERIFY(!client.Register(QStringLiteral("Tarnwick")));
+        QVERIFY(!client.Registered());
+        QVERIFY(kde.Calls().isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The buses come first: nothing may connect to another one before.
+    testsupport::PrivateBuses buses;
+    QCoreApplication application(argc, argv);
+    SessionTest test(buses);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SessionTest.moc"

@@ -1,0 +1,380 @@
+// The uninstaller against a real hive and real files on a small tmpfs: finding the product, reading the uninstall
+// log, deleting what the log does not list (and nothing through a link), the shortcuts, the keys, and the whole run
+// with its answers. The final step is a stand-in beside this program that records its arguments.
+#include "uninstaller/Subs.h"
+
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellLink.h"
+#include "platform/Win32.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using testsupport::Exists;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+const char* const kPlaceFolders[] = {
+    "..\\..\\Desktop",
+    "..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
+    "",
+    "\\Startup",
+    "..\\..\\Start Menu",
+    "..\\..\\SendTo",
+};
+
+// Every name under a folder with its kind and mode, links not followed: what "nothing changed" compares.
+std::vector<std::string>* gListing = nullptr;
+std::vector<std::string> Listing(const std::string& root)
+{
+    std::vector<std::string> listing;
+    gListing = &listing;
+    ::nftw(
+        root.c_str(),
+        [](const char* path, const struct stat* st, int, struct FTW*) {
+            gListing->push_back(std::string(path) + " " + std::to_string(st->st_mode));
+            return 0;
+        },
+        16, FTW_PHYS);
+    gListing = nullptr;
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+bool KeyExists(const std::string& key)
+{
+    return app::RegKeyExist(app::HKEY_LOCAL_MACHINE, key);
+}
+
+} // namespace
+
+class SubsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::IsolatedEnvironment> mEnv;
+    std::optional<testsupport::MountedFs> mFs;
+    std::string mProduct; // the product folder, ending in "/"
+    std::string mOutside; // a folder beside it that nothing may touch
+    std::string mRecord;  // where the final step's stand-in writes its arguments
+
+    // A product folder as the installation leaves it: the programs, the log listing them (and itself).
+    void Install(const std::string& log, bool storePath = true)
+    {
+        WriteFile(mProduct + "ravelin", "program");
+        WriteFile(mProduct + "ravelout", "uninstaller");
+        WriteFile(mProduct + "ST5UNST.LOG", log);
+        QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey));
+        if (storePath)
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", mProduct + "ravelin", app::REG_SZ);
+    }
+
+    std::string StandardLog() const
+    {
+        return "PrivateFile: \"" + mProduct + "ravelin\"\n" + "PrivateFile: \"" + mProduct + "ravelout\"\n" +
+               "PrivateFile: \"" + mProduct + "ST5UNST.LOG\"\n";
+    }
+
+    void MakeKeysAndShortcuts()
+    {
+        for (const std::string& key : {app::kUserTemplatesKey, app::kUserFoldersKey})
+            QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, key));
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, "1", std::string("/home/x"), app::REG_SZ);
+        for (const char* folder : kPlaceFolders)
+            QVERIFY(platform::fCreateShellLink(folder, "Tarnwick", mProduct + "ravelin", ""));
+    }
+
+    int ShortcutsLeft() const
+    {
+        int left = 0;
+        for (const char* folder : kPlaceFolders)
+            left += platform::ShellLinkExists(*platform::ShellPlaceOfLinkFolder(folder), "Tarnwick") ? 1 : 0;
+        return left;
+    }
+
+private slots:
+    void init()
+    {
+        mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
+        mFs.emplace(testsupport::MountedFs::Tmpfs(8u << 20));
+        if (!mFs->ok())
+            QSKIP(("a tmpfs cannot be mounted here: " + mFs->reason()).c_str());
+        mProduct = *mFs / "lib/tarnwick/";
+        mOutside = *mFs / "outside/";
+        QCOMPARE(testsupport::System("mkdir -p '" + mProduct + "' '" + mOutside + "folder'"), 0);
+        WriteFile(mOutside + "secret", "keep me");
+        WriteFile(mOutside + "folder/inner", "keep me too");
+        mRecord = *mEnv / "final-step";
+        ::setenv("TARNWICK_TEST_FINAL_STEP_RECORD", mRecord.c_str(), 1);
+        uninstaller::InstallFolder.clear();
+        platform::MessageBoxClearHistory();
+    }
+
+    void cleanup()
+    {
+        ::unsetenv("TARNWICK_TEST_FINAL_STEP_RECORD");
+        mFs.reset();
+        mEnv.reset();
+    }
+
+    void filePathBreakDown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("program") << "/usr/lib/tarnwick/ravelin" << true << "ravelin"
+                                 << "/usr/lib/tarnwick/";
+        QTest::newRow("at the root") << "/ravelin" << true << "ravelin"
+                                     << "/";
+        QTest::newRow("folder only") << "/opt/t/" << true << ""
+                                     << "/opt/t/";
+        QTest::newRow("no slash") << "ravelin" << true << "ravelin"
+                                  << "";
+        QTest::newRow("empty leaves both") << "" << false << "untouched"
+                                           << "untouched";
+    }
+
+    void filePathBreakDown()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, result);
+        QFETCH(QString, fileName);
+        QFETCH(QString, folder);
+        std::string name = "untouched";
+        std::string folderPart = "untouched";
+        QCOMPARE(uninstaller::FilePathBreakDown(path.toStdString(), name, folderPart), result);
+        QCOMPARE(QString::fromStdString(name), fileName);
+        QCOMPARE(QString::fromStdString(folderPart), folder);
+    }
+
+    // "Path" must name a program by its full path; anything else is not a product folder.
+    void findProduct_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("installed") << "/usr/local/lib/tarnwick/ravelin" << true << "/usr/local/lib/tarnwick/";
+        QTest::newRow("missing") << "<missing>" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("no folder") << "ravelin" << false << "";
+        QTest::newRow("relative") << "lib/tarnwick/ravelin" << false << "lib/tarnwick/";
+    }
+
+    void findProduct()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, found);
+        QFETCH(QString, folder);
+        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        if (path != QLatin1String("<missing>"))
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", path.toStdString(), app::REG_SZ);
+        QCOMPARE(uninstaller::FindProduct(), found);
+        QCOMPARE(QString::fromStdString(uninstaller::InstallFolder), folder);
+    }
+
+    void knownFiles()
+    {
+        uninstaller::InstallFolder = mProduct;
+        WriteFile(mProduct + "ST5UNST.LOG", "[Files]\n"
+                                            "PrivateFile: \"/opt/T/Ravelin\"\n"
+                                            "  x PrivateFile:  \"/opt/t/with blank\"   \r\n"
+                                            "SharedFile: \"/opt/t/shared\"\n"
+                                            "PrivateFile:\n");
+        std::vector<std::string> files;
+        QVERIFY(uninstaller::GetKnownFiles(files, "ST5UNST.LOG"));
+        QCOMPARE(files, (std::vector<std::string>{"", "\"/opt/T/Ravelin\"", "\"/opt/t/with blank\"", ""}));
+        QVERIFY(uninstaller::IsKnownFile("/opt/t/ravelin", files));
+        QVERIFY(uninstaller::IsKnownFile("/OPT/T/WITH BLANK", files));
+        QVERIFY(!uninstaller::IsKnownFile("/opt/t/shared", files));
+        QVERIFY(!uninstaller::IsKnownFile("/opt/t/ravelin", {}));
+        QVERIFY(platform::MessageBoxHistory().empty());
+    }
+
+    // What goes and what stays in the product folder: listed files, the log and files named after it stay; every
+    // other file goes, hidden and read-only ones too; a link goes as itself and what it points to stays; folders and
+    // special files stay.
+    void deleteUnknownFiles()
+    {
+        Install(StandardLog());
+        uninstaller::InstallFolder = mProduct;
+        WriteFile(mProduct + ".hidden", "left by the user");
+        ::chmod((mProduct + ".hidden").c_str(), 0400);
+        WriteFile(mProduct + "notes.txt", "notes");
+        WriteFile(mProduct + "old-st5unst.log.bak", "an older log");
+        QCOMPARE(::symlink((mOutside + "secret").c_str(), (mProduct + "link-to-file").c_str()), 0);
+        QCOMPARE(::symlink((mOutside + "folder").c_str(), (mProduct + "link-to-folder").c_str()), 0);
+        QCOMPARE(::mkdir((mProduct + "help").c_str(), 0755), 0);
+        WriteFile(mProduct + "help/index.htm", "help");
+        QCOMPARE(::mkfifo((mProduct + "pipe").c_str(), 0600), 0);
+        const std::vector<std::string> outside = Listing(mOutside);
+
+        uninstaller::DeleteUnknownFiles(mProduct, "ST5UNST.LOG");
+
+        for (const char* kept : {"ravelin", "ravelout", "ST5UNST.LOG", "old-st5unst.log.bak", "help/index.htm", "pipe"})
+            QVERIFY2(Exists(mProduct + kept), kept);
+        for (const char* gone : {".hidden", "notes.txt", "link-to-file", "link-to-folder"})
+            QVERIFY2(!Exists(mProduct + gone), gone);
+        QCOMPARE(Listing(mOutside), outside);
+        QCOMPARE(ReadFile(mOutside + "secret"), std::string("keep me"));
+        QVERIFY(platform::MessageBoxHistory().empty());
+    }
+
+    void deleteUnknownFilesWithoutAUsableLog_data()
+    {
+        QTest::addColumn<QString>("log"); // the log's kind: "missing", "link", "no lines"
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("a link in its place") << "link";
+        QTest::newRow("without PrivateFile lines") << "no lines";
+    }
+
+    // Without a log in the folder nothing is deleted; a log that lists nothing keeps only itself.
+    void deleteUnknownFilesWithoutAUsableLog()
+    {
+        QFETCH(QString, log);
+        Install("[Setup]\nTitle=Tarnwick\n");
+        uninstaller::InstallFolder = mProduct;
+        if (log == QLatin1String("missing"))
+            QCOMPARE(::unlink((mProduct + "ST5UNST.LOG").c_str()), 0);
+        if (log == QLatin1String("link")) {
+            WriteFile(mOutside + "ST5UNST.LOG", StandardLog());
+            QCOMPARE(::unlink((mProduct + "ST5UNST.LOG").c_str()), 0);
+            QCOMPARE(::symlink((mOutside + "ST5UNST.LOG").c_str(), (mProduct + "ST5UNST.LOG").c_str()), 0);
+        }
+        WriteFile(mProduct + "notes.txt", "notes");
+
+        uninstaller::DeleteUnknownFiles(mProduct, "ST5UNST.LOG");
+
+        const bool usable = log == QLatin1String("no lines");
+        for (const char* file : {"ravelin", "ravelout", "notes.txt"})
+            QCOMPARE(Exists(mProduct + file), !usable);
+        QCOMPARE(Exists(mProduct + "ST5UNST.LOG"), log != QLatin1String("missing"));
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{usable ? 0u : 1u});
+        if (!usable) {
+            QCOMPARE(boxes[0].text, std::string("Could not find Tarnwick Uninstall Log File!"));
+            QCOMPARE(boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+    }
+
+    // Where no place can be known, one box lists all six, in the order the places are tried.
+    void removeShortcutsReportsEveryPlaceThatFailed()
+    {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            ::unsetenv(name);
+        QVERIFY(uninstaller::RemoveShortcuts("Tarnwick"));
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{1});
+        QCOMPARE(boxes[0].text, std::string("Couldn't Remove Desktop Shortcut\n"
+                                            "Couldn't Remove Quick Launch Shortcut\n"
+                                            "Couldn't Remove Program Menu Shortcut\n"
+                                            "Couldn't Remove Startup Shortcut\n"
+                                            "Couldn't Remove Start Menu Shortcut\n"
+                                            "Couldn't Remove 'SendTo' Shortcut\n"));
+        QCOMPARE(boxes[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+        QCOMPARE(boxes[0].caption, app::ProgramTitle());
+    }
+
+    // Answered Yes: the unknown files, the six shortcuts and the three keys go (the keys in an order the hive allows:
+    // a key with subkeys cannot be deleted), and the final step starts with -n and the log's path as they are.
+    void runUninstallAnsweredYes_data()
+    {
+        QTest::addColumn<bool>("withLog");
+        QTest::newRow("with the log") << true;
+        QTest::newRow("without the log") << false;
+    }
+
+    void runUninstallAnsweredYes()
+    {
+        QFETCH(bool, withLog);
+        // A product folder whose path holds a blank and a quote still reaches the final step as one argument.
+        mProduct = *mFs / "lib/tarn \"wick\"/";
+        QCOMPARE(testsupport::System("mkdir -p '" + mProduct + "'"), 0);
+        Install(StandardLog());
+        if (!withLog)
+            QCOMPARE(::unlink((mProduct + "ST5UNST.LOG").c_str()), 0);
+        WriteFile(mProduct + "notes.txt", "notes");
+        MakeKeysAndShortcuts();
+        QCOMPARE(ShortcutsLeft(), 6);
+        platform::MessageBoxSetNextAnswer(platform::IDYES);
+
+        uninstaller::RunUninstall();
+
+        QCOMPARE(Exists(mProduct + "notes.txt"), !withLog);
+        QVERIFY(Exists(mProduct + "ravelin"));
+        QCOMPARE(ShortcutsLeft(), 0);
+        for (const std::string& key : {app::kUserTemplatesKey, app::kUserFoldersKey, app::kProductKey})
+            QVERIFY2(!KeyExists(key), key.c_str());
+        QTRY_VERIFY_WITH_TIMEOUT(Exists(mRecord), 10000);
+        QCOMPARE(ReadFile(mRecord), "-n\n" + mProduct + "ST5UNST.LOG\n");
+
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{withLog ? 1u : 2u});
+        QCOMPARE(boxes[0].caption, std::string("Confirm Uninstall"));
+        QCOMPARE(boxes[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        QCOMPARE(boxes[0].text, std::string("Are you sure you want to uninstall Tarnwick?\n\n"
+                                            "(Before uninstalling, ensure Tarnwick is not currently running)"));
+    }
+
+    // Answered No, or with no product to be found: nothing changes and the final step is not started.
+    void runUninstallChangesNothing_data()
+    {
+        QTest::addColumn<QString>("path"); // what "Path" holds; "<missing>" for no value
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("answered No") << "<product>" << true;
+        QTest::newRow("Path missing") << "<missing>" << false;
+        QTest::newRow("Path without a folder") << "ravelin" << false;
+    }
+
+    void runUninstallChangesNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, asked);
+        Install(StandardLog(), path == QLatin1String("<product>"));
+        WriteFile(mProduct + "notes.txt", "notes");
+        MakeKeysAndShortcuts();
+        if (path != QLatin1String("<product>") && path != QLatin1String("<missing>"))
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", path.toStdString(), app::REG_SZ);
+        const std::vector<std::string> files = Listing(mFs->path());
+        const std::vector<std::string> home = Listing(mEnv->root());
+        platform::MessageBoxSetNextAnswer(platform::IDNO);
+
+        uninstaller::RunUninstall();
+
+        QCOMPARE(Listing(mFs->path()), files);
+        QCOMPARE(Listing(mEnv->root()), home);
+        QVERIFY(KeyExists(app::kUserFoldersKey));
+        QTest::qWait(200);
+        QVERIFY(!Exists(mRecord));
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{1});
+        if (asked) {
+            QCOMPARE(boxes[0].caption, std::string("Confirm Uninstall"));
+        } else {
+            QCOMPARE(boxes[0].text, std::string("Tarnwick or one of it's components was not found.\n\n"
+                                                "Use the 'Add/Remove Programs' from your control panel to uninstall "
+                                                "instead."));
+            QCOMPARE(boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            QCOMPARE(boxes[0].caption, app::ProgramTitle());
+        }
+    }
+};
+
+QTEST_MAIN(SubsTest)
+#include "SubsTest.moc"

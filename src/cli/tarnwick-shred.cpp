@@ -8,12 +8,15 @@
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
+#include "engine/Progress.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/Win32.h"
 
 #include <cstdio>
@@ -23,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kExitShredded = 0;
@@ -30,7 +35,7 @@ constexpr int kExitNotShredded = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--null] PATH...\n"
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--progress] [--null] PATH...\n"
     "       tarnwick-shred [--record TEXT | --builtin N] [--null] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
@@ -43,6 +48,8 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --progress     on a terminal, show the progress inside each big file and the time it still\n"
+    "                 needs on standard error\n"
     "  --verify       read each file's last pass back from the disk and compare it with what was\n"
     "                 written; a file that differs is left and reported (also the VerifyLastPass setting)\n"
     "  --null         end each object's record with a NUL in place of a line break, and print\n"
@@ -65,6 +72,7 @@ struct Options
     bool haveTemplate = false;
     bool keep = false;
     bool verify = false;
+    bool progress = false;
     std::vector<std::string> paths;
     std::string freeSpaceDrive;
     bool nullTerminated = false;
@@ -249,14 +257,6 @@ bool ShredTree(const std::string& path, const Options& options)
     });
 }
 
-// "dir/" would make every look-up follow a link named dir: the object named is the link itself.
-std::string WithoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 bool ParseBuiltin(const char* text, std::string& record)
 {
     const auto& builtins = engine::BuiltInTemplates();
@@ -302,7 +302,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(WithoutTrailingSlashes(arg));
+            options.paths.push_back(platform::WithoutTrailingSlashes(arg));
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {
@@ -314,6 +314,8 @@ int main(int argc, char** argv)
             options.keep = true;
         } else if (arg == "--verify") {
             options.verify = true;
+        } else if (arg == "--progress") {
+            options.progress = true;
         } else if (arg == "--null") {
             options.nullTerminated = true;
         } else if (arg == "--free-space") {
@@ -345,14 +347,20 @@ int main(int argc, char** argv)
         return Usage("no path given");
     // The registry layout and the settings, made and loaded as the program's start does, so that a fresh machine
     // gets its built-in templates.
-    const bool loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+    // They are read in one transaction of the hive, with the default template.
+    bool loaded = false;
+    {
+        const platform::RegistryBatch batch;
+        loaded = app::CreateRegKeys() && app::LoadGlobalsFromRegistry();
+        if (loaded && !options.haveTemplate)
+            options.record = DefaultTemplateRecord();
+    }
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
-        options.record = DefaultTemplateRecord();
         if (options.record.empty()) {
             platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -374,6 +382,22 @@ int main(int argc, char** argv)
         if (app::ShowMsg[6] != 0)
             std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
     });
+    // A line that a big file keeps up to date at every yield, ended once the file is done.
+    bool fileShown = false;
+    std::optional<engine::FileProgressWatch> fileProgress;
+    if (options.progress && ::isatty(STDERR_FILENO))
+        fileProgress.emplace([&fileShown](const engine::FileProgress& file) {
+            if (file.done > 0 && file.done < file.total()) {
+                std::fprintf(stderr, "\r\033[Ktarnwick-shred: %s: %s", ShellQuoted(file.path).c_str(),
+                             engine::ProgressText(file).c_str());
+                fileShown = true;
+            } else if (fileShown && file.done == file.total()) {
+                std::fprintf(stderr, "\r\033[Ktarnwick-shred: %s: %s\n", ShellQuoted(file.path).c_str(),
+                             engine::ProgressText(file).c_str());
+                fileShown = false;
+            }
+            std::fflush(stderr);
+        });
     bool all = true;
     for (const std::string& path : options.paths)
         all = ShredTree(path, options) && all;

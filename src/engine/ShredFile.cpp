@@ -1,6 +1,7 @@
 #include "ShredFile.h"
 
 #include "OverwriteLimitWatch.h"
+#include "Progress.h"
 #include "RandomSource.h"
 #include "ReadBack.h"
 #include "Template.h"
@@ -71,7 +72,9 @@ public:
             if (random)
                 mBuffer.swap(mNext);
             left -= static_cast<int64_t>(chunk);
+            FileProgressWatch::Advance(static_cast<int64_t>(chunk));
             if (Clock::now() - mLastYield >= kYieldInterval) {
+                FileProgressWatch::Show();
                 platform::DoEvents();
                 mLastYield = Clock::now();
             }
@@ -168,6 +171,8 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     if (!folder.AllowOwnerWrite(name))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
+    if (FileProgressWatch::Watching())
+        FileProgressWatch::Begin(folder.PathOf(name), seen.length, std::max<int16_t>(passCount, 0));
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
@@ -204,6 +209,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         if (!platform::CloseHandle(handle))
             return SHRED_FAILED;
     }
+    FileProgressWatch::Done();
     if (!keep && !folder.Delete(ObscureName(folder, name, renameCount)))
         return SHRED_FAILED;
     return SHRED_DONE;

@@ -75,6 +75,9 @@ frmFreeShred::frmFreeShred(QWidget* owner)
     layout->addWidget(lblDrive);
     layout->addLayout(numbers);
     layout->addWidget(lblSpeed);
+    lblTimeLeft = new QLabel(this);
+    lblTimeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
+    layout->addWidget(lblTimeLeft);
     lblTrim = new QLabel(this);
     lblTrim->setObjectName(QStringLiteral("lblTrim"));
     lblTrim->setWordWrap(true);
@@ -120,6 +123,7 @@ void frmFreeShred::CentreOverOwner()
 void frmFreeShred::Begin()
 {
     Form_Load();
+    mStart = std::chrono::steady_clock::now();
     if (mOwner != nullptr) {
         mOwnerWasEnabled = mOwner->isEnabled();
         mOwner->setEnabled(false);
@@ -136,11 +140,27 @@ void frmFreeShred::Begin()
 void frmFreeShred::ShowBytesShredded(double bytes)
 {
     lblBytesShredded->setText(FormatBytes(bytes));
+    mShredded = bytes;
+    ShowTimeLeft();
+}
+
+// The free bytes still to go at the pace of the bytes shredded so far.
+void frmFreeShred::ShowTimeLeft()
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+    if (mShredded <= 0 || seconds <= 0) {
+        lblTimeLeft->clear();
+        return;
+    }
+    const double left = static_cast<double>(mRemaining) * seconds / mShredded;
+    lblTimeLeft->setText(QStringLiteral("About %1 s left").arg(static_cast<qlonglong>(std::ceil(left))));
 }
 
 void frmFreeShred::ShowBytesRemaining(uint64_t bytes)
 {
     lblBytesRemaining->setText(FormatBytes(static_cast<double>(bytes)));
+    mRemaining = bytes;
+    ShowTimeLeft();
 }
 
 bool frmFreeShred::CancelRequested()

@@ -4,6 +4,7 @@
 
 #include "FreeSpace.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,8 @@ public:
     QLabel* lblDrive = nullptr;
     QLabel* lblBytesShredded = nullptr;
     QLabel* lblBytesRemaining = nullptr;
-    QLabel* lblTrim = nullptr; // shown once the run trims the free space
+    QLabel* lblTimeLeft = nullptr; // the estimate from the pace so far
+    QLabel* lblTrim = nullptr;     // shown once the run trims the free space
     QPushButton* cmdCancel = nullptr;
 
 protected:
@@ -52,10 +54,14 @@ private:
     void Form_Load();
     void cmdCancel_Click();
     void CentreOverOwner();
+    void ShowTimeLeft();
 
     QPointer<QWidget> mOwner;
     bool mOwnerWasEnabled = true;
     bool mClosing = false;
+    double mShredded = 0;
+    uint64_t mRemaining = 0;
+    std::chrono::steady_clock::time_point mStart;
 };
 
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and

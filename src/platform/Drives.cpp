@@ -3,6 +3,7 @@
 #include "Drives.h"
 
 #include "Files.h"
+#include "Paths.h"
 #include "Registry.h"
 #include "Win32.h"
 
@@ -181,23 +182,16 @@ char LetterOf(const std::string& rootPathName)
     return 0;
 }
 
-std::string WithoutTrailingSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 // The drive a root text names: a letter, or a drive's root folder itself.
 bool FindDrive(const std::string& rootPathName, DriveInfo& found)
 {
     const char letter = LetterOf(rootPathName);
     if (letter == 0 && (rootPathName.empty() || rootPathName[0] != '/'))
         return false;
-    const std::string folder = WithoutTrailingSlash(rootPathName);
+    const std::string folder = WithoutTrailingSlashes(rootPathName);
     for (const DriveInfo& drive : GetDriveTable()) {
         if (letter != 0 ? drive.letter == letter
-                        : (!drive.root.empty() && WithoutTrailingSlash(drive.root) == folder)) {
+                        : (!drive.root.empty() && WithoutTrailingSlashes(drive.root) == folder)) {
             found = drive;
             return true;
         }
@@ -277,11 +271,6 @@ bool MayUseReservedBlocks()
     if (::syscall(SYS_capget, &header, data) != 0)
         return false;
     return (data[CAP_SYS_RESOURCE / 32].effective & (1u << (CAP_SYS_RESOURCE % 32))) != 0;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include "FolderWalk.h"
+#include "Paths.h"
 
 #include <cerrno>
 #include <chrono>
@@ -35,15 +36,6 @@ FileKind KindOf(mode_t mode)
     if (S_ISLNK(mode))
         return FileKind::Symlink;
     return FileKind::Special;
-}
-
-// A trailing "/" makes the system follow a link named by the last part; the object named is the link itself.
-std::string WithoutTrailingSlashes(const std::string& path)
-{
-    size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/')
-        --end;
-    return path.substr(0, end);
 }
 
 void SyncFolder(const std::string& folder)

@@ -1,5 +1,7 @@
 #include "FolderWalk.h"
 
+#include "Paths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -157,10 +159,7 @@ FolderHandle FolderHandle::OpenChosen(const std::string& path, const FileIdentit
     int fd = -1;
     if (path.size() < PATH_MAX) {
         // "dir/" would follow a link named dir: the text is handed over without its trailing slashes.
-        std::string text = path;
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
-        fd = OpenFolderAt(AT_FDCWD, text.c_str(), O_NOFOLLOW);
+        fd = OpenFolderAt(AT_FDCWD, WithoutTrailingSlashes(path).c_str(), O_NOFOLLOW);
     } else {
         fd = OpenByNames(parts, absolute, parts.size(), false);
     }
@@ -410,7 +409,7 @@ std::string FolderHandle::PathOf(const std::string& name) const
 {
     if (mPath.empty() || mPath == ".")
         return name;
-    return mPath.back() == '/' ? mPath + name : mPath + "/" + name;
+    return JoinPath(mPath, name);
 }
 
 void SetFolderOpenHook(std::function<void(const FolderHandle& parent, const std::string& name)> hook)

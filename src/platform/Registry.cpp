@@ -1,6 +1,7 @@
-// The registry hive: one SQLite database whose two tables hold the keys and their values. Each call opens the
-// database, does its work in one transaction and closes it again, so a handle is only a remembered key path and
-// every call sees what other programs have written. Names compare without regard to ASCII case.
+// The registry hive: one SQLite database whose two tables hold the keys and their values. The process keeps one
+// connection to it for its life (a child of fork() opens its own); each call is one transaction on it, so a handle
+// is only a remembered key path and every call sees what other programs have written. Names compare without regard
+// to ASCII case.
 #include "Registry.h"
 
 #include "Files.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -212,8 +214,8 @@ void Exec(sqlite3* db, const char* sql)
         throw SqlFailure{rc, sqlite3_system_errno(db)};
 }
 
-// One connection to the hive for the length of one call: nothing is held open between calls, so a child
-// process or another program always finds the hive closed.
+// A connection to the hive. Between calls it holds no transaction, so other programs read and write the hive as
+// they please.
 class Hive
 {
 public:
@@ -227,6 +229,15 @@ public:
     // database is set aside and a new hive started in its place.
     long Open(bool write);
     sqlite3* db() const { return mDb; }
+    const std::string& path() const { return mPath; }
+    // Whether the connection may write (the hive could be written when it was opened).
+    bool canWrite() const { return mCanWrite; }
+    // Whether the file at the hive's path is still the one this connection opened.
+    bool StillThere() const
+    {
+        struct stat st = {};
+        return ::stat(mPath.c_str(), &st) == 0 && st.st_dev == mDevice && st.st_ino == mInode;
+    }
 
 private:
     long OpenOnce(bool write, bool& broken);
@@ -241,6 +252,7 @@ private:
     sqlite3* mDb = nullptr;
     dev_t mDevice = 0;
     ino_t mInode = 0;
+    bool mCanWrite = false;
 };
 
 long Hive::Open(bool write)
@@ -289,6 +301,7 @@ long Hive::OpenOnce(bool write, bool& broken)
     // A hive that may not be written is still read. Reading a WAL database needs its shared-memory file; where
     // that cannot be made beside it, the file is read as it stands (immutable).
     const bool canWrite = Writable(folder) && Writable(mPath);
+    mCanWrite = canWrite;
     const int flags = (canWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_URI |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     int rc = sqlite3_open_v2(FileUri(mPath, "cache=private").c_str(), &mDb, flags, nullptr);
@@ -316,9 +329,9 @@ long Hive::OpenOnce(bool write, bool& broken)
         }
         if (!canWrite)
             return tables == 2 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-        // The log is synced at each checkpoint rather than at each commit. The last connection to close
-        // checkpoints, so a call's change is on the disk when it returns unless another program holds the hive
-        // open meanwhile; a power cut then loses at most the latest changes and never damages the hive.
+        // The log is synced at each checkpoint rather than at each commit. Every write ends with a checkpoint, so
+        // its change is on the disk when the call returns unless another program uses the hive meanwhile; a power
+        // cut then loses at most the latest changes and never damages the hive.
         Exec(mDb, "PRAGMA synchronous = NORMAL");
         // A value replaced or deleted (an old password check value, say) does not linger in the file's free pages.
         Exec(mDb, "PRAGMA secure_delete = ON");
@@ -409,35 +422,160 @@ bool HiveWritable()
     return Writable(folder);
 }
 
-// Runs one call's work in one transaction, retrying while other programs hold the hive. The body answers the
-// call's Win32 code; the transaction is committed only when that is ERROR_SUCCESS.
-template <typename Body>
-long InTransaction(bool write, Body&& body)
+// The process's one connection, opened at its first use and kept until the process ends. It is opened anew when
+// the hive's path names another file than the one it opened (another hive given, the file set aside or replaced),
+// when a write needs it and it was opened without write access, and in a child of fork(), which never uses its
+// parent's connection.
+class Connection
 {
-    if (write && !HiveWritable())
-        return ERROR_ACCESS_DENIED;
-    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
-    for (;;) {
-        try {
+public:
+    ~Connection() { Drop(); }
+
+    // The connection for a call, opened or checked as needed; its Win32 error when the hive cannot be opened.
+    long Get(bool write, sqlite3*& db)
+    {
+        if (mHive != nullptr && mPid != ::getpid()) {
+            // The parent's connection: closed without a word to the hive, whose locks are the parent's.
+            mInTransaction = false;
+            mHive.reset();
+        }
+        if (mHive != nullptr && !(mBatch > 0 && mCheckedInBatch)) {
+            if (mHive->path() != RegistryHivePath() || !mHive->StillThere() || (write && !mHive->canWrite()))
+                Drop();
+            mCheckedInBatch = mBatch > 0;
+        }
+        if (mHive == nullptr) {
             auto hive = std::make_unique<Hive>();
             const long opened = hive->Open(write);
             if (opened != ERROR_SUCCESS)
                 return opened;
-            Exec(hive->db(), write ? "BEGIN IMMEDIATE" : "BEGIN");
+            mHive = std::move(hive);
+            mPid = ::getpid();
+            mCheckedInBatch = mBatch > 0;
+        }
+        db = mHive->db();
+        return ERROR_SUCCESS;
+    }
+
+    // Forgets the connection after a failure that may have left it unusable.
+    void Drop()
+    {
+        if (mHive != nullptr && mInTransaction)
+            sqlite3_exec(mHive->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        mInTransaction = false;
+        mHive.reset();
+    }
+
+    // While a batch lasts, reads share one read transaction, begun at the first of them.
+    void BeginBatch()
+    {
+        if (mBatch++ == 0) {
+            mCheckedInBatch = false;
+            mWritable.reset();
+        }
+    }
+    void EndBatch()
+    {
+        if (--mBatch == 0) {
+            EndReads();
+            mWritable.reset();
+        }
+    }
+    bool InBatch() const { return mBatch > 0; }
+    bool ReadsOpen() const { return mInTransaction; }
+    void ReadsBegun() { mInTransaction = true; }
+    // Ends the batch's read transaction, before a write or at the batch's end.
+    void EndReads()
+    {
+        if (mInTransaction && mHive != nullptr && mPid == ::getpid())
+            sqlite3_exec(mHive->db(), "COMMIT", nullptr, nullptr, nullptr);
+        mInTransaction = false;
+    }
+
+    // Whether the hive may be written; asked once a batch.
+    bool Writable()
+    {
+        if (mBatch == 0)
+            return HiveWritable();
+        if (!mWritable)
+            mWritable = HiveWritable();
+        return *mWritable;
+    }
+
+private:
+    std::unique_ptr<Hive> mHive;
+    pid_t mPid = 0;
+    int mBatch = 0;
+    bool mCheckedInBatch = false;
+    bool mInTransaction = false;
+    std::optional<bool> mWritable;
+};
+
+std::recursive_mutex gConnectionLock;
+
+Connection& TheConnection()
+{
+    static Connection connection;
+    return connection;
+}
+
+bool HiveWritableNow()
+{
+    const std::lock_guard<std::recursive_mutex> lock(gConnectionLock);
+    return TheConnection().Writable();
+}
+
+// Runs one call's work in one transaction, retrying while other programs hold the hive. The body answers the
+// call's Win32 code; the transaction is committed only when that is ERROR_SUCCESS. Within a batch a read runs in
+// the batch's read transaction.
+template <typename Body>
+long InTransaction(bool write, Body&& body)
+{
+    const std::lock_guard<std::recursive_mutex> lock(gConnectionLock);
+    Connection& connection = TheConnection();
+    if (write && !connection.Writable())
+        return ERROR_ACCESS_DENIED;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    for (;;) {
+        try {
+            if (write)
+                connection.EndReads();
+            sqlite3* db = nullptr;
+            const long opened = connection.Get(write, db);
+            if (opened != ERROR_SUCCESS)
+                return opened;
+            if (!write && connection.InBatch()) {
+                if (!connection.ReadsOpen()) {
+                    Exec(db, "BEGIN");
+                    connection.ReadsBegun();
+                }
+                return body(db);
+            }
+            Exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
             long result = ERROR_SUCCESS;
             try {
-                result = body(hive->db());
-                Exec(hive->db(), result == ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
+                result = body(db);
+                Exec(db, result == ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
             } catch (...) {
-                sqlite3_exec(hive->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
+            }
+            if (write && result == ERROR_SUCCESS) {
+                // The change goes into the hive file at once and the log is emptied, so that a replaced value (an
+                // old password check value) is left neither in the log nor, with secure_delete, in the file. This
+                // never waits: while another program uses the hive, a later write finishes it.
+                sqlite3_busy_timeout(db, 0);
+                sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+                sqlite3_busy_timeout(db, kBusyTimeoutMs);
             }
             return result;
         } catch (const SqlFailure& failure) {
+            connection.Drop();
             if (!IsBusy(failure.code) || std::chrono::steady_clock::now() > giveUp)
                 return Win32CodeOf(failure);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } catch (const std::bad_alloc&) {
+            connection.Drop();
             return ERROR_NOT_ENOUGH_MEMORY;
         }
     }
@@ -546,6 +684,24 @@ bool RegistryHiveWritable()
     return HiveWritable();
 }
 
+void CloseRegistryHive()
+{
+    const std::lock_guard<std::recursive_mutex> lock(gConnectionLock);
+    TheConnection().Drop();
+}
+
+RegistryBatch::RegistryBatch()
+{
+    const std::lock_guard<std::recursive_mutex> lock(gConnectionLock);
+    TheConnection().BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch()
+{
+    const std::lock_guard<std::recursive_mutex> lock(gConnectionLock);
+    TheConnection().EndBatch();
+}
+
 std::string TakeSetAsideHive()
 {
     const std::lock_guard<std::mutex> lock(gSetAsideLock);
@@ -565,7 +721,7 @@ long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t /*options*/, u
             return ERROR_INVALID_HANDLE;
         // A hive that may not be written is still read: the key opens with the rights that are left, and a write
         // through it is refused.
-        if ((access & kWriteRights) != 0 && !HiveWritable())
+        if ((access & kWriteRights) != 0 && !HiveWritableNow())
             access &= ~kWriteRights;
         const std::vector<std::string> names = KeyNames(subKey);
         std::string stored;

@@ -1,5 +1,6 @@
 // The registry: one hive, a SQLite database, with the Win32 calls and result codes the program uses.
-// Every call is its own transaction and sees the hive as it is now; several programs can use it at once.
+// Every call is its own transaction and sees the hive as it is now; several programs can use it at once. The
+// process keeps one connection to the hive.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,22 @@ bool RegistryHiveWritable();
 // Where a hive that was no database has been moved aside since the last call ("<hive>.broken-YYYYMMDD-HHMMSS"),
 // forgotten once told; empty when none was.
 std::string TakeSetAsideHive();
+
+// Closes the process's connection to the hive (so that its filesystem can be unmounted or made read-only); the
+// next call opens it again. Not within a batch.
+void CloseRegistryHive();
+
+// While one lives, the calls that only read share one read transaction: together they see one state of the hive
+// and cost one transaction (the settings read at start-up). A write ends that transaction and runs in its own; the
+// reads after it begin a new one. The hive's file and whether it may be written are looked at once a batch.
+class RegistryBatch
+{
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+};
 
 long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t options, uint32_t access, HKEY* result);
 long RegCreateKeyExA(HKEY root, const std::string& subKey, uint32_t reserved, const char* keyClass, uint32_t options,

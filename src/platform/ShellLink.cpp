@@ -1,5 +1,7 @@
 #include "ShellLink.h"
 
+#include "Paths.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -316,8 +318,7 @@ std::string DesktopFolder()
                 value += line[at];
             }
         }
-        while (value.size() > 1 && value.back() == '/')
-            value.pop_back();
+        value = WithoutTrailingSlashes(value);
         if (closed && !value.empty())
             desktop = value;
     }

@@ -2,7 +2,9 @@
 
 #include "Drives.h"
 #include "Files.h"
+#include "Paths.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -18,9 +20,38 @@ std::string Environment(const char* name)
     return value != nullptr ? value : "";
 }
 
-std::string Join(const std::string& folder, const std::string& name)
+// A trash folder's path as the text names it; empty when a relative one cannot be made absolute.
+std::string AbsoluteOrNothing(const std::string& path)
 {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+    std::string absolute;
+    return AbsolutePath(path, absolute) ? absolute : std::string();
+}
+
+// The folder the system reaches for a path: links and ".." resolved by the system; empty when it is not there.
+std::string SystemPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+// An absolute path with ".." parts as the system resolves it: the part up to the last ".." is asked of the system
+// (a link before ".." leads where the link leads), the rest stays as text. Empty when that part does not exist.
+std::string ResolvedDotDots(const std::string& full)
+{
+    size_t cut = std::string::npos;
+    for (size_t at = full.find("/.."); at != std::string::npos; at = full.find("/..", at + 1)) {
+        if (at + 3 == full.size() || full[at + 3] == '/')
+            cut = at + 3;
+    }
+    const std::string resolved = cut == std::string::npos ? std::string() : SystemPath(full.substr(0, cut));
+    if (resolved.empty() || cut == full.size())
+        return resolved;
+    return JoinPath(resolved, full.substr(cut + 1));
+}
+
+bool AtOrUnder(const std::string& path, const std::string& folder)
+{
+    return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
 }
 
 // The device of the path, or of its nearest existing parent.
@@ -39,61 +70,35 @@ bool DeviceOf(std::string path, dev_t& device)
     return false;
 }
 
-void ListBelow(const std::string& folder, std::vector<TrashEntry>& entries)
+// Everything below an open folder, by handles: a folder swapped for a link or another folder meanwhile is left out.
+void ListBelow(const FolderHandle& folder, std::vector<TrashEntry>& entries)
 {
-    FolderListing listing(folder);
-    std::string name;
     std::vector<std::string> names;
-    while (listing.Next(name)) {
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    for (const std::string& entryName : names) {
-        const std::string path = Join(folder, entryName);
-        const bool isFolder = LStatA(path).kind == FileKind::Directory;
-        entries.push_back({path, isFolder, {}});
-        if (isFolder)
-            ListBelow(path, entries);
+    int err = 0;
+    (void)folder.Names(names, err);
+    const FileIdentity self = IdentityOf(folder.Stat());
+    for (const std::string& name : names) {
+        const FileInfo info = folder.Stat(name);
+        if (info.kind == FileKind::Missing)
+            continue;
+        const bool isFolder = info.kind == FileKind::Directory;
+        entries.push_back({folder.PathOf(name), isFolder, {}, {IdentityOf(info), self}});
+        if (isFolder) {
+            const FolderHandle inner = folder.OpenFolder(name, IdentityOf(info));
+            if (inner.valid())
+                ListBelow(inner, entries);
+        }
     }
 }
 
 } // namespace
 
-std::string AbsolutePath(const std::string& path)
-{
-    std::string full = path;
-    if (full.empty() || full[0] != '/') {
-        char buffer[4096];
-        const std::string cwd = ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
-        full = cwd + "/" + full;
-    }
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= full.size()) {
-        const size_t slash = full.find('/', start);
-        const std::string part = full.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    std::string result;
-    for (const std::string& part : parts)
-        result += "/" + part;
-    return result.empty() ? "/" : result;
-}
-
 std::string HomeTrashFolder()
 {
     std::string data = Environment("XDG_DATA_HOME");
     if (data.empty() || data[0] != '/')
-        data = Join(Environment("HOME"), ".local/share");
-    return AbsolutePath(Join(data, "Trash"));
+        data = JoinPath(Environment("HOME"), ".local/share");
+    return AbsoluteOrNothing(JoinPath(data, "Trash"));
 }
 
 std::vector<std::string> TrashFoldersOfDrive(char letter)
@@ -107,17 +112,20 @@ std::vector<std::string> TrashFoldersOfDrive(char letter)
     if (DeviceOf(root, rootDevice) && DeviceOf(HomeTrashFolder(), homeTrashDevice) && rootDevice == homeTrashDevice)
         folders.push_back(HomeTrashFolder());
     const std::string uid = std::to_string(::getuid());
-    const std::string shared = Join(root, ".Trash");
+    const std::string shared = JoinPath(root, ".Trash");
     struct stat st = {};
     if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0)
-        folders.push_back(AbsolutePath(Join(shared, uid)));
-    folders.push_back(AbsolutePath(Join(root, ".Trash-" + uid)));
+        folders.push_back(AbsoluteOrNothing(JoinPath(shared, uid)));
+    folders.push_back(AbsoluteOrNothing(JoinPath(root, ".Trash-" + uid)));
+    std::erase(folders, std::string());
     return folders;
 }
 
 std::vector<std::string> AllTrashFolders()
 {
-    std::vector<std::string> folders = {HomeTrashFolder()};
+    std::vector<std::string> folders;
+    if (const std::string home = HomeTrashFolder(); !home.empty())
+        folders.push_back(home);
     for (const DriveInfo& drive : GetDriveTable()) {
         for (const std::string& folder : TrashFoldersOfDrive(drive.letter)) {
             bool known = false;
@@ -137,9 +145,22 @@ bool IsInsideTrash(const std::string& path)
 
 bool IsInsideTrash(const std::string& path, const std::vector<std::string>& trashFolders)
 {
-    const std::string full = AbsolutePath(path);
+    std::string full;
+    if (!AbsolutePath(path, full))
+        return false; // a relative path without a working folder names nothing
+    if (!HasDotDotPart(full)) {
+        for (const std::string& trash : trashFolders) {
+            if (AtOrUnder(full, trash))
+                return true;
+        }
+        return false;
+    }
+    // Only the system knows where ".." leads; a path whose folder is not there names nothing in the Trash.
+    const std::string resolved = ResolvedDotDots(full);
+    if (resolved.empty())
+        return false;
     for (const std::string& trash : trashFolders) {
-        if (full == trash || full.compare(0, trash.size() + 1, trash + "/") == 0)
+        if (AtOrUnder(resolved, trash) || AtOrUnder(resolved, SystemPath(trash)))
             return true;
     }
     return false;
@@ -149,14 +170,18 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
 {
     std::vector<TrashEntry> entries;
     // A trash folder that is a link is not the user's trash: nothing in it is listed.
-    if (LStatA(trashFolder).kind != FileKind::Directory)
+    const FolderHandle trash = FolderHandle::OpenChosen(trashFolder);
+    if (!trash.valid())
         return entries;
     for (const char* part : {"files", "info", "expunged"}) {
-        const std::string folder = Join(trashFolder, part);
-        if (LStatA(folder).kind == FileKind::Directory)
+        const FileInfo info = trash.Stat(part);
+        if (info.kind != FileKind::Directory)
+            continue;
+        const FolderHandle folder = trash.OpenFolder(part, IdentityOf(info));
+        if (folder.valid())
             ListBelow(folder, entries);
     }
-    const std::string infoFolder = Join(trashFolder, "info") + "/";
+    const std::string infoFolder = JoinPath(trashFolder, "info") + "/";
     const std::string suffix = ".trashinfo";
     for (TrashEntry& entry : entries) {
         const std::string& path = entry.path;
@@ -165,12 +190,11 @@ std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder)
             continue;
         const std::string name = path.substr(infoFolder.size(), path.size() - infoFolder.size() - suffix.size());
         if (!name.empty() && name.find('/') == std::string::npos)
-            entry.item = Join(Join(trashFolder, "files"), name);
+            entry.item = JoinPath(JoinPath(trashFolder, "files"), name);
     }
-    const std::string sizes = Join(trashFolder, "directorysizes");
-    const FileInfo info = LStatA(sizes);
+    const FileInfo info = trash.Stat("directorysizes");
     if (info.kind != FileKind::Missing && info.kind != FileKind::Refused)
-        entries.push_back({sizes, false, {}});
+        entries.push_back({trash.PathOf("directorysizes"), false, {}, {IdentityOf(info), IdentityOf(trash.Stat())}});
     return entries;
 }
 

@@ -3,6 +3,8 @@
 // come from. Nothing here follows a link.
 #pragma once
 
+#include "FolderWalk.h"
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,8 @@ std::vector<std::string> TrashFoldersOfDrive(char letter);
 std::vector<std::string> AllTrashFolders();
 
 // True when the path is one of the user's trash folders or lies inside one. The path is made absolute against the
-// working folder without resolving links, and compared as text after removing "." and empty parts.
+// working folder (AbsolutePath) and compared as text; where it has ".." parts, as the system resolves them. A
+// relative path without a working folder is in no trash.
 bool IsInsideTrash(const std::string& path);
 // The same against trash folders looked up before (AllTrashFolders), for many paths at once.
 bool IsInsideTrash(const std::string& path, const std::vector<std::string>& trashFolders);
@@ -28,8 +31,9 @@ bool IsInsideTrash(const std::string& path, const std::vector<std::string>& tras
 struct TrashEntry
 {
     std::string path;
-    bool folder = false; // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
-    std::string item;    // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
+    bool folder = false;        // a real folder (a trashed folder, or files/, info/ ... themselves are never listed)
+    std::string item;           // for info/NAME.trashinfo, the trashed item it describes (files/NAME); else empty
+    ListedIdentity listed = {}; // the entry and its folder as they were listed
 };
 
 // What a trash folder holds, for shredding: everything under its files/, info/ and expunged/ folders, contents
@@ -38,8 +42,5 @@ struct TrashEntry
 // item in the Trash without its origin, and trash clients would disagree about it.
 // A missing trash folder holds nothing.
 std::vector<TrashEntry> ListTrashEntries(const std::string& trashFolder);
-
-// The path made absolute against the working folder, "." and empty parts removed, ".." resolved as text.
-std::string AbsolutePath(const std::string& path);
 
 } // namespace platform

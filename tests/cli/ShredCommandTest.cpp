@@ -1,4 +1,7 @@
+#include "support/AdversarialTree.h"
 #include "support/TestSupport.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,33 @@ TEST(ShredCommandTest, UsageErrors)
         EXPECT_NE(result.err.find("Usage: tarnwick-shred"), std::string::npos);
         EXPECT_EQ(result.out, "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tree that tries every way out of the chosen folder: nothing outside changes, what cannot be shredded is told
+// as an error, everything else is gone.
+TEST(ShredCommandTest, AdversarialTreeChangesNothingOutside)
+{
+    testsupport::TempDir dir;
+    const testsupport::AdversarialTree tree = testsupport::BuildAdversarialTree(dir.path());
+    ASSERT_GT(tree.deepest.size(), size_t{4096});
+    const auto result = Shred({"--builtin", "3", tree.chosen});
+    EXPECT_EQ(result.exitCode, 1) << "the FIFO, the socket and the file with a second name stay";
+    EXPECT_EQ(testsupport::Record(tree.outside), tree.before);
+    EXPECT_NE(result.out.find("ERROR!\t" + tree.hardLinked + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("has other names (hard links)"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("SHREDDED\t" + tree.deepest + "/deep-file\n"), std::string::npos);
+    EXPECT_FALSE(Exists(tree.deepest + "/deep-file"));
+    EXPECT_FALSE(Exists(tree.chosen + "/to-root"));
+    EXPECT_FALSE(Exists(tree.chosen + "/sub"));
+    const auto left = testsupport::Record(tree.chosen);
+    std::vector<std::string> names;
+    for (const auto& [name, what] : left)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"hard", "pipe", "socket"}));
 }
 
 } // namespace

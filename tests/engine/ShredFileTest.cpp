@@ -404,3 +404,46 @@ INSTANTIATE_TEST_SUITE_P(StandIns, SwappedFolderTest, ::testing::Values(true, fa
                          });
 
 } // namespace
+
+namespace {
+
+// Makes folders of 200-byte names below `top` until the path passes `length` bytes, by handles (the system takes no
+// such path in one piece); returns the deepest folder's path.
+std::string MakeDeepTree(const std::string& top, size_t length)
+{
+    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string name(200, 'd');
+    std::string path = top;
+    while (folder >= 0 && path.size() < length) {
+        if (::mkdirat(folder, name.c_str(), 0700) != 0)
+            break;
+        const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = inner;
+        path += "/" + name;
+    }
+    if (folder >= 0) {
+        const int file = ::openat(folder, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        (void)!::write(file, "deep", 4);
+        ::close(file);
+        ::close(folder);
+    }
+    return path;
+}
+
+TEST_F(ShredFileTest, PathsLongerThanTheSystemTakesAreShreddedAndTooLongNamesToldAsSuch)
+{
+    const std::string deepest = MakeDeepTree(Path(""), 4300);
+    ASSERT_GT(deepest.size(), size_t{4096});
+    EXPECT_EQ(platform::LStatA(deepest + "/f").length, 4);
+    EXPECT_EQ(engine::ShredFile(deepest + "/f", Builtin(3)), engine::SHRED_DONE);
+    EXPECT_EQ(engine::RemoveFolder(deepest), engine::FOLDER_REMOVED);
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+
+    // A name longer than any the filesystem takes: not "access refused", but too long, and said so.
+    EXPECT_EQ(engine::ShredFile(Path(std::string(300, 'n')), Builtin(1)), engine::SHRED_FAILED);
+    ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("too long for the system"), std::string::npos);
+}
+
+} // namespace

@@ -315,6 +315,114 @@ TEST(RegistryTest, HiveThatCannotBeWrittenReadsWhatItHoldsAndRefusesWrites)
     RegCloseKey(key);
 }
 
+// How many of this process's descriptors name the file.
+int OpenDescriptors(const std::string& path)
+{
+    int count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    while (const dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)) == path)
+            ++count;
+    }
+    if (dir != nullptr)
+        ::closedir(dir);
+    return count;
+}
+
+// The process opens the hive once and keeps it: many calls, one descriptor. The kept connection still sees what
+// other programs write, a child of fork() works on a connection of its own, and a hive replaced under the same
+// name is the one the next call reads.
+TEST(RegistryTest, OneConnectionForTheProcessThatSeesTheHiveAsItIs)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\Tarnwick");
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(SetText(key, "Value" + std::to_string(i), std::to_string(i)), ERROR_SUCCESS);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(Read(key, "Value" + std::to_string(i)), std::to_string(i) + '\0');
+    EXPECT_EQ(OpenDescriptors(env.hive()), 1);
+
+    Sql(env.hive(), "UPDATE reg_values SET data = CAST('other' AS BLOB) WHERE name = 'Value1'");
+    EXPECT_EQ(Read(key, "Value1"), "other");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool ok = Read(key, "Value2") == std::string("2\0", 2) && SetText(key, "Child", "wrote") == 0 &&
+                        Read(key, "Child") == std::string("wrote\0", 6);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(key, "Child"), std::string("wrote\0", 6));
+    EXPECT_EQ(Read(key, "Value3"), std::string("3\0", 2)) << "the parent's connection after the child's";
+
+    // Another hive moved in under the name: the next call opens it.
+    const std::string other = env / "other.sqlite3";
+    ASSERT_EQ(::setenv("TARNWICK_REGISTRY", other.c_str(), 1), 0);
+    HKEY otherKey = Create("SOFTWARE\Tarnwick");
+    ASSERT_EQ(SetText(otherKey, "Value1", "moved in"), ERROR_SUCCESS);
+    RegCloseKey(otherKey);
+    CloseRegistryHive();
+    ASSERT_EQ(::setenv("TARNWICK_REGISTRY", env.hive().c_str(), 1), 0);
+    EXPECT_EQ(Read(key, "Value1"), "other");
+    ASSERT_EQ(::rename(other.c_str(), env.hive().c_str()), 0);
+    ::unlink((env.hive() + "-wal").c_str());
+    ::unlink((env.hive() + "-shm").c_str());
+    EXPECT_EQ(Read(key, "Value1"), std::string("moved in\0", 9));
+    RegCloseKey(key);
+}
+
+// Within a batch the reads see one state of the hive; a write of its own is seen at once, and after the batch the
+// hive is read as it is again.
+TEST(RegistryTest, ReadsOfABatchShareOneTransaction)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\Tarnwick");
+    ASSERT_EQ(SetText(key, "Seen", "before"), ERROR_SUCCESS);
+    {
+        const RegistryBatch batch;
+        EXPECT_EQ(Read(key, "Seen"), std::string("before\0", 7));
+        Sql(env.hive(), "UPDATE reg_values SET data = CAST('after' AS BLOB) WHERE name = 'Seen'");
+        EXPECT_EQ(Read(key, "Seen"), std::string("before\0", 7)) << "one state for the whole batch";
+        ASSERT_EQ(SetText(key, "Own", "written"), ERROR_SUCCESS);
+        EXPECT_EQ(Read(key, "Own"), std::string("written\0", 8));
+        EXPECT_EQ(Read(key, "Seen"), "after") << "a write ends the batch's transaction";
+    }
+    EXPECT_EQ(Sql(env.hive(), "SELECT CAST(data AS TEXT) FROM reg_values WHERE name = 'Own'"), "written\n");
+    Sql(env.hive(), "UPDATE reg_values SET data = CAST('later' AS BLOB) WHERE name = 'Seen'");
+    EXPECT_EQ(Read(key, "Seen"), "later");
+    RegCloseKey(key);
+}
+
+// A replaced or deleted value leaves no copy of its bytes in the hive's files: an old password check value must
+// not be readable from the disk once the new one is stored.
+TEST(RegistryTest, ReplacedAndDeletedValuesLeaveNoBytesBehind)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\Tarnwick");
+    const std::string old = "OLD-PASSWORD-CHECK-VALUE-7f3a9c";
+    ASSERT_EQ(SetText(key, "Password", old), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Doomed", old + "-doomed"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Password", "new"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    HKEY doomed = Create("SOFTWARE\Tarnwick\Gone");
+    ASSERT_EQ(SetText(doomed, "Doomed", old + "-doomed"), ERROR_SUCCESS);
+    RegCloseKey(doomed);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\Tarnwick\Gone"), ERROR_SUCCESS);
+    key = Create("SOFTWARE\Tarnwick");
+    ASSERT_EQ(SetText(key, "Doomed", "x"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    for (const std::string& file : {env.hive(), env.hive() + "-wal"}) {
+        const std::string bytes = ::access(file.c_str(), F_OK) == 0 ? testsupport::ReadFile(file) : std::string();
+        EXPECT_EQ(bytes.find("OLD-PASSWORD-CHECK"), std::string::npos) << file;
+    }
+}
+
 TEST(RegistryTest, BrokenHiveIsSetAsideAndAFreshOneStarted)
 {
     IsolatedEnvironment env;

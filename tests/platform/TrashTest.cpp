@@ -45,6 +45,12 @@ TEST_F(TrashTest, PathsInsideAnyTrashFolderAreRecognised)
     const std::string home = platform::HomeTrashFolder();
     EXPECT_EQ(home, mEnv / "data/Trash");
     const std::string driveTrash = DriveD() + "/.Trash-" + Uid();
+    MakeFolder(home);
+    MakeFolder(home + "/files");
+    MakeFolder(DriveD() + "/sub");
+    // ".." after a link leads where the link leads, not where the text says.
+    ASSERT_EQ(::symlink((home + "/files").c_str(), (DriveD() + "/to-trash-files").c_str()), 0);
+    ASSERT_EQ(::symlink((DriveD() + "/sub").c_str(), (home + "/files/out").c_str()), 0);
     const std::vector<std::pair<std::string, bool>> cases = {
         {home, true},
         {home + "/files/report.txt", true},
@@ -55,6 +61,10 @@ TEST_F(TrashTest, PathsInsideAnyTrashFolderAreRecognised)
         {DriveD() + "/.Trash-" + Uid() + "0/files/a", false},
         {DriveD() + "/.Trash/" + Uid() + "/files/a", false}, // no shared .Trash folder on D
         {DriveD() + "/notes.txt", false},
+        {home + "/../notes.txt", false},
+        {DriveD() + "/to-trash-files/../info/x", true},
+        {home + "/files/out/../notes.txt", false},
+        {home + "/missing/../files/x", false}, // names nothing
     };
     for (const auto& [path, inside] : cases)
         EXPECT_EQ(platform::IsInsideTrash(path), inside) << path;

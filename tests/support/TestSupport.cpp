@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/Registry.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +77,8 @@ IsolatedEnvironment::IsolatedEnvironment(const std::string& drives)
 
 IsolatedEnvironment::~IsolatedEnvironment()
 {
+    // The process keeps its hive open; the next environment's calls open its own.
+    platform::CloseRegistryHive();
     for (const auto& [name, value] : mSaved) {
         if (value == kUnset)
             ::unsetenv(name.c_str());

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QTest>
+#include <QWidget>
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -313,9 +315,22 @@ private slots:
         MakeKeysAndShortcuts();
         QCOMPARE(ShortcutsLeft(), 6);
         platform::MessageBoxSetNextAnswer(platform::IDYES);
+        // The boxes that come after the confirmation see the uninstaller's window up while the work runs.
+        QStringList windows;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord&) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible())
+                    windows << widget->windowTitle();
+            }
+            return platform::IDOK;
+        });
 
         uninstaller::RunUninstall();
+        platform::SetMessageBoxHandler({});
 
+        if (!withLog)
+            QCOMPARE(windows, QStringList{QStringLiteral("Uninstalling Tarnwick")});
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QCOMPARE(Exists(mProduct + "notes.txt"), !withLog);
         QVERIFY(Exists(mProduct + "ravelin"));
         QCOMPARE(ShortcutsLeft(), 0);

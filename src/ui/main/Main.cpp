@@ -8,10 +8,13 @@
 #include "engine/FreeSpace.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/Win32.h"
 #include "ui/login/frmLogin.h"
 #include "ui/messages/frmMessage.h"
+
+#include <optional>
 
 #include <QDateTime>
 
@@ -104,9 +107,13 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
         if (app::IsWindowsNT)
             app::FindUserProfile();
 
+        // The settings are read in one transaction of the hive.
+        std::optional<platform::RegistryBatch> batch(std::in_place);
         if (!app::CreateRegKeys())
             return nullptr;
-        if (!app::LoadGlobalsFromRegistry()) {
+        const bool loaded = app::LoadGlobalsFromRegistry();
+        batch.reset();
+        if (!loaded) {
             platform::MessageBoxA("Couldn't Load/Set Registry Options!", app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
             return nullptr;

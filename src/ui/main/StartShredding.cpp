@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
+#include "engine/Progress.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "engine/frmFreeShred.h"
@@ -196,6 +197,24 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
+            // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
+            // the rows' count comes back once it is done.
+            int current = 0;
+            bool showingFile = false;
+            const engine::FileProgressWatch fileProgress([&](const engine::FileProgress& file) {
+                if (file.done > 0 && file.done < file.total()) {
+                    ProgressBar1->setRange(0, 1000);
+                    ProgressBar1->setValue(static_cast<int>(file.done * 1000 / file.total()));
+                    ProgressBar1->setFormat(QString::fromStdString(engine::ProgressText(file)));
+                    ProgressBar1->setTextVisible(true);
+                    showingFile = true;
+                } else if (showingFile && file.done == file.total()) {
+                    ProgressBar1->setTextVisible(false);
+                    ProgressBar1->setRange(0, total);
+                    ProgressBar1->setValue(current);
+                    showingFile = false;
+                }
+            });
             ListPaintGate paintGate(lvwShred);
             PaintInterval progressGate;
             const platform::BeforeYield beforeYield([&done, &paintGate] {
@@ -203,6 +222,7 @@ bool frmMain::StartShredding()
                     done.Flush();
             });
             for (int j = 1; j <= total; ++j) {
+                current = j;
                 if (AbortRequested) {
                     AbortRequested = false;
                     done.Flush();

@@ -15,6 +15,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/Trash.h"
 #include "platform/Win32.h"
@@ -79,14 +80,20 @@ const char* RefusalOf(const std::string& path, const std::vector<std::string>& t
     return nullptr;
 }
 
-// True for the root folder of any drive of the table.
+// True for the root folder of any drive of the table, however the path names it ("/mnt/usb/sub/.." too): the same
+// folder on the same filesystem. A link to a root is a link, not the root.
 bool IsDriveRoot(const std::string& path)
 {
     if (path.empty())
         return false;
-    const std::string full = platform::AbsolutePath(path);
+    const platform::FileInfo folder = platform::LStatA(path);
+    if (folder.kind != platform::FileKind::Directory)
+        return false;
     for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
-        if (!drive.root.empty() && platform::AbsolutePath(drive.root) == full)
+        if (drive.root.empty())
+            continue;
+        const platform::FileInfo root = platform::LStatA(drive.root);
+        if (root.kind == platform::FileKind::Directory && root.device == folder.device && root.inode == folder.inode)
             return true;
     }
     return false;
@@ -111,15 +118,6 @@ platform::RuntimeError CurrentError()
 platform::RuntimeError LookUpError(const platform::FileInfo& info, const std::string& path)
 {
     return platform::ErrnoError(info.error != 0 ? info.error : ENOENT, "Look up", path);
-}
-
-// The path without the slashes it ends in ("/" stays): "dir/" would make a look-up follow a link named dir.
-std::string WithoutTrailingSlashes(const std::string& path)
-{
-    const size_t last = path.find_last_not_of('/');
-    if (last == std::string::npos)
-        return path.empty() ? path : std::string("/");
-    return path.substr(0, last + 1);
 }
 
 } // namespace
@@ -202,7 +200,7 @@ std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& pat
 
 std::optional<platform::RuntimeError> frmMain::AddPathRow(const std::string& path, RowBatch& batch)
 {
-    const std::string object = WithoutTrailingSlashes(path);
+    const std::string object = platform::WithoutTrailingSlashes(path);
     // The path as the user named it, links on the way included; what it names itself is never followed.
     std::string name;
     const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(object, name);
@@ -250,7 +248,8 @@ bool frmMain::Get_Files(const std::string& folder, bool recurse)
 {
     RowBatch batch(*this);
     std::string name;
-    const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(WithoutTrailingSlashes(folder), name);
+    const platform::FolderHandle parent =
+        platform::FolderHandle::OpenParentOf(platform::WithoutTrailingSlashes(folder), name);
     bool listed = false;
     if (!parent.valid() || name.empty()) {
         // The root, or a folder whose parent cannot be opened: the folder is opened as named.
@@ -357,10 +356,17 @@ bool frmMain::AddFilesFromDialog()
     if (!paths.empty()) {
         EnableListCommands(true);
         for (const std::string& path : paths) {
-            const platform::FileInfo info = platform::LStatA(path);
+            std::string name;
+            const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(path, name);
+            const platform::FileInfo info = folder.valid() ? folder.Stat(name) : platform::LStatA(path);
             if (info.kind == platform::FileKind::Missing || info.kind == platform::FileKind::Refused)
                 throw LookUpError(info, path);
-            AddRow(path, QString(), SizeGrouped(info.length), ModifiedText(info.modified), std::string());
+            AddRows({ShredRow{path,
+                              QString(),
+                              SizeGrouped(info.length),
+                              ModifiedText(info.modified),
+                              std::string(),
+                              {platform::IdentityOf(info), platform::IdentityOf(folder.Stat())}}});
         }
     }
     RefreshObjectCount();

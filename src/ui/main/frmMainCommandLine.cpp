@@ -6,10 +6,12 @@
 #include "frmMain.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -36,31 +38,14 @@ std::string JoinedArguments(const std::vector<std::string>& arguments)
     return text;
 }
 
-// The argument as an absolute path: a relative one is put after the working folder; empty and "." parts go, so
-// "a//b/./c/" is "a/b/c". ".." stays as it was given: the part before it may be a link, and only the system knows
-// where ".." of a link leads, so resolving it as text could name a file nobody chose. Without a working folder (it
-// was removed) a relative argument stays as it is.
+// The argument as an absolute path (".." kept as given: the row is shredded as the system resolves it). Without a
+// working folder a relative argument names nothing that can be found: an error, never the root folder.
 std::string AbsoluteArgument(const std::string& argument)
 {
-    std::string full = argument;
-    if (full.front() != '/') {
-        const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-        if (folder == nullptr)
-            return argument;
-        full = std::string(folder.get()) + "/" + argument;
-    }
-    std::string result;
-    size_t start = 0;
-    while (start < full.size()) {
-        size_t end = full.find('/', start);
-        if (end == std::string::npos)
-            end = full.size();
-        const std::string part = full.substr(start, end - start);
-        if (!part.empty() && part != ".")
-            result += "/" + part;
-        start = end + 1;
-    }
-    return result.empty() ? "/" : result;
+    std::string absolute;
+    if (!platform::AbsolutePath(argument, absolute))
+        throw platform::ErrnoError(errno, "Find the working folder for", argument);
+    return absolute;
 }
 
 } // namespace

@@ -172,8 +172,8 @@ int frmMain::AddTrashFolders(const std::vector<std::string>& folders, std::vecto
                 }
                 const platform::FileInfo info = platform::LStatA(entry.path);
                 const QString size = entry.folder ? kFolderSize : SizeGrouped(info.length);
-                count += AddRows({ShredRow{
-                    entry.path, QString(), size, ModifiedText(info.modified), kKindRecycleBin, {}, entry.item}});
+                count += AddRows({ShredRow{entry.path, QString(), size, ModifiedText(info.modified), kKindRecycleBin,
+                                           entry.listed, entry.item}});
             }
         }
         if (RowCount() == 0)

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/AdversarialTree.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 #include "ui/messages/frmMessage.h"
@@ -615,6 +616,28 @@ private slots:
         if (!whileListed)
             QCOMPARE(status[QString::fromStdString(chosen + "/d/f1")], QStringLiteral("ERROR!"));
         QCOMPARE(status[QString::fromStdString(chosen)], QStringLiteral("NOT EMPTY!"));
+    }
+
+    // The tree that tries every way out of the chosen folder, added and shredded: nothing outside changes, and only
+    // what may not be shredded stays, as errors.
+    void adversarialTreeChangesNothingOutside()
+    {
+        TempDir dir;
+        const testsupport::AdversarialTree tree = testsupport::BuildAdversarialTree(dir.path());
+        QVERIFY(!Window().AddPathRow(tree.chosen));
+        QVERIFY(Texts(Window()).contains(QString::fromStdString(tree.deepest + "/deep-file")));
+        QVERIFY(Window().StartShredding());
+        QVERIFY(testsupport::Record(tree.outside) == tree.before);
+        std::map<std::string, QString> status;
+        for (int i = 0; i < Window().RowCount(); ++i)
+            status[Window().Row(i).text] = Window().Row(i).status;
+        const std::map<std::string, QString> expected = {{tree.chosen, QStringLiteral("NOT EMPTY!")},
+                                                         {tree.hardLinked, QStringLiteral("ERROR!")},
+                                                         {tree.chosen + "/pipe", QStringLiteral("ERROR!")},
+                                                         {tree.chosen + "/socket", QStringLiteral("ERROR!")}};
+        QVERIFY(status == expected);
+        QVERIFY(!BoxTexts().filter(QStringLiteral("has other names (hard links)")).isEmpty());
+        QVERIFY(!Exists(tree.deepest));
     }
 
     // A folder of 120 entries lets the window breathe at least twice while it is listed.

@@ -6,6 +6,7 @@
 #include "common/RegistryAPI.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
@@ -316,6 +317,7 @@ private slots:
         StartedBefore();
         SetStored("Password", login::MakePasswordVerifier("Open Sesame"));
         SetStored("UpdateScreen", "7");
+        platform::CloseRegistryHive(); // a filesystem with a file open for writing cannot be made read-only
         QCOMPARE(::mount(nullptr, fs.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
         app::UpdateScreen = 25;
         app::Password.clear();

@@ -296,6 +296,25 @@ private slots:
                  QStringLiteral("Objects To Be Shredded: ") + QString::number(Window().RowCount()));
     }
 
+    // Without a working folder (it was removed) a relative argument names nothing: the job reports it and adds no
+    // row, never one under the root folder.
+    void relativeArgumentWithoutAWorkingFolderIsReported()
+    {
+        const std::string gone = *this / "gone";
+        MakeFolder(gone);
+        WorkingFolder here(gone);
+        QVERIFY(here.ok());
+        QCOMPARE(::rmdir(gone.c_str()), 0);
+        Start({});
+        platform::MessageBoxClearHistory();
+        QVERIFY(!Window().ParseCmdLine({"f.txt"}));
+        QCOMPARE(Window().RowCount(), 0);
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].caption, std::string("Program Error"));
+        QVERIFY(boxes[0].text.find("ParseCmdLine") != std::string::npos);
+    }
+
     // A path inside the Trash stands for the whole Trash, taken once however many trash paths were given; the
     // other paths go in as they are.
     void trashPathStandsForTheWholeTrash()

@@ -4,6 +4,8 @@
 
 # The product folder, relative to the prefix.
 set(TARNWICK_PRODUCT_DIR "lib/tarnwick")
+# The name the desktop knows the program by: its menu entry, icon and AppStream file are named after it.
+set(TARNWICK_APP_ID "example.tarnwick.Tarnwick")
 
 # tarnwick_install_program(target): the program goes into the product folder; <prefix>/bin gets a relative link to
 # it, so the installation can be moved as a whole.

@@ -38,12 +38,12 @@ inline const std::string CompanyContactBlock = "Company:\tVontrel Software\r\n"
                                                "E-mail:\tsupport@vontrel.example\r\n"
                                                "Web:\thttps://vontrel.example";
 
-// The maker's legal notice, lines separated by a line feed.
+// The maker's legal notice, lines separated by a line feed. A line is a whole paragraph: the About box wraps it at
+// its own width, so a line feed inside a sentence would break it in the middle.
 inline const std::string CompanyLegalNotice =
     "Copyright (C) Vontrel Software.  All rights reserved.\n"
     "This program is provided as it is, without warranty of any kind.\n"
-    "Overwriting in place cannot reach copies that copy-on-write filesystems,\n"
-    "snapshots, backups or the remapping inside flash drives keep elsewhere.\n"
-    "See \"What shredding cannot reach\" in the help.";
+    "Overwriting in place cannot reach copies that copy-on-write filesystems, snapshots, backups or the remapping "
+    "inside flash drives keep elsewhere.  See \"What shredding cannot reach\" in the help.";
 
 } // namespace app

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -32,6 +33,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -75,6 +78,34 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The width a "Modified Last" cell needs for the widest time the locale writes: the font's widest digit in every
+// place, the longer of the AM and PM designators, with the cell's margins; and the column's caption.
+int ModifiedColumnWidth(const QTableView* view)
+{
+    const QFontMetrics metrics(view->font());
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    }
+    // Measured as the list's cells measure their text.
+    QStyleOptionViewItem cell;
+    cell.initFrom(view);
+    cell.font = view->font();
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int width = view->horizontalHeader()->sectionSizeHint(ColumnModified);
+    for (const int64_t seconds : {int64_t{0}, int64_t{12 * 3600}}) {
+        cell.text = ModifiedText(seconds);
+        for (QChar& c : cell.text) {
+            if (c.isDigit())
+                c = widest;
+        }
+        width = std::max(width, view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), view).width());
+    }
+    return width;
+}
+
 QIcon ToolbarIcon(const ToolbarEntry& entry)
 {
     const QIcon fallback(QStringLiteral(":/tarnwick/toolbar/%1.svg").arg(Text(entry.fallback)));
@@ -102,12 +133,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
-    bar->setFixedHeight(platform::TwipsToPixels(kStatusBarHeight, this));
     for (int panel = 1; panel <= 2; ++panel) {
         sbPanels[static_cast<size_t>(panel)] = new QLabel(bar);
         sbPanels[static_cast<size_t>(panel)]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(sbPanels[static_cast<size_t>(panel)], 1);
     }
+    // As high as the design says, or as the panels' framed text needs where the font is larger.
+    sbPanels[1]->setText(QStringLiteral("Objects To Be Shredded: 0"));
+    bar->setFixedHeight(std::max(platform::TwipsToPixels(kStatusBarHeight, this), bar->sizeHint().height()));
 
     Timer2 = new QTimer(this);
     Timer2->setSingleShot(true);
@@ -255,6 +288,8 @@ void frmMain::BuildClient(QWidget* client)
     lvwShred->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < ColumnCount; ++column)
         lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
+    lvwShred->setColumnWidth(ColumnModified,
+                             std::max(lvwShred->columnWidth(ColumnModified), ModifiedColumnWidth(lvwShred)));
     lvwShred->setColumnHidden(ColumnReserved, true);
     lvwShred->viewport()->installEventFilter(this);
     // Files dropped from the file manager (frmMainAdd.cpp); a run switches this off while it works.

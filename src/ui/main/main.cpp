@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     char* qtArguments[] = {argv[0], nullptr};
     QApplication application(qtArgumentCount, qtArguments);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setDesktopFileName(QStringLiteral("Tarnwick"));
+    // The installed menu entry, so that the desktop shows the program's windows with its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     platform::InstallQtPlatform();
     // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and
     // its default button answers, so a job from the command line still comes to its end.

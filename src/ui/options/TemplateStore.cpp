@@ -112,9 +112,9 @@ long RewriteStoredTemplates(const std::vector<std::string>& records)
 
 platform::RuntimeError TemplateWriteError(long code)
 {
-    return platform::RuntimeError(platform::ERR_PATH_ACCESS, "The template list could not be written to the "
-                                                             "registry (error " +
-                                                                 std::to_string(code) + ")");
+    const std::string description =
+        "The template list could not be written to the registry (error " + std::to_string(code) + ")";
+    return platform::RuntimeError(platform::ERR_PATH_ACCESS, description);
 }
 
 size_t TemplateRecordLength(const std::string& text)

@@ -17,10 +17,13 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -332,6 +335,28 @@ private slots:
         else
             ::unsetenv("TZ");
         ::tzset();
+    }
+
+    // Nothing the window shows is cut: a "Modified Last" cell holds the widest times of a year, morning and
+    // evening, and the status bar holds its framed panels.
+    void datesAndPanelsAreNotCut()
+    {
+        for (const QDateTime& time :
+             {QDateTime(QDate(2028, 12, 28), QTime(22, 58, 58)), QDateTime(QDate(2008, 8, 8), QTime(8, 8, 8))})
+            Window().AddRow("/t/" + std::to_string(time.toSecsSinceEpoch()), QString(), QString(),
+                            mainwindow::ModifiedText(time.toSecsSinceEpoch()), "");
+        Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+        const auto* view = static_cast<const QAbstractItemView*>(Window().lvwShred);
+        QVERIFY(Window().lvwShred->columnWidth(mainwindow::ColumnModified) >=
+                view->sizeHintForColumn(mainwindow::ColumnModified));
+        QVERIFY(Window().lvwShred->columnWidth(mainwindow::ColumnModified) >=
+                platform::TwipsToPixels(mainwindow::kColumnWidthTwips[mainwindow::ColumnModified]));
+        for (QLabel* panel : {Window().sbPanels[1], Window().sbPanels[2]}) {
+            QVERIFY(panel->height() >= panel->sizeHint().height());
+            QVERIFY(Window().statusBar()->rect().contains(panel->geometry()));
+            QVERIFY(Window().rect().contains(QRect(panel->mapTo(&Window(), QPoint(0, 0)), panel->size())));
+        }
     }
 
     void hidingTheToolbarMovesTheListAndIsStored()

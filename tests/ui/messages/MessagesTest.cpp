@@ -295,6 +295,10 @@ private slots:
             QVERIFY(!about.txtContact->toPlainText().isEmpty());
             QVERIFY(about.txtContact->isReadOnly());
             QVERIFY(!about.lblLegal->text().isEmpty());
+            // The notice wraps at the box's width and shows all of it: its own line breaks end sentences.
+            for (const QString& line : about.lblLegal->text().split(QLatin1Char('\n')))
+                QVERIFY2(line.endsWith(QLatin1Char('.')) || line.endsWith(QStringLiteral(".\"")), qPrintable(line));
+            QVERIFY(about.lblLegal->heightForWidth(about.lblLegal->width()) <= about.lblLegal->height());
             QVERIFY(!about.pic->pixmap().isNull());
             QVERIFY(!(about.windowFlags() & Qt::WindowCloseButtonHint));
             QCOMPARE(about.cmdOK->text(), QStringLiteral("&OK"));

@@ -9,6 +9,7 @@
 #   BENCH_DIR   folder that holds the images (default: BUILD_DIR)
 #   BENCH_FS    the filesystems, blank-separated (default: "ext4 ext4-journal xfs btrfs vfat"; vfat only where the
 #               kernel has it)
+#   BENCH_RUNS  runs of each case on a fresh image; the table shows the run that left the most (default 3)
 # Exit status: 0 the table was made, 2 the benchmark could not run.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ build=$(bench_build_dir "${1:-}")
 tarnwick="$build/src/cli/tarnwick-shred"
 bench_dir=${BENCH_DIR:-"$build"}
 filesystems=${BENCH_FS:-"ext4 ext4-journal xfs btrfs vfat"}
+runs=${BENCH_RUNS:-3}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
 ((EUID == 0)) || fail "needs root to loop-mount the images"
@@ -75,7 +77,7 @@ run_case() {
     local fs=$1 case=$2
     prepare "$fs"
     case $case in
-    shred) "$tarnwick" "$mnt/folder/$name_marker.txt" >/dev/null ;;
+    shred) "$tarnwick" "$mnt/folder/$name_marker.txt" >/dev/null 2>&1 ;;
     rm) rm "$mnt/folder/$name_marker.txt" && sync ;;
     free | trim)
         rm "$mnt/folder/$name_marker.txt" && sync
@@ -86,7 +88,20 @@ run_case() {
     count
 }
 
-echo "Content and name hits of a marked 20 KB file in the raw image (content hits / name hits), $(uname -r):"
+# The worst of the runs: the most content hits, then the most name hits.
+worst_case() {
+    local best="-1 / -1" result k
+    for ((k = 0; k < runs; k++)); do
+        result=$(run_case "$@")
+        if ((${result% /*} > ${best% /*} || (${result% /*} == ${best% /*} && ${result#*/ } > ${best#*/ }))); then
+            best=$result
+        fi
+    done
+    echo "$best"
+}
+
+echo "Content and name hits of a marked 20 KB file in the raw image (content hits / name hits; the worst of $runs"
+echo "runs), Linux $(uname -r), the default template (Basic Shred: one pass of zeros, one rename):"
 echo
 echo "| filesystem | shredded | rm (control) | rm, then free space shredded | the same, trimmed |"
 echo "|---|---|---|---|---|"
@@ -98,7 +113,7 @@ for fs in $filesystems; do
     command -v "${mkfs[$fs]%% *}" >/dev/null || fail "${mkfs[$fs]%% *} is missing"
     row="| $fs"
     for case in shred rm free trim; do
-        row+=" | $(run_case "$fs" "$case")"
+        row+=" | $(worst_case "$fs" "$case")"
     done
     echo "$row |"
 done

@@ -338,7 +338,7 @@ int OpenDescriptors(const std::string& path)
 TEST(RegistryTest, OneConnectionForTheProcessThatSeesTheHiveAsItIs)
 {
     IsolatedEnvironment env;
-    HKEY key = Create("SOFTWARE\Tarnwick");
+    HKEY key = Create("SOFTWARE\\Tarnwick");
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(SetText(key, "Value" + std::to_string(i), std::to_string(i)), ERROR_SUCCESS);
     for (int i = 0; i < 50; ++i)
@@ -364,7 +364,7 @@ TEST(RegistryTest, OneConnectionForTheProcessThatSeesTheHiveAsItIs)
     // Another hive moved in under the name: the next call opens it.
     const std::string other = env / "other.sqlite3";
     ASSERT_EQ(::setenv("TARNWICK_REGISTRY", other.c_str(), 1), 0);
-    HKEY otherKey = Create("SOFTWARE\Tarnwick");
+    HKEY otherKey = Create("SOFTWARE\\Tarnwick");
     ASSERT_EQ(SetText(otherKey, "Value1", "moved in"), ERROR_SUCCESS);
     RegCloseKey(otherKey);
     CloseRegistryHive();
@@ -382,7 +382,7 @@ TEST(RegistryTest, OneConnectionForTheProcessThatSeesTheHiveAsItIs)
 TEST(RegistryTest, ReadsOfABatchShareOneTransaction)
 {
     IsolatedEnvironment env;
-    HKEY key = Create("SOFTWARE\Tarnwick");
+    HKEY key = Create("SOFTWARE\\Tarnwick");
     ASSERT_EQ(SetText(key, "Seen", "before"), ERROR_SUCCESS);
     {
         const RegistryBatch batch;
@@ -404,17 +404,17 @@ TEST(RegistryTest, ReadsOfABatchShareOneTransaction)
 TEST(RegistryTest, ReplacedAndDeletedValuesLeaveNoBytesBehind)
 {
     IsolatedEnvironment env;
-    HKEY key = Create("SOFTWARE\Tarnwick");
+    HKEY key = Create("SOFTWARE\\Tarnwick");
     const std::string old = "OLD-PASSWORD-CHECK-VALUE-7f3a9c";
     ASSERT_EQ(SetText(key, "Password", old), ERROR_SUCCESS);
     ASSERT_EQ(SetText(key, "Doomed", old + "-doomed"), ERROR_SUCCESS);
     ASSERT_EQ(SetText(key, "Password", "new"), ERROR_SUCCESS);
     RegCloseKey(key);
-    HKEY doomed = Create("SOFTWARE\Tarnwick\Gone");
+    HKEY doomed = Create("SOFTWARE\\Tarnwick\\Gone");
     ASSERT_EQ(SetText(doomed, "Doomed", old + "-doomed"), ERROR_SUCCESS);
     RegCloseKey(doomed);
-    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\Tarnwick\Gone"), ERROR_SUCCESS);
-    key = Create("SOFTWARE\Tarnwick");
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick\\Gone"), ERROR_SUCCESS);
+    key = Create("SOFTWARE\\Tarnwick");
     ASSERT_EQ(SetText(key, "Doomed", "x"), ERROR_SUCCESS);
     RegCloseKey(key);
     for (const std::string& file : {env.hive(), env.hive() + "-wal"}) {

@@ -98,7 +98,7 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
     TreeWalk walk(record, keep, told);
     std::string name;
     const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name);
-    if (name.empty()) {
+    if (name.empty() && parent.error() == EBUSY) {
         // The root folder, which no folder holds: its contents are shredded, the root itself stays.
         const platform::FolderHandle root = platform::FolderHandle::OpenChosen(path);
         if (!root.valid()) {

@@ -159,6 +159,15 @@ namespace {
 
 // The tree that tries every way out of the chosen folder: nothing outside changes, what cannot be shredded is told
 // as an error, everything else is gone.
+TEST(ShredCommandTest, NameTooLongIsToldAsSuch)
+{
+    testsupport::TempDir dir;
+    const auto result = Shred({"--builtin", "1", dir / std::string(300, 'n')});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out.rfind("ERROR!\t", 0), 0u) << result.out;
+    EXPECT_NE(result.err.find("too long for the system"), std::string::npos) << result.err;
+}
+
 TEST(ShredCommandTest, AdversarialTreeChangesNothingOutside)
 {
     testsupport::TempDir dir;

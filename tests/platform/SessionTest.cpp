@@ -40,6 +40,30 @@ private slots:
     // Never a step against any bus but ours.
     void init() { QVERIFY2(testsupport::BusProblem(mBuses).isEmpty(), qPrintable(testsupport::BusProblem(mBuses))); }
 
+    // The check itself: an address that is unset, or names the machine's bus or any bus but ours, is a problem.
+    void isolationCheck_data()
+    {
+        QTest::addColumn<QString>("system"); // null: unset
+        QTest::newRow("unset") << QString();
+        QTest::newRow("the machine's") << QStringLiteral("unix:path=/run/dbus/system_bus_socket");
+        QTest::newRow("a user's") << QStringLiteral("unix:path=/run/user/0/bus");
+        QTest::newRow("another") << QStringLiteral("unix:path=/tmp/elsewhere");
+    }
+
+    void isolationCheck()
+    {
+        QFETCH(QString, system);
+        const QByteArray ours = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (system.isNull())
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", system.toUtf8());
+        const std::string problem = mBuses.IsolationProblem();
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", ours);
+        QVERIFY(!problem.empty());
+        QVERIFY(mBuses.IsolationProblem().empty());
+    }
+
     void exitWindowsEx_data()
     {
         QTest::addColumn<uint>("flags");

@@ -95,7 +95,8 @@ void frmMain::tmrShutdown_Timer()
             EnableListCommands(true);
             StartShredding();
         }
-        if (mbSessionEnded) {
+        // Closed meanwhile (the session ended, or the user closed the window): nothing more is asked or done.
+        if (mbSessionEnded || !isVisible()) {
             mbLogoffRun = false;
             return;
         }

@@ -44,15 +44,15 @@ frmShutdown::frmShutdown(QWidget* owner)
 
     lbl[0] = BoldLabel(QStringLiteral("Tarnwick will now close Windows via the selected option below:"), this);
     lbl[0]->setWordWrap(true);
-    place(lbl[0], 120, 120, 4440, 435);
+    place(lbl[0], 120, 105, 4440, 480);
     lblNT = new QLabel(QStringLiteral("(NT users must have the appropriate privilege)"), this);
-    place(lblNT, 120, 570, 4440, 255);
+    place(lblNT, 120, 645, 4440, 255);
 
     const QString captions[] = {QStringLiteral("&Shut down the computer"), QStringLiteral("&Restart the computer"),
                                 QStringLiteral("&Logoff As User")};
     for (size_t i = 0; i < opt.size(); ++i) {
         opt[i] = new QRadioButton(captions[i], this);
-        place(opt[i], 600, 900 + static_cast<int>(i) * 300, 3600, 285);
+        place(opt[i], 600, 960 + static_cast<int>(i) * 285, 3600, 285);
     }
 
     lbl[1] = BoldLabel(QStringLiteral("Seconds Remaining:"), this);

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 using mainwindow::frmMain;
 using mainwindow::frmShutdown;
 using mainwindowtest::Texts;
@@ -244,7 +246,8 @@ private slots:
         QVERIFY(testsupport::Exists(folder + "/file.txt"));
     }
 
-    // The whole sequence twice: the Trash, two user folders (a third numbered value empty, one beyond the count)
+    // The whole sequence twice: the Trash, two user folders (a numbered value empty, a link to a folder, one beyond
+    // the count)
     // and the free space of a drive go into the list, are shredded, and the countdown opens; a second request
     // meanwhile is refused and starts nothing. Cancelling leaves the program running without the shredded rows;
     // the next session end goes through it all again, and "Do It Now" with restart reaches logind.
@@ -273,7 +276,10 @@ private slots:
         SetProductValue("AutoShredUserDefined", "1");
         SetProductValue("AutoShredFreeDiskSpace", "1");
         SetProductValue("AutoShredFreeDiskSpaceDrives", "D");
-        SetUserFolders("3", {{"1", a}, {"2", ""}, {"3", b}, {"4", beyond}});
+        // A folder named through a link is never listed through it.
+        const std::string link = *mEnv / "link";
+        QCOMPARE(::symlink(beyond.c_str(), link.c_str()), 0);
+        SetUserFolders("4", {{"1", a}, {"2", ""}, {"3", b}, {"4", link}, {"5", beyond}});
         app::ShowDeletePrompt = 1;
         Load();
 
@@ -321,7 +327,7 @@ private slots:
         for (const std::string& gone :
              {trash + "/files/t.txt", trash + "/info/t.txt.trashinfo", a + "/a.txt", a + "/sub", b + "/c.txt"})
             QVERIFY2(!testsupport::Exists(gone), gone.c_str());
-        for (const std::string& kept : {trash + "/files", a, b, beyond + "/d.txt"})
+        for (const std::string& kept : {trash + "/files", a, b, link, beyond + "/d.txt"})
             QVERIFY2(testsupport::Exists(kept), kept.c_str());
         QVERIFY(mLogind->Calls().filter(QStringLiteral("Reboot")).isEmpty());
 
@@ -337,6 +343,37 @@ private slots:
         QVERIFY(mManager->Calls().filter(QStringLiteral("Logout")).isEmpty());
         // The countdown is over: a session end now lets the program go.
         QCOMPARE(Query(), QStringLiteral("EndSessionResponse true "));
+    }
+
+    // The user closes the window while the logoff shredding is at work: the program ends, and no countdown opens
+    // that could end the session after it.
+    void exitDuringTheLogoffShredding()
+    {
+        Prepare("", true, true);
+        SetProductValue("AutoShredUserDefined", "1");
+        const std::string folder = *mEnv / "chosen";
+        MakeFolder(folder);
+        testsupport::WriteFile(folder + "/file.txt", "secret");
+        SetUserFolders("1", {{"1", folder}});
+        app::ShowDeletePrompt = 1;
+        Load();
+        bool asked = false;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
+            asked = true;
+            Window().mnuFileExit->trigger();
+            return box.text == "Are you sure you want to delete these?" ? platform::IDNO
+                                                                        : platform::DefaultButtonOf(box.style);
+        });
+        bool countedDown = false;
+        OnNextModal<frmShutdown>(mWatches.get(), [&countedDown](frmShutdown*) { countedDown = true; });
+        QCOMPARE(Query(), Refusal());
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
+        QTest::qWait(500);
+        QVERIFY(!Window().isVisible());
+        QVERIFY(!countedDown);
+        QVERIFY(!mainwindow::ShutdownHandled);
+        QVERIFY(mLogind->Calls().filter(QRegularExpression(QStringLiteral("^(PowerOff|Reboot|Terminate)"))).isEmpty());
+        QVERIFY(mManager->Calls().filter(QStringLiteral("Logout")).isEmpty());
     }
 
     // Categories on but nothing to add: no run, yet the countdown opens and the choice (log off, chosen first on

@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include "ShredLevelPage.h"
 #include "app/BrowseForFolder.h"
 #include "app/Help.h"
 #include "app/Settings.h"
@@ -7,7 +8,6 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
-#include "ShredLevelPage.h"
 #include "frmSelectDrive.h"
 #include "platform/DroppedFiles.h"
 #include "platform/Files.h"

@@ -191,8 +191,8 @@ private slots:
             command->trigger();
             QVERIFY(chosen > 0);
             QCOMPARE(ReadValue(app::kProductKey, "SelectedTemplate"), std::to_string(chosen));
-            QCOMPARE(Window().sbPanels[2]->text(),
-                     QStringLiteral(" Shredding Template: ") + QString::fromStdString(app::GetSelectedTemplateName(chosen)));
+            QCOMPARE(Window().sbPanels[2]->text(), QStringLiteral(" Shredding Template: ") +
+                                                       QString::fromStdString(app::GetSelectedTemplateName(chosen)));
             QVERIFY(Window().sbPanels[2]->text() != before);
         }
     }

@@ -399,7 +399,11 @@ int main(int argc, char** argv)
             std::fflush(stderr);
         });
     bool all = true;
-    for (const std::string& path : options.paths)
-        all = ShredTree(path, options) && all;
+    {
+        // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
+        engine::DeferredFolderSyncs folderSyncs;
+        for (const std::string& path : options.paths)
+            all = ShredTree(path, options) && all;
+    }
     return all ? kExitShredded : kExitNotShredded;
 }

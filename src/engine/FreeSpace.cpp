@@ -1,6 +1,7 @@
 #include "FreeSpace.h"
 
 #include "ShredFile.h"
+#include "Template.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
@@ -21,10 +22,9 @@ namespace engine {
 
 namespace {
 
-// The blanks only claim the blocks, and the first pass overwrites them moments later while they are still in the
-// page cache. They go out in pieces below the size at which the file layer starts writeback at once, so that a
-// free byte is not written to the disk twice.
-constexpr int64_t kFillChunkBytes = int64_t{64} << 10;
+// Blanks are written only for a template without passes, and they are meant for the disk: in chunks large enough
+// for the file layer to start writing them back at once.
+constexpr int64_t kFillChunkBytes = int64_t{1} << 20;
 
 enum class Outcome
 {
@@ -206,9 +206,24 @@ private:
         }
     }
 
+    // A temporary file of `size` bytes, or shorter when the filesystem fills up first (SHRED_DISK_FULL), holding
+    // every pass of the template; a template without passes writes blanks, put on the disk.
+    int16_t MakePiece(const std::string& name, int64_t size, int64_t& written)
+    {
+        if (mPassCount > 0)
+            return FillFileIn(mWork, name, mRecord, size, written);
+        if (!CreateEmptyFileIn(mWork, name, size, written, true))
+            return SHRED_FAILED;
+        return written < size ? SHRED_DISK_FULL : SHRED_DONE;
+    }
+
     // The cycles: full-size files while a whole buffer fits, then the last piece.
     Outcome Fill(int64_t buffer)
     {
+        TemplateFields fields;
+        if (!ParseTemplate(mRecord, fields))
+            return Outcome::Failed;
+        mPassCount = fields.passCount;
         for (;;) {
             if (mProgress.CancelRequested())
                 return Outcome::Cancelled;
@@ -222,37 +237,37 @@ private:
             platform::DoEvents();
 
             if (freeBytes > buffer - 3) {
+                // The passes make the file: its first pass writes the free bytes and the later ones overwrite them.
                 int64_t written = 0;
-                if (!CreateEmptyFileIn(mWork, name, buffer, written))
+                const int16_t result = MakePiece(name, buffer, written);
+                if (result == SHRED_DISK_FULL)
+                    return LastPiece(name, written); // less room than reported, or a pass to new blocks
+                if (result != SHRED_DONE)
                     return Outcome::Failed;
-                // The filesystem took less than it reported free (its own blocks for the file, or space that no
-                // file can take): this file is the last piece, and the filling ends with it.
-                if (written < buffer)
-                    return LastPiece(name, written);
-                errno = 0;
-                if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE) {
-                    // A copy-on-write filesystem writes every pass to new blocks, so a pass can find the drive
-                    // full where the fill did not: this file too is the last piece.
-                    if (IsFull(errno))
-                        return LastPiece(name, written);
-                    return Outcome::Failed;
-                }
                 mShredded += static_cast<double>(written);
                 ShowShredded();
                 continue;
             }
             if (freeBytes > 0) {
                 int64_t written = 0;
-                if (!CreateEmptyFileIn(mWork, name, freeBytes, written))
+                const int16_t result = MakePiece(name, freeBytes, written);
+                if (result == SHRED_DISK_FULL)
+                    return LastPiece(name, written);
+                if (result != SHRED_DONE)
                     return Outcome::Failed;
-                return LastPiece(name, written);
+                DeleteTempFiles(mWork, 1, mCount - 1);
+                mShredded += static_cast<double>(written);
+                ShowShredded();
+                DeleteTempFiles(mWork, mCount, mCount);
+                return Outcome::Done;
             }
             DeleteTempFiles(mWork, 1, mCount - 1);
             return Outcome::Done;
         }
     }
 
-    // The earlier files go first, so that the last one is shredded with room to spare; then it is deleted too.
+    // A piece that the filesystem cut short: the earlier files go first, so that this one is shredded again, with all
+    // its passes, with room to spare; then it is deleted too.
     Outcome LastPiece(const std::string& name, int64_t written)
     {
         DeleteTempFiles(mWork, 1, mCount - 1);
@@ -328,6 +343,7 @@ private:
     bool mKeepMarker = false;
     bool mEnded = false;
     int64_t mCount = 0;
+    int16_t mPassCount = 0;
     double mShredded = 0;
 };
 
@@ -378,7 +394,8 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
     return CreateEmptyFileIn(folder, name, size, written);
 }
 
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written)
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written,
+                       bool flush)
 {
     written = 0;
     const std::string path = folder.PathOf(name);
@@ -402,6 +419,8 @@ bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& 
         if (ok)
             ok = platform::WriteFile(handle, "\r\n", 2) != 0;
         written = handle.position;
+        if (flush && !platform::FlushFileBuffers(handle) && ok)
+            ok = false;
         const int err = handle.lastError;
         if (!ok && !IsFull(err)) {
             (void)platform::CloseHandle(handle);

@@ -73,7 +73,8 @@ void CleanUpFreeSpaceFiles();
 // written, a device error), whatever was written staying in the file. Memory stays bounded whatever the size.
 bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written);
 bool CreateEmptyFile(const std::string& path, int64_t size);
-// The same for the entry `name` of an open folder.
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written);
+// The same for the entry `name` of an open folder; with `flush`, what was written is on the disk when it returns.
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written,
+                       bool flush = false);
 
 } // namespace engine

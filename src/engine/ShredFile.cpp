@@ -16,7 +16,11 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -94,6 +98,86 @@ private:
     Clock::time_point mLastYield;
 };
 
+// The folders whose removals wait to be put on the disk, each by a handle of its own, the longest waiting first.
+class FolderSyncs
+{
+public:
+    ~FolderSyncs() { SyncAll(); }
+
+    void Add(const platform::FolderHandle& folder)
+    {
+        const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
+        for (const Waiting& waiting : mWaiting) {
+            if (waiting.identity == identity)
+                return;
+        }
+        const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            folder.Sync();
+            return;
+        }
+        if (mWaiting.size() >= kMostWaiting)
+            SyncFirst();
+        mWaiting.push_back(Waiting{identity, fd});
+    }
+
+    // Before the folder itself goes.
+    void Sync(const platform::FileIdentity& identity)
+    {
+        for (size_t i = 0; i < mWaiting.size(); ++i) {
+            if (mWaiting[i].identity == identity) {
+                SyncAndClose(mWaiting[i].fd);
+                mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
+
+    void SyncAll()
+    {
+        for (const Waiting& waiting : mWaiting)
+            SyncAndClose(waiting.fd);
+        mWaiting.clear();
+    }
+
+private:
+    // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early.
+    static constexpr size_t kMostWaiting = 64;
+
+    struct Waiting
+    {
+        platform::FileIdentity identity;
+        int fd;
+    };
+
+    static void SyncAndClose(int fd)
+    {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+
+    void SyncFirst()
+    {
+        SyncAndClose(mWaiting.front().fd);
+        mWaiting.erase(mWaiting.begin());
+    }
+
+    std::vector<Waiting> mWaiting;
+};
+
+std::unique_ptr<FolderSyncs> gDeferred;
+
+// Deletes a shredded entry; its removal reaches the disk now, or with its folder's deferred sync.
+int DeleteShredded(const platform::FolderHandle& folder, const std::string& name)
+{
+    if (gDeferred == nullptr)
+        return folder.Delete(name);
+    if (!folder.Delete(name, false))
+        return 0;
+    gDeferred->Add(folder);
+    return 1;
+}
+
 // The byte a pass entry writes; false for an entry outside 0..255.
 bool PassValue(const std::string& entry, unsigned char& value)
 {
@@ -102,6 +186,12 @@ bool PassValue(const std::string& entry, unsigned char& value)
         return false;
     value = static_cast<unsigned char>(number);
     return true;
+}
+
+// The filesystem (or the user's share of it) has no room left.
+bool IsFull(int err)
+{
+    return err == ENOSPC || err == EDQUOT;
 }
 
 // A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
@@ -193,24 +283,24 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         if (verify && random)
             digest.emplace();
         if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
-            return SHRED_FAILED;
+            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
         if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
             return SHRED_FAILED;
+        // One flush a pass: the pass is on the disk before the next begins. The last pass goes there before the
+        // cut too, since a filesystem may drop the dirty pages of a cut file unwritten, and the old contents would
+        // then stay on the disk. The cut itself is not flushed: the file is deleted right after it, which makes
+        // its length moot.
+        if (!platform::FlushFileBuffers(handle))
+            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
-            // The last pass goes to the disk before the cut: a filesystem may drop the dirty pages of a cut file
-            // unwritten, and the old contents would then stay on the disk.
-            if (!platform::FlushFileBuffers(handle))
-                return SHRED_FAILED;
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
                 return SHRED_FAILED;
         }
-        if (!platform::FlushFileBuffers(handle))
-            return SHRED_FAILED;
         if (!platform::CloseHandle(handle))
             return SHRED_FAILED;
     }
     FileProgressWatch::Done();
-    if (!keep && !folder.Delete(ObscureName(folder, name, renameCount)))
+    if (!keep && !DeleteShredded(folder, ObscureName(folder, name, renameCount)))
         return SHRED_FAILED;
     return SHRED_DONE;
 }
@@ -245,7 +335,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || folder.Delete(ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
+        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -307,14 +397,15 @@ void ReportListingError(int err, const std::string& path)
 
 // ShredFile's work, wherever the file is reached from.
 template <typename Overwrite>
-int16_t ShredWith(const std::string& record, const std::string& path, Overwrite overwrite)
+int16_t ShredWith(const std::string& record, const std::string& path, Overwrite overwrite, bool tellFull = false)
 {
     try {
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
         const int16_t result = overwrite(fields);
-        if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND)
+        if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND ||
+            (tellFull && result == SHRED_DISK_FULL))
             return result;
         return SHRED_FAILED;
     } catch (...) {
@@ -350,10 +441,101 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
                     const platform::FileIdentity& listed)
 {
-    return ShredWith(record, folder.PathOf(name), [&](const TemplateFields& fields) {
-        return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
-                           listed);
-    });
+    return ShredWith(
+        record, folder.PathOf(name),
+        [&](const TemplateFields& fields) {
+            return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
+                               listed);
+        },
+        true);
+}
+
+DeferredFolderSyncs::DeferredFolderSyncs()
+{
+    if (gDeferred == nullptr) {
+        gDeferred = std::make_unique<FolderSyncs>();
+        mOwner = true;
+    }
+}
+
+DeferredFolderSyncs::~DeferredFolderSyncs()
+{
+    if (mOwner)
+        gDeferred.reset();
+}
+
+void DeferredFolderSyncs::SyncAll()
+{
+    if (gDeferred != nullptr)
+        gDeferred->SyncAll();
+}
+
+namespace {
+
+// The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room.
+int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
+                  int64_t size, int64_t& written)
+{
+    const std::string path = folder.PathOf(name);
+    platform::FileHandle handle = folder.CreateFile(name);
+    if (!handle.valid()) {
+        if (IsFull(handle.lastError))
+            return SHRED_DISK_FULL;
+        const platform::RuntimeError error = platform::ErrnoError(handle.lastError, "Create file", path);
+        app::ReportError(error.number(), error.description(), "Utilities", "CreateEmptyFile " + path);
+        return SHRED_FAILED;
+    }
+    const std::string& entry = fields.passes.front();
+    const bool random = entry == "????";
+    unsigned char value = 0;
+    if (!random && !PassValue(entry, value))
+        return SHRED_FAILED;
+    const bool verify = VerifyLastPass && fields.passCount == 1;
+    std::optional<PassDigest> digest;
+    if (verify && random)
+        digest.emplace();
+    PassWriter writer(size);
+    const bool complete = writer.Write(handle, random, value, digest ? &*digest : nullptr);
+    written = handle.position;
+    if (!complete && !IsFull(handle.lastError))
+        return SHRED_FAILED;
+    // What the pass got onto the filesystem goes to the disk, also when it ran out of room.
+    if (!platform::FlushFileBuffers(handle))
+        return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+    if (complete && verify) {
+        const platform::FileInfo seen = folder.Stat(name);
+        if (!ReadBack(handle, folder, name, seen, random, value, digest))
+            return SHRED_FAILED;
+    }
+    if (!platform::CloseHandle(handle))
+        return SHRED_FAILED;
+    return complete ? SHRED_DONE : SHRED_DISK_FULL;
+}
+
+} // namespace
+
+int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
+                   int64_t size, int64_t& written)
+{
+    written = 0;
+    try {
+        TemplateFields fields;
+        if (!ParseTemplate(record, fields))
+            return SHRED_FAILED;
+        if (fields.passCount <= 0 || fields.passes.empty())
+            return SHRED_FAILED;
+        const int16_t first = FirstPass(folder, name, fields, size, written);
+        if (first != SHRED_DONE || fields.passCount == 1)
+            return first;
+        const platform::FileInfo seen = folder.Stat(name);
+        if (seen.kind != platform::FileKind::Regular)
+            return SHRED_FAILED;
+        const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
+        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, 0, seen);
+    } catch (...) {
+        app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
+        return SHRED_FAILED;
+    }
 }
 
 void SetReadBackHook(std::function<void(const std::string& path)> hook)
@@ -407,6 +589,9 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             return FOLDER_ERROR;
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
+        // The removals of its files reach the disk before the folder's own removal does.
+        if (gDeferred != nullptr)
+            gDeferred->Sync(platform::IdentityOf(info));
         return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
     } catch (...) {
         return FOLDER_ERROR;

@@ -19,6 +19,10 @@ inline constexpr int16_t SHRED_FAILED = 0;
 inline constexpr int16_t SHRED_FILE_OPEN = -1; // access to the path was refused while its length was read
 inline constexpr int16_t SHRED_NOT_FOUND = -2;
 
+// ShredFileIn's answer, instead of 0, when a pass found the filesystem full (no space, or the user's quota used up):
+// the free-space shredder's expected end of filling. The file stays with the passes completed.
+inline constexpr int16_t SHRED_DISK_FULL = 2;
+
 // Results of RemoveFolder.
 inline constexpr int16_t FOLDER_NOT_EMPTY = 2;
 inline constexpr int16_t FOLDER_REMOVED = 1;
@@ -36,14 +40,44 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep 
 // one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
                   const platform::ListedIdentity& listed);
-// The entry `name` of an open folder, for walks by handles; `listed` as above for the entry itself.
+// The entry `name` of an open folder, for walks by handles; `listed` as above for the entry itself. A pass that finds
+// the filesystem full gives SHRED_DISK_FULL.
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                     bool keep = false, const platform::FileIdentity& listed = {});
+
+// A new file `name` of up to `size` bytes made by the passes of a template record, for the free-space shredder: the
+// first pass writes the file from nothing and every later one overwrites it in place, so each byte is written once a
+// pass, and each pass is on the disk before the next begins. The file is kept (never cut or deleted). A template
+// without passes is refused with 0. `written` is the file's length. SHRED_DONE with a file of
+// `size` bytes; SHRED_DISK_FULL when the filesystem filled up first, the file then as long as the first pass got
+// (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file could not be made.
+int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
+                   int64_t size, int64_t& written);
 
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep = false, int16_t renameCount = 0);
+
+// While one lives (one made while another lives leaves the folders to it), the removals of shredded files are put on
+// the disk once per folder instead of once per file: a folder is synced before it is itself removed, when it has waited
+// longest among many, and at the latest when SyncAll is called or the object ends. A crash between a file's removal and
+// its folder's sync can bring the file's name back, but never its old contents: its last pass was on the disk before it
+// was cut and removed, so the file holds that pass, at its old length or cut to nothing.
+class DeferredFolderSyncs
+{
+public:
+    DeferredFolderSyncs();
+    ~DeferredFolderSyncs();
+    DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
+    DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
+
+    // Puts every folder waiting for it on the disk.
+    void SyncAll();
+
+private:
+    bool mOwner = false; // false for one made while another lived: that one keeps the folders
+};
 
 // Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no
 // entry has: of the name's own length first, then shorter ones down to one character, the folder put on the disk

@@ -26,6 +26,7 @@ constexpr int kAgainRetries = 50;
 constexpr auto kAgainPause = std::chrono::milliseconds(10);
 
 PwriteFunction gPwrite = &::pwrite;
+FlushFunction gFlush = &::fdatasync;
 
 FileKind KindOf(mode_t mode)
 {
@@ -237,7 +238,7 @@ int SetEndOfFile(FileHandle& handle)
 int FlushFileBuffers(FileHandle& handle)
 {
     // Data and the metadata needed to read it back (the length): the pass is on the disk when this returns.
-    if (::fdatasync(handle.fd()) != 0) {
+    if (gFlush(handle.fd()) != 0) {
         handle.lastError = errno;
         return 0;
     }
@@ -260,6 +261,13 @@ PwriteFunction SetPwriteForTesting(PwriteFunction function)
 {
     const PwriteFunction previous = gPwrite;
     gPwrite = function != nullptr ? function : &::pwrite;
+    return previous;
+}
+
+FlushFunction SetFlushForTesting(FlushFunction function)
+{
+    const FlushFunction previous = gFlush;
+    gFlush = function != nullptr ? function : &::fdatasync;
     return previous;
 }
 

@@ -128,6 +128,11 @@ private:
 using PwriteFunction = ssize_t (*)(int fd, const void* data, size_t length, off_t offset);
 PwriteFunction SetPwriteForTesting(PwriteFunction function);
 
+// Test seam: the call every FlushFileBuffers goes through (fdatasync until replaced; null puts it back), so that a
+// test can count the flushes of a file. Returns the one it replaces.
+using FlushFunction = int (*)(int fd);
+FlushFunction SetFlushForTesting(FlushFunction function);
+
 // The folder that holds a path ("." for a bare name).
 std::string ParentFolder(const std::string& path);
 

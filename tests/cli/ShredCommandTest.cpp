@@ -1,10 +1,13 @@
 #include "support/AdversarialTree.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +162,36 @@ namespace {
 
 // The tree that tries every way out of the chosen folder: nothing outside changes, what cannot be shredded is told
 // as an error, everything else is gone.
+// Another process swaps a folder of the tree with a link to a folder outside, over and over, while the tree is
+// shredded: whenever the swap falls, the outside files are never reached.
+TEST(ShredCommandTest, FolderSwappedForALinkAllTheTimeNeverLeadsOutside)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "outside").c_str(), 0700), 0);
+    for (int i = 0; i < 50; ++i)
+        WriteFile(dir / ("outside/f" + std::to_string(i)), "precious");
+    const auto before = testsupport::Record(dir / "outside");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string chosen = dir / ("chosen" + std::to_string(run));
+        ASSERT_EQ(::mkdir(chosen.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((chosen + "/d").c_str(), 0700), 0);
+        for (int i = 0; i < 50; ++i)
+            WriteFile(chosen + "/d/f" + std::to_string(i), "chosen");
+        const std::string link = dir / ("link" + std::to_string(run));
+        ASSERT_EQ(::symlink((dir / "outside").c_str(), link.c_str()), 0);
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            while (!stop)
+                (void)::renameat2(AT_FDCWD, (chosen + "/d").c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+        });
+        const auto result = Shred({"--builtin", "1", chosen});
+        stop = true;
+        swapper.join();
+        EXPECT_EQ(testsupport::Record(dir / "outside"), before) << result.out;
+    }
+}
+
 TEST(ShredCommandTest, NameTooLongIsToldAsSuch)
 {
     testsupport::TempDir dir;

@@ -7,11 +7,13 @@
 #include "common/RegistryAPI.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -410,6 +412,43 @@ TEST_F(FreeSpaceTest, FilesystemThatTakesLessThanItReportsEndsTheFillingWithoutA
     EXPECT_FALSE(testsupport::Exists(Work()));
     ::sync();
     EXPECT_EQ(FreeBytes(Root()), before);
+}
+
+// A writer that finds the filesystem full once, after this many more bytes.
+int64_t gRoomLeft = 0;
+ssize_t FullOnce(int fd, const void* data, size_t length, off_t offset)
+{
+    if (gRoomLeft <= 0) {
+        gRoomLeft = std::numeric_limits<int64_t>::max();
+        errno = ENOSPC;
+        return -1;
+    }
+    const size_t now = static_cast<size_t>(std::min<int64_t>(gRoomLeft, static_cast<int64_t>(length)));
+    const ssize_t n = ::pwrite(fd, data, now, offset);
+    if (n > 0)
+        gRoomLeft -= n;
+    return n;
+}
+
+// A pass that runs out of space in the middle of the drive (less room than reported, or a filesystem that writes a
+// pass to new blocks) ends the filling: that file is the last piece, shredded again once the others are gone, and
+// the run succeeds with nothing left behind. With several passes, where the second pass is the one that runs out.
+TEST_F(FreeSpaceTest, PassThatRunsOutOfSpaceEndsTheFilling)
+{
+    MOUNT_OR_SKIP(MountDrive(8 << 20));
+    for (const std::string& record : {mBasic, std::string("005Twice0000020085????00001.0")}) {
+        SCOPED_TRACE(record);
+        RecordingProgress progress(Work());
+        progress.readContents = false;
+        gRoomLeft = 2500000;
+        const platform::PwriteFunction previous = platform::SetPwriteForTesting(&FullOnce);
+        const int16_t result = engine::ShredFreeSpace("D", record, "1000000", progress);
+        platform::SetPwriteForTesting(previous);
+        EXPECT_EQ(result, engine::FREE_SPACE_DONE);
+        EXPECT_LT(progress.remaining.size(), 5u) << "the filling ended where the pass ran out";
+        EXPECT_FALSE(testsupport::Exists(Work()));
+        EXPECT_EQ(Marker(), "");
+    }
 }
 
 // btrfs, full for data, still reports free space that no file can take: the run must end all the same.

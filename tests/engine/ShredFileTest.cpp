@@ -1,6 +1,7 @@
 #include "engine/ShredFile.h"
 
 #include "engine/Template.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -235,6 +237,94 @@ TEST_F(ShredFileTest, WriteFailureOnAFullFilesystemKeepsTheFile)
     EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_FAILED);
     EXPECT_TRUE(Exists(file));
     EXPECT_EQ(SizeOf(file), 4 << 20);
+}
+
+// Counts the flushes of files, and makes each as the system would.
+int gFlushes = 0;
+int CountingFlush(int fd)
+{
+    ++gFlushes;
+    return ::fdatasync(fd);
+}
+
+// Every pass is put on the disk before the next one begins, the last one before the cut too: one flush a pass, no
+// more (the cut of a file deleted right after needs none) and no fewer.
+TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> passes;
+        bool truncate;
+        bool keep;
+    };
+    const std::vector<Case> cases = {
+        {"one pass, deleted", {"0000"}, false, false},
+        {"three passes, cut and deleted", {"0255", "????", "0000"}, true, false},
+        {"three passes, kept", {"0255", "????", "0000"}, true, true},
+        {"seven passes, cut and deleted", {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Path("flushed");
+        WriteFile(file, std::string(100000, 'x'));
+        gFlushes = 0;
+        const platform::FlushFunction previous = platform::SetFlushForTesting(&CountingFlush);
+        const int16_t result = engine::ShredFile(file, RecordWith(c.passes, c.truncate), c.keep);
+        platform::SetFlushForTesting(previous);
+        EXPECT_EQ(result, engine::SHRED_DONE);
+        EXPECT_EQ(gFlushes, static_cast<int>(c.passes.size()));
+        EXPECT_EQ(Exists(file), c.keep);
+        ::unlink(file.c_str());
+    }
+}
+
+// A writer that runs out of room once this many bytes have been written through it, once.
+int64_t gRoomLeft = 0;
+ssize_t WriteUntilFull(int fd, const void* data, size_t length, off_t offset)
+{
+    if (gRoomLeft <= 0) {
+        gRoomLeft = std::numeric_limits<int64_t>::max();
+        errno = ENOSPC;
+        return -1;
+    }
+    const size_t now = static_cast<size_t>(std::min<int64_t>(gRoomLeft, static_cast<int64_t>(length)));
+    const ssize_t n = ::pwrite(fd, data, now, offset);
+    if (n > 0)
+        gRoomLeft -= n;
+    return n;
+}
+
+// A pass that finds the filesystem full says so in its result, whatever errno holds afterwards: the free-space
+// shredder ends its filling on that answer alone. A file named by its path gives the plain failure.
+TEST_F(ShredFileTest, PassThatFindsTheFilesystemFullIsToldAsSuch)
+{
+    const std::string file = Path("full");
+    WriteFile(file, std::string(1 << 20, 'x'));
+    std::string name;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(file, name);
+    ASSERT_TRUE(folder.valid());
+    const platform::PwriteFunction previous = platform::SetPwriteForTesting(&WriteUntilFull);
+
+    gRoomLeft = (1 << 20) + 300000; // the second pass runs out
+    EXPECT_EQ(engine::ShredFileIn(folder, name, RecordWith({"0001", "0002"}, false), true), engine::SHRED_DISK_FULL);
+    gRoomLeft = 300000;
+    EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_FAILED);
+    EXPECT_TRUE(Exists(file));
+
+    // A new file made by the passes: the first one writes as far as there is room, and the file ends there.
+    int64_t written = -1;
+    gRoomLeft = 300000;
+    EXPECT_EQ(engine::FillFileIn(folder, "filled", RecordWith({"0001", "0002"}, true), 1 << 20, written),
+              engine::SHRED_DISK_FULL);
+    EXPECT_EQ(written, 300000);
+    EXPECT_EQ(SizeOf(Path("filled")), 300000);
+    gRoomLeft = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(engine::FillFileIn(folder, "whole", RecordWith({"0001", "0002"}, true), 1 << 20, written),
+              engine::SHRED_DONE);
+    EXPECT_EQ(written, 1 << 20);
+    EXPECT_EQ(ReadFile(Path("whole")), std::string(1 << 20, '\x02')) << "every pass, kept at full size";
+    platform::SetPwriteForTesting(previous);
 }
 
 TEST_F(ShredFileTest, FilesOfTwoGibibytesAndMoreAreShredded)

@@ -197,6 +197,8 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
+            // Each folder's removals reach the disk once, not once a file, and all of them before the summary.
+            engine::DeferredFolderSyncs folderSyncs;
             // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
             // the rows' count comes back once it is done.
             int current = 0;
@@ -226,6 +228,7 @@ bool frmMain::StartShredding()
                 if (AbortRequested) {
                     AbortRequested = false;
                     done.Flush();
+                    folderSyncs.SyncAll();
                     if (!mbUnloading)
                         platform::MessageBoxA("Shredding Aborted.", "Abort",
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -278,6 +281,7 @@ bool frmMain::StartShredding()
                     mShredList->SetStatus(done.PositionOf(j), *status);
             }
             done.Flush();
+            folderSyncs.SyncAll();
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();

@@ -333,7 +333,8 @@ void frmMain::Form_Load()
         tbButtons[ButtonCancel]->setEnabled(false);
         UpdateStatusPanels();
         ShowToolbar(app::Toolbar == 1);
-        if (HasCommandLine())
+        // On the first run the command line waits for the options: its paths are shredded as the user set them up.
+        if (HasCommandLine() && !app::FirstRun)
             Timer2->start(kTimerIntervalMs);
         if (app::FirstRun) {
             show();
@@ -341,6 +342,8 @@ void frmMain::Form_Load()
             platform::MessageBoxA("You will now be shown the Options screen.", app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONINFORMATION);
             mnuToolsOptions_Click();
+            if (HasCommandLine())
+                Timer2->start(kTimerIntervalMs);
         }
         StartSessionClient();
     } catch (...) {

@@ -1,8 +1,22 @@
-// The main window's commands whose dialogs are not part of the program yet: the options. It does nothing for now.
+// The main window's command that opens the options dialog.
+#include "common/ErrorReport.h"
 #include "frmMain.h"
+#include "ui/options/frmOptions.h"
 
 namespace mainwindow {
 
-void frmMain::mnuToolsOptions_Click() {}
+void frmMain::mnuToolsOptions_Click()
+{
+    try {
+        {
+            options::frmOptions dialog(this);
+            dialog.exec();
+        }
+        // The default template may have changed.
+        UpdateStatusPanels();
+    } catch (...) {
+        app::ReportCurrentError("frmMain", "mnutools");
+    }
+}
 
 } // namespace mainwindow

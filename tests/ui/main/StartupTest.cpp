@@ -13,6 +13,7 @@
 #include "ui/login/frmLogin.h"
 #include "ui/main/Main.h"
 #include "ui/messages/frmMessage.h"
+#include "ui/options/frmOptions.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -117,7 +119,8 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QVERIFY(app::FirstRun);
-        QVERIFY(modals.isEmpty()); // no login, no reminder
+        // No login, no reminder: the options dialog alone, after the two boxes.
+        QCOMPARE(modals, QStringList{QStringLiteral("options::frmOptions")});
 
         const auto& boxes = MessageBoxHistory();
         QCOMPARE(boxes.size(), size_t{2});
@@ -151,6 +154,33 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(!app::FirstRun);
         QVERIFY(MessageBoxHistory().empty());
+    }
+
+    // A "Send To" before the program was ever opened: the paths wait for the options the first run shows, and are
+    // shredded as the user set things up there, once the dialog has closed.
+    void firstStartShredsTheCommandLineOnlyAfterTheOptions()
+    {
+        const std::string file = *mEnv / "sent.txt";
+        testsupport::WriteFile(file, "private");
+        mainwindow::CommandLineArguments = {file};
+        bool keptWhileOpen = false;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<options::frmOptions*>(modal);
+            QVERIFY(dialog != nullptr);
+            QTest::qWait(2500); // well past the command line's timer
+            keptWhileOpen = testsupport::Exists(file);
+            // What the user chooses here holds for the job: no question before shredding.
+            dialog->tabOptions->setCurrentIndex(options::TabMiscellaneous);
+            dialog->chkShowDeletePrompt->setChecked(false);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
+        QVERIFY(window != nullptr);
+        QVERIFY(keptWhileOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(!testsupport::Exists(file), 10000);
+        QTRY_VERIFY(!window->isVisible()); // the command-line job closes the program
+        for (const platform::MessageBoxRecord& box : MessageBoxHistory())
+            QVERIFY(box.text != "Are you sure you want to delete these?");
     }
 
     void versionReminder_data()
@@ -320,6 +350,7 @@ private slots:
     {
         const std::string garbage = "no database, but someone's bytes\n";
         testsupport::WriteFile(mEnv->hive(), garbage);
+        ModalWatcher watcher([](QWidget*) {}); // the first run's options dialog closes unchanged
         std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
         QVERIFY(window != nullptr);
         const auto& boxes = MessageBoxHistory();

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
+#include "engine/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
@@ -19,10 +20,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -789,6 +792,39 @@ private slots:
         QVERIFY(!Exists(drive / "SSTEMP"));
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+    }
+
+    // Cancelled in its progress window, a free-space row stays with "CANCELLED", never "ERROR!", and the rows
+    // above it are shredded as usual.
+    void cancelledFreeSpaceRowSaysSo()
+    {
+        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(4 << 20);
+        if (!drive.ok())
+            QSKIP(drive.reason().c_str());
+        ::setenv("TARNWICK_DRIVES", ("D=" + drive.path()).c_str(), 1);
+        app::FreeBuffer = "1000000";
+        const std::string file = drive / "file.txt";
+        testsupport::WriteFile(file, "on the drive");
+        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1"), QString(), "2d");
+        AddFileRow(file);
+        Window().SetObjectCount(2);
+        bool cancelled = false;
+        mOnYield = [&](int) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<engine::frmFreeShred*>(widget);
+                if (progress != nullptr && progress->isVisible() && !cancelled) {
+                    progress->cmdCancel->click();
+                    cancelled = true;
+                }
+            }
+        };
+        QVERIFY(Window().StartShredding());
+        QVERIFY(cancelled);
+        QCOMPARE(Statuses(Window()), QStringList{QStringLiteral("CANCELLED")});
+        QVERIFY(!Exists(file));
+        QVERIFY(!Exists(drive / "SSTEMP"));
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.")});
     }
 };
 

@@ -1,0 +1,655 @@
+#include "frmOptions.h"
+
+#include "app/BrowseForFolder.h"
+#include "app/Help.h"
+#include "app/Settings.h"
+#include "app/Shortcuts.h"
+#include "common/ErrorReport.h"
+#include "common/RegistryAPI.h"
+#include "common/UtilityCommon.h"
+#include "frmSelectDrive.h"
+#include "platform/DroppedFiles.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
+#include "platform/Win32.h"
+#include "ui/messages/frmMessage.h"
+
+#include <climits>
+#include <optional>
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <unistd.h>
+
+namespace options {
+
+namespace {
+
+constexpr const char* kModule = "frmOptions";
+
+// Each folder line carries the folder's bytes, whatever the display made of a name that is not valid UTF-8.
+constexpr int kFolderRole = Qt::UserRole;
+
+const char* const kFolderWarning =
+    "WARNING!  You have selected a folder to be shredded at logoff.  Although the actual "
+    "folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!";
+
+struct TabInfo
+{
+    const char* caption;
+    const char* helpTopic;
+};
+
+const TabInfo kTabs[] = {
+    {"Shred Level", "tabshredlevel.htm"},
+    {"Miscellaneous", "tabmisc.htm"},
+    {"Password", "tabpassword.htm"},
+    {"Auto-Shred At Logoff", "tabautoshred.htm"},
+    {"System Options", "tabsystemoptions.htm"},
+};
+
+struct ShortcutInfo
+{
+    ShortcutBox box;
+    const std::string& folder;
+    const char* caption;
+    const char* explanation;
+};
+
+// In the order the page shows them.
+const ShortcutInfo kShortcuts[] = {
+    {ShortcutStartup, app::kStartupFolder, "Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)",
+     "Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will "
+     "automatically run."},
+    {ShortcutQuickLaunch, app::kQuickLaunchFolder, "Create Tarnwick Icon In 'Quick Launch' Area",
+     "Checking this will place a Tarnwick icon in what's called the 'Quick Launch' area on your taskbar, which is "
+     "available in Windows98 (and Windows 95 w/Active Desktop)."},
+    {ShortcutDesktop, app::kDesktopFolder, "Create Tarnwick Desktop Shortcut",
+     "Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can "
+     "drag-n-drop right onto the desktop icon!"},
+    {ShortcutStartMenu, app::kStartMenuFolder, "Create Tarnwick Icon In Start Menu",
+     "Checking this will place a Tarnwick icon in your Start Menu for quick access."},
+    {ShortcutProgramsMenu, app::kProgramsMenuFolder, "Create Tarnwick Shortcut In Program Menu",
+     "Checking this will place a Tarnwick icon in your 'Programs' menu."},
+    {ShortcutSendTo, app::kSendToFolder, "'Send To Tarnwick' Menu Option (Used In Explorer, etc.)",
+     "This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows "
+     "Explorer or Common Dialog Boxes."},
+};
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// What a path looks like on screen; the bytes themselves ride along in the line's data.
+QString Display(const std::string& path)
+{
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QLabel* WrappedLabel(const char* text, QWidget* parent, bool bold = false)
+{
+    auto* label = new QLabel(Text(text), parent);
+    label->setWordWrap(true);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+// A registry text of "SOFTWARE\Tarnwick" or one of its keys; empty when it is missing.
+std::string StoredText(const std::string& key, const std::string& name)
+{
+    app::RegValue value;
+    if (!app::QueryValue(app::HKEY_LOCAL_MACHINE, key, name, value))
+        return {};
+    return app::RegValueText(value);
+}
+
+// A stored whole number; a missing value, or one that is not a number, counts as 0.
+int64_t StoredNumber(const std::string& key, const std::string& name, int64_t high)
+{
+    try {
+        return app::TextToInteger(StoredText(key, name), 0, high);
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool StoredFlag(const std::string& name)
+{
+    return StoredNumber(app::kProductKey, name, INT32_MAX) == 1;
+}
+
+void Store(const std::string& name, const std::string& text)
+{
+    app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, name, text, app::REG_SZ);
+}
+
+std::string Flag(const QCheckBox* box)
+{
+    return box->isChecked() ? "1" : "0";
+}
+
+// The full path of the running program, which the shortcuts start.
+std::string ProgramPath()
+{
+    std::string buffer(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
+        return {};
+    buffer.resize(static_cast<size_t>(length));
+    return app::GetWindowsFolder() + buffer.substr(buffer.find_last_of('/') + 1);
+}
+
+} // namespace
+
+frmOptions::frmOptions(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QStringLiteral("Tarnwick Options"));
+    setModal(true);
+
+    tabOptions = new QTabWidget(this);
+    // The template page comes with the template commands; until then the tab stands empty.
+    pagShredLevel = new QWidget(tabOptions);
+    tabOptions->addTab(pagShredLevel, Text(kTabs[TabShredLevel].caption));
+    tabOptions->addTab(MiscellaneousPage(), Text(kTabs[TabMiscellaneous].caption));
+    tabOptions->addTab(PasswordPage(), Text(kTabs[TabPassword].caption));
+    tabOptions->addTab(AutoShredPage(), Text(kTabs[TabAutoShred].caption));
+    tabOptions->addTab(SystemOptionsPage(), Text(kTabs[TabSystemOptions].caption));
+    tabOptions->setFixedWidth(platform::TwipsToPixels(8700, this));
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setAutoDefault(false);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {cmdOK, cmdCancel, cmdHelp}) {
+        button->setMinimumWidth(platform::TwipsToPixels(1215, this));
+        buttons->addWidget(button);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabOptions);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+
+    connect(tabOptions, &QTabWidget::currentChanged, this, &frmOptions::tabOptions_Click);
+    connect(chkFreeDiskSpace, &QCheckBox::clicked, this, &frmOptions::chkFreeDiskSpace_Click);
+    connect(chkUserDefined, &QCheckBox::clicked, this, &frmOptions::chkUserDefined_Click);
+    connect(sldUpdateScreen, &QSlider::valueChanged, this, &frmOptions::sldUpdateScreen_Change);
+    connect(cmdAddFolder, &QPushButton::clicked, this, &frmOptions::cmdAddFolder_Click);
+    connect(cmdRemoveItem, &QPushButton::clicked, this, &frmOptions::cmdRemoveItem_Click);
+    connect(cmdSelectDrives, &QPushButton::clicked, this, &frmOptions::cmdSelectDrives_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmOptions::cmdHelp_Click);
+    connect(help, &QShortcut::activated, this, &frmOptions::cmdHelp_Click);
+}
+
+QWidget* frmOptions::MiscellaneousPage()
+{
+    auto* page = new QWidget(tabOptions);
+    chkAutoShred =
+        new QCheckBox(Text("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
+    chkShowDeletePrompt = new QCheckBox(Text("Before Shredding, Show 'Ready To Shred' Prompt"), page);
+    chkShowFinishedPrompt =
+        new QCheckBox(Text("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
+
+    fraUpdateScreen = new QGroupBox(Text("Shredding Status Update Interval"), page);
+    txtUpdateScreen = new QLineEdit(fraUpdateScreen);
+    txtUpdateScreen->setReadOnly(true);
+    txtUpdateScreen->setAlignment(Qt::AlignCenter);
+    txtUpdateScreen->setFixedWidth(platform::TwipsToPixels(600, this));
+    txtUpdateScreen->setFocusPolicy(Qt::NoFocus);
+    auto* sentence = new QHBoxLayout;
+    sentence->addWidget(new QLabel(Text("During Shredding, repaint list (update status) every"), fraUpdateScreen));
+    sentence->addWidget(txtUpdateScreen);
+    sentence->addWidget(new QLabel(Text("files."), fraUpdateScreen));
+    sentence->addStretch();
+
+    sldUpdateScreen = new QSlider(Qt::Horizontal, fraUpdateScreen);
+    sldUpdateScreen->setRange(1, 100);
+    sldUpdateScreen->setPageStep(10);
+    sldUpdateScreen->setTickPosition(QSlider::TicksBelow);
+    sldUpdateScreen->setTickInterval(10);
+    auto* slider = new QHBoxLayout;
+    slider->addWidget(new QLabel(QStringLiteral("1"), fraUpdateScreen));
+    slider->addWidget(sldUpdateScreen, 1);
+    slider->addWidget(new QLabel(QStringLiteral("100"), fraUpdateScreen));
+
+    auto* frame = new QVBoxLayout(fraUpdateScreen);
+    frame->addLayout(sentence);
+    frame->addLayout(slider);
+    frame->addWidget(
+        WrappedLabel("Tip:  Set high for faster shredding.  Click 'Help' for more information.", fraUpdateScreen));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(chkAutoShred);
+    layout->addWidget(chkShowDeletePrompt);
+    layout->addWidget(chkShowFinishedPrompt);
+    layout->addSpacing(platform::TwipsToPixels(120, this));
+    layout->addWidget(fraUpdateScreen);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* frmOptions::PasswordPage()
+{
+    auto* page = new QWidget(tabOptions);
+    const auto entry = [page, this]() {
+        auto* edit = new QLineEdit(page);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }")); // "*"
+        edit->setFixedWidth(platform::TwipsToPixels(3000, this));
+        edit->installEventFilter(this);
+        return edit;
+    };
+    txtPassword = entry();
+    txtPasswordAgain = entry();
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(WrappedLabel("You may want to password-protect this program to keep people from running this "
+                                   "program.  To do this, enter in a password below.  You will be prompted for this "
+                                   "password the next time you run the program.",
+                                   page));
+    layout->addSpacing(platform::TwipsToPixels(240, this));
+    layout->addWidget(new QLabel(Text("Enter Password:"), page));
+    layout->addWidget(txtPassword);
+    layout->addWidget(new QLabel(Text("Re-Enter Password:"), page));
+    layout->addWidget(txtPasswordAgain);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* frmOptions::AutoShredPage()
+{
+    auto* page = new QWidget(tabOptions);
+    chkRecycleBin = new QCheckBox(Text("Windows Recycle Bin"), page);
+    chkFreeDiskSpace = new QCheckBox(Text("Free Disk Space"), page);
+    cmdSelectDrives = new QPushButton(Text("&Select Drive(s)..."), page);
+    cmdSelectDrives->setAutoDefault(false);
+    lblDrives = new QLabel(page);
+    QFont bold = lblDrives->font();
+    bold.setBold(true);
+    lblDrives->setFont(bold);
+    chkUserDefined = new QCheckBox(Text("User-Defined Folders*"), page);
+
+    lstUserDir = new QListWidget(page);
+    lstUserDir->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstUserDir->setAcceptDrops(true);
+    lstUserDir->viewport()->setAcceptDrops(true);
+    lstUserDir->viewport()->installEventFilter(this);
+    lstUserDir->setFixedHeight(platform::TwipsToPixels(1300, this));
+    cmdAddFolder = new QPushButton(Text("&Add Folder..."), page);
+    cmdAddFolder->setAutoDefault(false);
+    cmdRemoveItem = new QPushButton(Text("&Remove Item"), page);
+    cmdRemoveItem->setAutoDefault(false);
+
+    auto* freeSpace = new QHBoxLayout;
+    freeSpace->addWidget(chkFreeDiskSpace);
+    freeSpace->addWidget(cmdSelectDrives);
+    freeSpace->addWidget(lblDrives, 1);
+
+    auto* folderButtons = new QVBoxLayout;
+    folderButtons->addWidget(cmdAddFolder);
+    folderButtons->addWidget(cmdRemoveItem);
+    folderButtons->addStretch();
+    auto* folders = new QHBoxLayout;
+    folders->addWidget(lstUserDir, 1);
+    folders->addLayout(folderButtons);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(WrappedLabel("Select The Following To Be Automatically Shredded When You Shut Down The Computer "
+                                   "(assuming you have Tarnwick running):",
+                                   page, true));
+    layout->addWidget(chkRecycleBin);
+    layout->addLayout(freeSpace);
+    layout->addWidget(chkUserDefined);
+    layout->addLayout(folders);
+    layout->addWidget(
+        WrappedLabel("Add Folders By Dragging And Dropping From Windows Explorer To The List Above.", page));
+    layout->addWidget(WrappedLabel("*Note:  While the user-defined folder itself won't be shredded, ALL files and "
+                                   "folders under it will be.",
+                                   page));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* frmOptions::SystemOptionsPage()
+{
+    auto* page = new QWidget(tabOptions);
+    auto* layout = new QVBoxLayout(page);
+    for (const ShortcutInfo& shortcut : kShortcuts) {
+        auto* box = new QCheckBox(Text(shortcut.caption), page);
+        chkShortcut[static_cast<size_t>(shortcut.box)] = box;
+        layout->addWidget(box);
+        QLabel* explanation = WrappedLabel(shortcut.explanation, page);
+        explanation->setContentsMargins(platform::TwipsToPixels(300, this), 0, 0, 0);
+        layout->addWidget(explanation);
+    }
+    layout->addStretch();
+    layout->addWidget(
+        WrappedLabel("('Install' an option by selecting it.  'Uninstall' an option by deselecting it.)", page, true));
+    return page;
+}
+
+void frmOptions::showEvent(QShowEvent* event)
+{
+    if (!mShown) {
+        mShown = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+    platform::CentreWithoutOwner(this);
+}
+
+void frmOptions::Form_Load()
+{
+    try {
+        HelpTopic = kTabs[TabShredLevel].helpTopic;
+        tabOptions->setCurrentIndex(TabShredLevel);
+        LoadOptions();
+    } catch (...) {
+        app::ReportCurrentError(kModule, "FormLoad");
+    }
+}
+
+void frmOptions::LoadOptions()
+{
+    try {
+        chkShowDeletePrompt->setChecked(app::ShowDeletePrompt == 1);
+        chkShowFinishedPrompt->setChecked(app::ShowFinishedPrompt == 1);
+        chkAutoShred->setChecked(app::AutoShred == 1);
+        sldUpdateScreen->setValue(app::UpdateScreen);
+        sldUpdateScreen_Change(sldUpdateScreen->value());
+    } catch (...) {
+    }
+    try {
+        // The stored verifier cannot be shown; the placeholder stands for it and keeps it when saved as it is.
+        const QString shown = app::Password.empty() ? QString() : QString::fromStdString(app::kPasswordPlaceholder);
+        txtPassword->setText(shown);
+        txtPasswordAgain->setText(shown);
+    } catch (...) {
+    }
+    try {
+        // The Recycle Bin is the desktop's Trash here, which logoff shredding empties on every system, so its box
+        // stays open to change.
+        chkRecycleBin->setChecked(StoredFlag("AutoShredRecycleBin"));
+        chkUserDefined->setChecked(StoredFlag("AutoShredUserDefined"));
+        chkFreeDiskSpace->setChecked(StoredFlag("AutoShredFreeDiskSpace"));
+        lblDrives->setText(Display(StoredText(app::kProductKey, "AutoShredFreeDiskSpaceDrives")));
+    } catch (...) {
+    }
+    try {
+        for (const ShortcutInfo& shortcut : kShortcuts)
+            chkShortcut[static_cast<size_t>(shortcut.box)]->setChecked(
+                app::ShortcutExists(shortcut.folder, app::ProductName));
+    } catch (...) {
+    }
+    try {
+        const int64_t count = StoredNumber(app::kUserFoldersKey, "", INT16_MAX);
+        for (int64_t number = 1; number <= count; ++number) {
+            app::RegValue value;
+            if (!app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(number), value))
+                continue;
+            const std::string folder = app::RegValueText(value);
+            auto* item = new QListWidgetItem(Display(folder), lstUserDir);
+            item->setData(kFolderRole, QByteArray::fromStdString(folder));
+        }
+    } catch (...) {
+    }
+    try {
+        EnableRemoveFolderButton();
+        chkUserDefined_Click();
+        chkFreeDiskSpace_Click();
+    } catch (...) {
+    }
+}
+
+void frmOptions::tabOptions_Click(int index)
+{
+    if (index >= 0 && index < static_cast<int>(std::size(kTabs)))
+        HelpTopic = kTabs[index].helpTopic;
+}
+
+void frmOptions::chkFreeDiskSpace_Click()
+{
+    cmdSelectDrives->setEnabled(chkFreeDiskSpace->isChecked());
+}
+
+void frmOptions::chkUserDefined_Click()
+{
+    const bool on = chkUserDefined->isChecked();
+    lstUserDir->setEnabled(on);
+    cmdAddFolder->setEnabled(on);
+    cmdRemoveItem->setEnabled(on);
+    if (on)
+        EnableRemoveFolderButton();
+}
+
+void frmOptions::EnableRemoveFolderButton()
+{
+    cmdRemoveItem->setEnabled(lstUserDir->count() > 0);
+}
+
+void frmOptions::sldUpdateScreen_Change(int value)
+{
+    txtUpdateScreen->setText(QString::number(value));
+}
+
+std::vector<std::string> frmOptions::UserFolders() const
+{
+    std::vector<std::string> folders;
+    for (int row = 0; row < lstUserDir->count(); ++row)
+        folders.push_back(lstUserDir->item(row)->data(kFolderRole).toByteArray().toStdString());
+    return folders;
+}
+
+void frmOptions::AddUserFolder(const std::string& folder)
+{
+    auto* item = new QListWidgetItem(Display(folder), lstUserDir);
+    item->setData(kFolderRole, QByteArray::fromStdString(folder));
+    messages::ShowSuppressibleMessage(this, 3, kFolderWarning);
+}
+
+void frmOptions::cmdAddFolder_Click()
+{
+    try {
+        const std::string folder = app::BrowseForFolder(this, "Select A Folder");
+        // The warning speaks of a folder chosen: after Cancel there is none, and nothing to warn about.
+        if (!folder.empty())
+            AddUserFolder(folder);
+        EnableRemoveFolderButton();
+    } catch (...) {
+        app::ReportCurrentError(kModule, "cmdAddFolder_Click");
+    }
+}
+
+void frmOptions::cmdRemoveItem_Click()
+{
+    if (lstUserDir->count() == 0)
+        return;
+    const QList<QListWidgetItem*> selected = lstUserDir->selectedItems();
+    if (selected.isEmpty()) {
+        platform::MessageBoxA("Select A Folder First", app::ProgramTitle(),
+                              platform::MB_OK | platform::MB_ICONINFORMATION);
+    } else {
+        delete selected.front();
+    }
+    EnableRemoveFolderButton();
+}
+
+void frmOptions::lstUserDir_OLEDragDrop(const std::vector<std::string>& paths)
+{
+    try {
+        if (paths.empty())
+            return;
+        if (paths.size() > 1)
+            platform::MessageBoxA("You May Only Drop One At A Time", app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+        // A link to a folder is not a folder: what is shredded at logoff is walked without following links.
+        const std::string& path = paths.front();
+        if (platform::LStatA(path).kind == platform::FileKind::Directory)
+            AddUserFolder(path);
+        else
+            platform::MessageBoxA("Only Folders Can Be Dropped Here", app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONSTOP);
+        EnableRemoveFolderButton();
+    } catch (...) {
+        app::ReportCurrentError(kModule, "lstUserDir_OLEDragDrop");
+    }
+}
+
+void frmOptions::cmdSelectDrives_Click()
+{
+    frmSelectDrive dialog(this);
+    dialog.mbMultiSelect = true;
+    dialog.msDriveSelected = Utf8(lblDrives->text());
+    dialog.exec();
+    lblDrives->setText(Display(dialog.msDriveSelected));
+}
+
+bool frmOptions::ValidatePasswords()
+{
+    // An empty first entry means no password, whatever the second holds.
+    if (!txtPassword->text().isEmpty() && txtPassword->text() != txtPasswordAgain->text()) {
+        platform::MessageBoxA("Passwords Must Be Identical!\n", "Options", platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool frmOptions::SaveOptions()
+{
+    try {
+        Store("ShredLevel", "0");
+        Store("StartUpMode", "1");
+        Store("ShowDeletePrompt", Flag(chkShowDeletePrompt));
+        Store("ShowFinishedPrompt", Flag(chkShowFinishedPrompt));
+        Store("AutoShred", Flag(chkAutoShred));
+        Store("UpdateScreen", std::to_string(app::TextToInteger(Utf8(txtUpdateScreen->text()), INT16_MIN, INT16_MAX)));
+        // The placeholder keeps the stored verifier, the empty entry removes the password, anything else is a new
+        // password and is stored as its verifier; the entry's text itself goes nowhere else.
+        Store("Password", app::PasswordValueFromEntry(Utf8(txtPassword->text())));
+        Store("AutoShredFreeDiskSpace", Flag(chkFreeDiskSpace));
+        Store("AutoShredFreeDiskSpaceDrives", Utf8(lblDrives->text()));
+        Store("AutoShredRecycleBin", Flag(chkRecycleBin));
+        Store("AutoShredUserDefined", Flag(chkUserDefined));
+        Store("SelectedTemplate", std::to_string(app::SelectedTemplate));
+
+        app::LoadGlobalsFromRegistry();
+
+        const auto ticked = [this](ShortcutBox box) { return chkShortcut[static_cast<size_t>(box)]->isChecked(); };
+        app::UpdateShortcut(app::ProductName, ProgramPath(), ticked(ShortcutDesktop), ticked(ShortcutProgramsMenu),
+                            ticked(ShortcutStartup), ticked(ShortcutStartMenu), ticked(ShortcutSendTo),
+                            ticked(ShortcutQuickLaunch));
+
+        app::RegDeleteKeyEx(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
+        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
+        if (!app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey)) {
+            platform::MessageBoxA("Couldn't Create User-Defined Registry Entry", app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONSTOP);
+            return false;
+        }
+        const std::vector<std::string> folders = UserFolders();
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, "", std::to_string(folders.size()),
+                         app::REG_SZ);
+        for (size_t index = 0; index < folders.size(); ++index)
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(index + 1), folders[index],
+                             app::REG_SZ);
+        return true;
+    } catch (...) {
+        app::ReportCurrentError(kModule, "SaveOptions");
+        return false;
+    }
+}
+
+void frmOptions::cmdOK_Click()
+{
+    if (ValidatePasswords() && SaveOptions())
+        accept();
+}
+
+void frmOptions::cmdHelp_Click()
+{
+    try {
+        app::ShowHelpTopic(HelpTopic);
+    } catch (...) {
+    }
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == txtPassword || watched == txtPasswordAgain) && event->type() == QEvent::FocusIn) {
+        // Selected after the focus has settled, so that a click into the entry does not undo it.
+        auto* entry = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, entry, &QLineEdit::selectAll);
+        return false;
+    }
+    if (lstUserDir != nullptr && watched == lstUserDir->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (platform::DroppedFiles(drag->mimeData()) && (drag->possibleActions() & Qt::CopyAction) != 0) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::optional<std::vector<std::string>> paths = platform::DroppedFiles(drop->mimeData());
+            if (!paths || (drop->possibleActions() & Qt::CopyAction) == 0) {
+                drop->setDropAction(Qt::IgnoreAction);
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // The shell waits for the drop to end: the boxes come once it has.
+            QTimer::singleShot(0, this, [this, folders = *paths] { lstUserDir_OLEDragDrop(folders); });
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace options

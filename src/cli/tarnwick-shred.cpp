@@ -358,6 +358,7 @@ int main(int argc, char** argv)
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
+    platform::KeepDriveLetters();
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {

@@ -1,34 +1,25 @@
-// The drive table: the letters C to Z over the filesystems a file manager would show, read from the kernel's
-// mountinfo with libmount (or given whole by $TARNWICK_DRIVES), with letters that stay the same from run to run.
+// The drive letters: C to Z over the mounts a file manager would show (or the whole table from $TARNWICK_DRIVES),
+// each mount keeping the letter it had in an earlier run, and what the program asks of a drive by its letter: its
+// root folder, type, free space and the folder free-space shredding works in.
 #include "Drives.h"
 
-#include "Files.h"
 #include "Paths.h"
 #include "Registry.h"
 #include "Win32.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
-#include <tuple>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <libmount.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -43,132 +34,10 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The path is the folder or lies beneath it.
-bool IsAtOrUnder(const std::string& path, const std::string& folder)
-{
-    if (folder == "/")
-        return !path.empty() && path[0] == '/';
-    return path == folder || StartsWith(path, folder + "/");
-}
-
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-// Filesystems with no storage of their own, or that only the system uses, beyond those libmount calls pseudo.
-const std::set<std::string>& HiddenTypes()
-{
-    static const std::set<std::string> types = {
-        "autofs",      "binfmt_misc", "bpf",           "cgroup",    "cgroup2",    "configfs",
-        "debugfs",     "devpts",      "devtmpfs",      "efivarfs",  "fusectl",    "fuse.gvfsd-fuse",
-        "fuse.portal", "fuse.lxcfs",  "fuse.snapfuse", "hugetlbfs", "mqueue",     "nfsd",
-        "nsfs",        "overlay",     "proc",          "pstore",    "rpc_pipefs", "securityfs",
-        "selinuxfs",   "squashfs",    "sysfs",         "tracefs",   "rootfs",
-    };
-    return types;
-}
-
-const std::set<std::string>& RemoteTypes()
-{
-    static const std::set<std::string> types = {
-        "9p",          "afs",         "ceph",         "cifs",         "coda",           "davfs",
-        "fuse.davfs2", "fuse.rclone", "fuse.s3fs",    "fuse.sshfs",   "fuse.curlftpfs", "fuse.glusterfs",
-        "glusterfs",   "ncpfs",       "nfs",          "nfs4",         "smb3",           "smbfs",
-        "sshfs",       "lustre",      "fuse.gcsfuse", "fuse.juicefs",
-    };
-    return types;
-}
-
-bool IsRamDisk(const std::string& type)
-{
-    return type == "tmpfs" || type == "ramfs";
-}
-
-// Folders the kernel and the system's services keep for themselves; nothing mounted there is a user's drive.
-bool IsSystemPath(const std::string& path)
-{
-    for (const char* folder : {"/proc", "/sys", "/dev", "/var/run", "/var/lock"}) {
-        if (IsAtOrUnder(path, folder))
-            return true;
-    }
-    return IsAtOrUnder(path, "/run") && !IsAtOrUnder(path, "/run/media");
-}
-
-// A RAM disk at one of the system's own scratch folders is the system's, not a drive the user made.
-bool IsSystemScratch(const std::string& path)
-{
-    return path == "/tmp" || path == "/var/tmp";
-}
-
-// A mount of part of a filesystem rather than its whole. A btrfs subvolume is mounted by its own folder too, and
-// says so in its options; that is no bind mount.
-bool IsBindMount(const MountEntry& mount)
-{
-    if (mount.fsRoot == "/" || mount.fsRoot.empty())
-        return false;
-    if (mount.fsType == "btrfs") {
-        std::unique_ptr<char, decltype(&std::free)> options(::strdup(mount.options.c_str()), &std::free);
-        char* value = nullptr;
-        size_t size = 0;
-        if (options != nullptr && mnt_optstr_get_option(options.get(), "subvol", &value, &size) == 0 &&
-            std::string(value, size) == mount.fsRoot)
-            return false;
-    }
-    return true;
-}
-
-std::string ReadSmallFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// udev writes unusual bytes of a label as "\xNN".
-std::string UnescapeUdev(const std::string& name)
-{
-    std::string text;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && std::isxdigit(name[i + 2]) &&
-            std::isxdigit(name[i + 3])) {
-            text += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            text += name[i];
-        }
-    }
-    return text;
-}
-
-std::string RealPath(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
-}
-
-// The volume label of a mount's device: the udev link that leads to the same device, or to its source.
-std::string LabelOf(const MountEntry& mount, const DriveSources& sources)
-{
-    if (mount.major == 0 && (mount.source.empty() || mount.source[0] != '/'))
-        return std::string();
-    FolderListing listing(sources.byLabel);
-    const std::string source = mount.source.empty() || mount.source[0] != '/' ? std::string() : RealPath(mount.source);
-    std::string name;
-    while (listing.Next(name)) {
-        if (name == "." || name == "..")
-            continue;
-        const std::string link = sources.byLabel + "/" + name;
-        struct stat st = {};
-        if (::stat(link.c_str(), &st) != 0)
-            continue;
-        if ((S_ISBLK(st.st_mode) && mount.major != 0 && st.st_rdev == makedev(mount.major, mount.minor)) ||
-            (!source.empty() && RealPath(link) == source))
-            return UnescapeUdev(name);
-    }
-    return std::string();
 }
 
 // The letter a drive-letter text names ("e", "E:", "E:\\", "E:/"), or 0.
@@ -199,23 +68,6 @@ bool FindDrive(const std::string& rootPathName, DriveInfo& found)
     return false;
 }
 
-// The mount that holds a folder: the longest mount point above it, the last mounted where two share a path.
-const MountEntry* MountHolding(const std::vector<MountEntry>& mounts, const std::string& folder)
-{
-    const MountEntry* best = nullptr;
-    for (const MountEntry& mount : mounts) {
-        if (IsAtOrUnder(folder, mount.mountPoint) &&
-            (best == nullptr || mount.mountPoint.size() >= best->mountPoint.size()))
-            best = &mount;
-    }
-    return best;
-}
-
-std::vector<MountEntry> ReadOwnMounts()
-{
-    return ParseMountInfo(ReadSmallFile("/proc/self/mountinfo"));
-}
-
 // The letters kept in the hive: letter to mount point.
 std::map<char, std::string> KeptLetters()
 {
@@ -244,23 +96,6 @@ std::map<char, std::string> KeptLetters()
     return kept;
 }
 
-// Keeps new assignments in the hive. A hive that cannot be written leaves them for this run only.
-void KeepLetters(const std::map<char, std::string>& changed)
-{
-    if (changed.empty())
-        return;
-    HKEY key = 0;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kMountedDevices, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS_0x3F,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
-    for (const auto& [letter, folder] : changed) {
-        const std::string name = std::string(kDosDevices) + letter + ":";
-        const std::string data = folder + '\0';
-        RegSetValueExA(key, name, 0, REG_SZ, data.data(), static_cast<uint32_t>(data.size()));
-    }
-    RegCloseKey(key);
-}
-
 // Whether this process may use the blocks a filesystem keeps for the superuser.
 bool MayUseReservedBlocks()
 {
@@ -275,100 +110,10 @@ bool MayUseReservedBlocks()
 
 } // namespace
 
-std::vector<MountEntry> ParseMountInfo(const std::string& text)
-{
-    std::vector<MountEntry> mounts;
-    if (text.empty())
-        return mounts;
-    // fmemopen does not write to the buffer for reading; a copy keeps the text's own bytes out of reach anyway.
-    std::string copy = text;
-    std::unique_ptr<FILE, decltype(&std::fclose)> stream(::fmemopen(copy.data(), copy.size(), "r"), &std::fclose);
-    std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table(), &mnt_unref_table);
-    if (stream == nullptr || table == nullptr || mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0)
-        return mounts;
-    std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> iter(mnt_new_iter(MNT_ITER_FORWARD), &mnt_free_iter);
-    libmnt_fs* fs = nullptr;
-    const auto text_of = [](const char* value) { return value != nullptr ? std::string(value) : std::string(); };
-    while (iter != nullptr && mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
-        MountEntry mount;
-        mount.mountPoint = text_of(mnt_fs_get_target(fs));
-        mount.fsRoot = text_of(mnt_fs_get_root(fs));
-        mount.fsType = text_of(mnt_fs_get_fstype(fs));
-        mount.source = text_of(mnt_fs_get_source(fs));
-        mount.options = text_of(mnt_fs_get_fs_options(fs));
-        const dev_t device = mnt_fs_get_devno(fs);
-        mount.major = major(device);
-        mount.minor = minor(device);
-        mount.pseudo = mnt_fs_is_pseudofs(fs) != 0;
-        mount.network = mnt_fs_is_netfs(fs) != 0;
-        if (!mount.mountPoint.empty())
-            mounts.push_back(std::move(mount));
-    }
-    return mounts;
-}
-
-std::vector<MountEntry> VisibleMounts(const std::vector<MountEntry>& mounts)
-{
-    // What is mounted last on a path hides what was mounted there before.
-    std::map<std::string, const MountEntry*> top;
-    std::vector<std::string> order;
-    for (const MountEntry& mount : mounts) {
-        if (top.count(mount.mountPoint) == 0)
-            order.push_back(mount.mountPoint);
-        top[mount.mountPoint] = &mount;
-    }
-    std::vector<MountEntry> visible;
-    const auto root = top.find("/");
-    if (root != top.end())
-        visible.push_back(*root->second);
-    std::set<std::tuple<unsigned, unsigned, std::string>> seen;
-    if (root != top.end())
-        seen.emplace(root->second->major, root->second->minor, root->second->fsRoot);
-    std::vector<MountEntry> others;
-    for (const std::string& path : order) {
-        const MountEntry& mount = *top[path];
-        if (path == "/" || IsSystemPath(path) || HiddenTypes().count(mount.fsType) != 0 || IsBindMount(mount))
-            continue;
-        if (IsRamDisk(mount.fsType) ? IsSystemScratch(path) : mount.pseudo)
-            continue;
-        // A second mount of the same folder of the same filesystem is the same drive.
-        if (!seen.emplace(mount.major, mount.minor, mount.fsRoot).second)
-            continue;
-        others.push_back(mount);
-    }
-    std::sort(others.begin(), others.end(),
-              [](const MountEntry& a, const MountEntry& b) { return a.mountPoint < b.mountPoint; });
-    visible.insert(visible.end(), others.begin(), others.end());
-    return visible;
-}
-
-unsigned DriveTypeOfMount(const MountEntry& mount, const DriveSources& sources)
-{
-    const std::string type = Lower(mount.fsType);
-    if (type == "iso9660" || type == "udf")
-        return DRIVE_CDROM;
-    if (IsRamDisk(type))
-        return DRIVE_RAMDISK;
-    if (mount.network || RemoteTypes().count(type) != 0 || StartsWith(mount.source, "//"))
-        return DRIVE_REMOTE;
-    if (IsAtOrUnder(mount.mountPoint, "/media") || IsAtOrUnder(mount.mountPoint, "/run/media"))
-        return DRIVE_REMOVABLE;
-    if (mount.major != 0) {
-        // A partition's flag is its disk's, one folder up.
-        const std::string device =
-            sources.sysfs + "/dev/block/" + std::to_string(mount.major) + ":" + std::to_string(mount.minor);
-        const std::string disk = LStatA(device + "/partition").kind == FileKind::Missing ? device : device + "/..";
-        if (ReadSmallFile(disk + "/removable").substr(0, 1) == "1")
-            return DRIVE_REMOVABLE;
-    }
-    return type.empty() ? DRIVE_UNKNOWN : DRIVE_FIXED;
-}
-
 std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, const DriveSources& sources)
 {
     const std::vector<MountEntry> mounts = VisibleMounts(ParseMountInfo(mountInfo));
     std::map<char, std::string> kept = KeptLetters();
-    std::map<char, std::string> changed;
     std::map<char, const MountEntry*> assigned;
     std::set<std::string> placed;
 
@@ -376,8 +121,6 @@ std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, con
     if (!mounts.empty() && mounts.front().mountPoint == "/") {
         assigned['C'] = &mounts.front();
         placed.insert("/");
-        if (kept['C'] != "/")
-            changed['C'] = "/";
         kept['C'] = "/";
     }
     // Mounts that were here before keep their letters.
@@ -409,9 +152,7 @@ std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, con
         assigned[letter] = &mount;
         placed.insert(mount.mountPoint);
         kept[letter] = mount.mountPoint;
-        changed[letter] = mount.mountPoint;
     }
-    KeepLetters(changed);
 
     std::vector<DriveInfo> table;
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
@@ -420,7 +161,7 @@ std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, con
         if (const auto found = assigned.find(letter); found != assigned.end()) {
             drive.root = found->second->mountPoint;
             drive.type = DriveTypeOfMount(*found->second, sources);
-            drive.label = LabelOf(*found->second, sources);
+            drive.label = VolumeLabelOf(*found->second, sources);
         } else if (kept.count(letter) != 0) {
             drive.type = DRIVE_NO_ROOT_DIR; // kept for a filesystem that is not mounted now
         } else {
@@ -429,6 +170,39 @@ std::vector<DriveInfo> DriveTableFromMountInfo(const std::string& mountInfo, con
         table.push_back(std::move(drive));
     }
     return table;
+}
+
+bool KeepDriveLetters(const std::vector<DriveInfo>& table)
+{
+    const std::map<char, std::string> kept = KeptLetters();
+    std::map<char, std::string> changed;
+    for (const DriveInfo& drive : table) {
+        const auto found = kept.find(drive.letter);
+        if (!drive.root.empty() && (found == kept.end() || found->second != drive.root))
+            changed[drive.letter] = drive.root;
+    }
+    if (changed.empty())
+        return true;
+    HKEY key = 0;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kMountedDevices, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS_0x3F,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    bool all = true;
+    for (const auto& [letter, folder] : changed) {
+        const std::string name = std::string(kDosDevices) + letter + ":";
+        const std::string data = folder + '\0';
+        all = RegSetValueExA(key, name, 0, REG_SZ, data.data(), static_cast<uint32_t>(data.size())) == ERROR_SUCCESS &&
+              all;
+    }
+    RegCloseKey(key);
+    return all;
+}
+
+bool KeepDriveLetters()
+{
+    if (std::getenv("TARNWICK_DRIVES") != nullptr)
+        return true;
+    return KeepDriveLetters(GetDriveTable());
 }
 
 std::vector<DriveInfo> DriveTableFromText(const std::string& text)
@@ -480,10 +254,11 @@ std::vector<DriveInfo> DriveTableFromText(const std::string& text)
                 drive.type = DRIVE_NO_ROOT_DIR;
             } else {
                 if (!mountsRead) {
-                    mounts = ReadOwnMounts();
+                    mounts = ParseMountInfo(OwnMountInfo());
                     mountsRead = true;
                 }
-                const std::string real = RealPath(drive.root);
+                char resolved[PATH_MAX];
+                const std::string real = ::realpath(drive.root.c_str(), resolved) != nullptr ? resolved : "";
                 const MountEntry* holder = MountHolding(mounts, real.empty() ? drive.root : real);
                 drive.type = holder != nullptr ? DriveTypeOfMount(*holder) : DRIVE_UNKNOWN;
             }
@@ -498,7 +273,7 @@ std::vector<DriveInfo> GetDriveTable()
 {
     if (const char* drives = std::getenv("TARNWICK_DRIVES"); drives != nullptr)
         return DriveTableFromText(drives);
-    return DriveTableFromMountInfo(ReadSmallFile("/proc/self/mountinfo"));
+    return DriveTableFromMountInfo(OwnMountInfo());
 }
 
 std::string DriveRootFolder(char letter)

@@ -51,6 +51,15 @@ bool AbsolutePath(const std::string& path, std::string& absolute)
     return true;
 }
 
+bool IsAtOrUnder(const std::string& path, const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    if (folder == "/")
+        return !path.empty() && path.front() == '/';
+    return path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
 bool HasDotDotPart(const std::string& path)
 {
     size_t start = 0;

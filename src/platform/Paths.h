@@ -21,6 +21,10 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // a working folder it could not read.
 bool AbsolutePath(const std::string& path, std::string& absolute);
 
+// True when the path is the folder or lies beneath it, compared as text ("/a/bc" is not under "/a/b"); never under
+// an empty folder.
+bool IsAtOrUnder(const std::string& path, const std::string& folder);
+
 // True when one of the path's parts is "..".
 bool HasDotDotPart(const std::string& path);
 

@@ -49,11 +49,6 @@ std::string ResolvedDotDots(const std::string& full)
     return JoinPath(resolved, full.substr(cut + 1));
 }
 
-bool AtOrUnder(const std::string& path, const std::string& folder)
-{
-    return !folder.empty() && (path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0);
-}
-
 // The device of the path, or of its nearest existing parent.
 bool DeviceOf(std::string path, dev_t& device)
 {
@@ -150,7 +145,7 @@ bool IsInsideTrash(const std::string& path, const std::vector<std::string>& tras
         return false; // a relative path without a working folder names nothing
     if (!HasDotDotPart(full)) {
         for (const std::string& trash : trashFolders) {
-            if (AtOrUnder(full, trash))
+            if (IsAtOrUnder(full, trash))
                 return true;
         }
         return false;
@@ -160,7 +155,7 @@ bool IsInsideTrash(const std::string& path, const std::vector<std::string>& tras
     if (resolved.empty())
         return false;
     for (const std::string& trash : trashFolders) {
-        if (AtOrUnder(resolved, trash) || AtOrUnder(resolved, SystemPath(trash)))
+        if (IsAtOrUnder(resolved, trash) || IsAtOrUnder(resolved, SystemPath(trash)))
             return true;
     }
     return false;

@@ -95,17 +95,22 @@ TEST(DrivesTest, RecordedMountsBecomeDrivesWithPseudoFilesystemsHiddenAndTypesCl
         EXPECT_EQ(drive.label, "") << drive.root;
 }
 
+// Each run reads the table and keeps its letters, as start-up does.
 TEST(DrivesTest, LettersStayWithTheirMountsFromOneRunToTheNext)
 {
     IsolatedEnvironment env;
     FakeSysfs sysfs;
-    const std::string first = Describe(DriveTableFromMountInfo(ReadFile(kFixture), sysfs.sources()));
+    const auto run = [&](const std::string& mountInfo) {
+        const std::vector<DriveInfo> table = DriveTableFromMountInfo(mountInfo, sysfs.sources());
+        EXPECT_TRUE(KeepDriveLetters(table));
+        return Describe(table);
+    };
+    const std::string first = run(ReadFile(kFixture));
 
     // The stick is gone and a new disk appears: every other drive keeps its letter, I is kept for the stick,
     // and the new disk takes the lowest letter kept for nobody.
     const std::string newDisk = "61 22 8:97 / /media/ann/NEW rw,relatime shared:500 - ext4 /dev/sdg1 rw\n";
-    const std::string second =
-        Describe(DriveTableFromMountInfo(Edited("/media/ann/MY\\040STICK", newDisk), sysfs.sources()));
+    const std::string second = run(Edited("/media/ann/MY\\040STICK", newDisk));
     std::string expected = first;
     expected.replace(expected.find("I 2 /media/ann/MY STICK\n"), 24, "I 1 \n");
     expected += "O 2 /media/ann/NEW\n";
@@ -116,12 +121,33 @@ TEST(DrivesTest, LettersStayWithTheirMountsFromOneRunToTheNext)
                   {"/usr/bin/sqlite3", env.hive(), "DELETE FROM reg_values WHERE name = '\\DosDevices\\O:'"})
                   .exitCode,
               0);
-    EXPECT_EQ(Describe(DriveTableFromMountInfo(ReadFile(kFixture), sysfs.sources())), first);
+    EXPECT_EQ(run(ReadFile(kFixture)), first);
     EXPECT_EQ(testsupport::RunProgram({"/usr/bin/sqlite3", env.hive(),
                                        "SELECT hex(data) FROM reg_values WHERE path = "
                                        "'HKEY_LOCAL_MACHINE\\SYSTEM\\MountedDevices' AND name = '\\DosDevices\\I:'"})
                   .out,
               "2F6D656469612F616E6E2F4D5920535449434B00\n"); // "/media/ann/MY STICK" and its NUL
+}
+
+// Reading the table, however often, leaves the hive as it was: the letters of new mounts are only decided, and
+// the same each time, until they are kept.
+TEST(DrivesTest, ReadingTheTableWritesNothing)
+{
+    IsolatedEnvironment env;
+    FakeSysfs sysfs;
+    const std::string first = Describe(DriveTableFromMountInfo(ReadFile(kFixture), sysfs.sources()));
+    EXPECT_EQ(Describe(DriveTableFromMountInfo(ReadFile(kFixture), sysfs.sources())), first);
+    EXPECT_FALSE(testsupport::Exists(env.hive()));
+    // A mount made meanwhile takes a letter that the kept ones leave free, in mount-path order.
+    const std::string early = "62 22 8:98 / /aaa rw,relatime shared:501 - ext4 /dev/sdh1 rw\n";
+    const std::string withEarly = Describe(DriveTableFromMountInfo(ReadFile(kFixture) + early, sysfs.sources()));
+    EXPECT_EQ(withEarly.substr(0, 14), "C 3 /\nD 3 /aaa");
+    EXPECT_FALSE(testsupport::Exists(env.hive()));
+
+    EXPECT_TRUE(KeepDriveLetters(DriveTableFromMountInfo(ReadFile(kFixture), sysfs.sources())));
+    EXPECT_TRUE(testsupport::Exists(env.hive()));
+    // Kept now: the early mount no longer moves the others.
+    EXPECT_EQ(Describe(DriveTableFromMountInfo(ReadFile(kFixture) + early, sysfs.sources())), first + "O 3 /aaa\n");
 }
 
 TEST(DrivesTest, EnvironmentTableIsTheWholeTable)

@@ -94,11 +94,12 @@ TEST_F(TrashTest, EntriesOfATrashFolderWithoutFollowingLinks)
     const auto entries = platform::ListTrashEntries(trash);
     std::vector<std::string> paths;
     for (const auto& entry : entries)
-        paths.push_back(entry.path + (entry.folder ? "/" : ""));
+        paths.push_back(entry.path + (entry.folder ? "/" : "") + (entry.item.empty() ? "" : " -> " + entry.item));
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{trash + "/directorysizes", trash + "/expunged/x", trash + "/files/a.txt",
                                                trash + "/files/link", trash + "/files/old-folder/",
-                                               trash + "/files/old-folder/.hidden", trash + "/info/a.txt.trashinfo"}));
+                                               trash + "/files/old-folder/.hidden",
+                                               trash + "/info/a.txt.trashinfo -> " + trash + "/files/a.txt"}));
 
     // A trash folder that is itself a link lists nothing.
     const std::string linked = DriveD() + "/linked-trash";

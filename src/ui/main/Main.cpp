@@ -6,6 +6,7 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
+#include "platform/Drives.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -120,6 +121,9 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
         }
         // Where the uninstaller will look for the product folder; a start that cannot store it still goes on.
         app::StoreProgramPath();
+
+        // Every mount keeps the letter it has now, so that the drives chosen in the options are the same next time.
+        platform::KeepDriveLetters();
 
         // A second copy is never asked for the password: the first one was.
         if (!platform::AnotherCopyRunning() && !app::Password.empty()) {

@@ -1,5 +1,6 @@
 #include "frmOptions.h"
 
+#include "ShredLevelPage.h"
 #include "app/BrowseForFolder.h"
 #include "app/Help.h"
 #include "app/Settings.h"
@@ -175,8 +176,7 @@ frmOptions::frmOptions(QWidget* owner)
     setModal(true);
 
     tabOptions = new QTabWidget(this);
-    // The template page comes with the template commands; until then the tab stands empty.
-    pagShredLevel = new QWidget(tabOptions);
+    pagShredLevel = new ShredLevelPage(tabOptions);
     tabOptions->addTab(pagShredLevel, Text(kTabs[TabShredLevel].caption));
     tabOptions->addTab(MiscellaneousPage(), Text(kTabs[TabMiscellaneous].caption));
     tabOptions->addTab(PasswordPage(), Text(kTabs[TabPassword].caption));
@@ -200,7 +200,8 @@ frmOptions::frmOptions(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabOptions);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // One size for every tab: the largest page decides.
+    setFixedSize(sizeHint());
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -432,6 +433,7 @@ void frmOptions::LoadOptions()
     }
     try {
         EnableRemoveFolderButton();
+        pagShredLevel->LoadTemplates();
         chkUserDefined_Click();
         chkFreeDiskSpace_Click();
     } catch (...) {
@@ -567,7 +569,7 @@ bool frmOptions::SaveOptions()
         Store("AutoShredFreeDiskSpaceDrives", Utf8(lblDrives->text()));
         Store("AutoShredRecycleBin", Flag(chkRecycleBin));
         Store("AutoShredUserDefined", Flag(chkUserDefined));
-        Store("SelectedTemplate", std::to_string(app::SelectedTemplate));
+        Store("SelectedTemplate", std::to_string(pagShredLevel->SelectedTemplateNumber()));
 
         app::LoadGlobalsFromRegistry();
 
@@ -589,6 +591,7 @@ bool frmOptions::SaveOptions()
         for (size_t index = 0; index < folders.size(); ++index)
             app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(index + 1), folders[index],
                              app::REG_SZ);
+        pagShredLevel->UpdateTemplatesInRegistry();
         return true;
     } catch (...) {
         app::ReportCurrentError(kModule, "SaveOptions");

@@ -22,6 +22,8 @@ class QTabWidget;
 
 namespace options {
 
+class ShredLevelPage;
+
 // The tabs in their order.
 enum OptionsTab
 {
@@ -68,7 +70,7 @@ public:
     QTabWidget* tabOptions = nullptr;
 
     // Shred Level.
-    QWidget* pagShredLevel = nullptr;
+    ShredLevelPage* pagShredLevel = nullptr;
 
     // Miscellaneous.
     QCheckBox* chkAutoShred = nullptr;

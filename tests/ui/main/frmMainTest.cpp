@@ -12,6 +12,8 @@
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
+#include "ui/options/ShredLevelPage.h"
+#include "ui/options/frmOptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +32,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using mainwindow::frmMain;
@@ -168,6 +172,29 @@ private slots:
         mOnYield = {};
         mainwindow::CommandLineArguments.clear();
         mEnv.reset();
+    }
+
+    // The menu and the toolbar open the options; the template chosen there shows in the status bar at once.
+    void optionsChangeTheTemplatePanelWhenTheyClose()
+    {
+        for (QAction* command : {Window().mnuToolsOptions, Window().tbButtons[mainwindow::ButtonOptions]}) {
+            const QString before = Window().sbPanels[2]->text();
+            int16_t chosen = 0;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(qobject_cast<options::frmOptions*>(QApplication::activeModalWidget()) != nullptr);
+                auto* dialog = qobject_cast<options::frmOptions*>(QApplication::activeModalWidget());
+                QComboBox* list = dialog->pagShredLevel->cboTemplate;
+                list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+                chosen = static_cast<int16_t>(list->currentIndex() + 1);
+                QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            });
+            command->trigger();
+            QVERIFY(chosen > 0);
+            QCOMPARE(ReadValue(app::kProductKey, "SelectedTemplate"), std::to_string(chosen));
+            QCOMPARE(Window().sbPanels[2]->text(), QStringLiteral(" Shredding Template: ") +
+                                                       QString::fromStdString(app::GetSelectedTemplateName(chosen)));
+            QVERIFY(Window().sbPanels[2]->text() != before);
+        }
     }
 
     void loadingSetsTheIdleState()

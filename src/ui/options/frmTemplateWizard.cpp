@@ -90,8 +90,9 @@ QString CommentOf(int value)
     }
 }
 
-// The overwrite count typed on step 1: a whole number from 0 to 999, blanks around it allowed; -1 for anything else.
-int OverwriteCountOf(const std::string& entry)
+// The overwrite count typed on step 1, or the rename count of step 3: a whole number from 0 to 999, blanks around
+// it allowed; -1 for anything else.
+int CountOf(const std::string& entry)
 {
     const std::string text = TrimSpaces(entry);
     if (text.empty() || text.size() > 3)
@@ -183,17 +184,27 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     pageLayout->addWidget(ListView1);
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &frmTemplateWizard::KeepRowSelected);
 
-    // Step 3. The rename count goes into the record but is never shown.
+    // Step 3. Renaming obscures the name before the file or folder is removed.
     page = BuildPage(3, QStringLiteral("Step 3 - Other Options"));
     pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(new QLabel(QStringLiteral("Enter/Select the applicable options:"), page));
     chkTruncate = new QCheckBox(QStringLiteral("Truncate Files To Zero Bytes After Overwrite"), page);
     chkTruncate->setChecked(true);
     pageLayout->addWidget(chkTruncate);
+    auto* renameRow = new QHBoxLayout();
+    renameRow->addWidget(new QLabel(QStringLiteral("Rename File/Folder"), page));
     txtRename = new QLineEdit(QStringLiteral("2"), page);
     txtRename->setMaxLength(3);
-    txtRename->hide();
+    txtRename->setFixedWidth(platform::TwipsToPixels(600, this));
+    renameRow->addWidget(txtRename);
+    renameRow->addWidget(new QLabel(QStringLiteral("Time(s) Before Shredding*"), page));
+    renameRow->addStretch();
+    pageLayout->addLayout(renameRow);
     pageLayout->addStretch();
+    pageLayout->addWidget(WrappedLabel(QStringLiteral("* Each time the name is replaced by random letters, the last "
+                                                      "time by a single one, so that the folder no longer holds the "
+                                                      "old name once the file or folder is gone."),
+                                       page));
 
     // Step 4.
     page = BuildPage(4, QStringLiteral("Step 4 - Name And Description"));
@@ -326,11 +337,21 @@ bool frmTemplateWizard::ValidateStep(int16_t step)
                                       platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             return answer != platform::IDNO;
         }
-        if (OverwriteCountOf(entry) < 0) {
+        if (CountOf(entry) < 0) {
             platform::MessageBoxA("The Number Of Overwrites Must Be A Whole Number From 0 To 999.", app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
             txtOverwrites->setFocus();
             txtOverwrites->selectAll();
+            return false;
+        }
+        return true;
+    }
+    if (step == 3) {
+        if (CountOf(Bytes(txtRename->text())) < 0) {
+            platform::MessageBoxA("The Number Of Renames Must Be A Whole Number From 0 To 999.", app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            txtRename->setFocus();
+            txtRename->selectAll();
             return false;
         }
         return true;
@@ -480,7 +501,7 @@ void frmTemplateWizard::cmdNext_Click()
     case 1: {
         if (!ValidateStep(1))
             return;
-        const int count = OverwriteCountOf(Bytes(txtOverwrites->text()));
+        const int count = CountOf(Bytes(txtOverwrites->text()));
         PassCount = static_cast<int16_t>(count < 0 ? 0 : count); // an empty entry was confirmed as no passes
         PassCodes.assign(static_cast<size_t>(PassCount) + 1, std::string());
         if (PassCount == 0) {
@@ -510,7 +531,8 @@ void frmTemplateWizard::cmdNext_Click()
         return;
     }
     case 3:
-        ShowStep(4, 0);
+        if (ValidateStep(3))
+            ShowStep(4, 0);
         return;
     case 4:
         if (ValidateStep(4))

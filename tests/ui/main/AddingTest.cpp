@@ -640,6 +640,16 @@ private slots:
         QVERIFY(!Exists(tree.deepest));
     }
 
+    // A dropped path whose name no filesystem takes is reported as too long, not as refused.
+    void nameTooLongIsToldAsSuch()
+    {
+        TempDir dir;
+        QVERIFY(Drop(UriList({dir / std::string(300, 'n')})));
+        QCOMPARE(MessageBoxHistory().size(), size_t{1});
+        QVERIFY2(MessageBoxHistory()[0].text.find("too long for the system") != std::string::npos,
+                 MessageBoxHistory()[0].text.c_str());
+    }
+
     // A folder of 120 entries lets the window breathe at least twice while it is listed.
     void listingYieldsEvery50Entries()
     {

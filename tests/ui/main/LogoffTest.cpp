@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmShutdown.h"
+#include "ui/messages/frmAbout.h"
 #include "ui/messages/frmMessage.h"
 
 #include <functional>
@@ -374,6 +375,41 @@ private slots:
         QVERIFY(!mainwindow::ShutdownHandled);
         QVERIFY(mLogind->Calls().filter(QRegularExpression(QStringLiteral("^(PowerOff|Reboot|Terminate)"))).isEmpty());
         QVERIFY(mManager->Calls().filter(QStringLiteral("Logout")).isEmpty());
+    }
+
+    // A dialog is open when the session end comes: the logoff shredding waits for it to close, then goes in full.
+    void waitsForAnOpenDialog()
+    {
+        Prepare("", true, false);
+        SetProductValue("AutoShredUserDefined", "1");
+        const std::string folder = *mEnv / "chosen";
+        MakeFolder(folder);
+        testsupport::WriteFile(folder + "/file.txt", "secret");
+        SetUserFolders("1", {{"1", folder}});
+        app::ShowDeletePrompt = 1;
+        Load();
+        int rowsMeanwhile = -1;
+        bool countdownMeanwhile = true;
+        QString answer;
+        OnNextModal<messages::frmAbout>(mWatches.get(), [&](messages::frmAbout* about) {
+            answer = Query();
+            QTest::qWait(2500);
+            rowsMeanwhile = Window().RowCount();
+            countdownMeanwhile = qobject_cast<frmShutdown*>(QApplication::activeModalWidget()) != nullptr;
+            about->accept();
+        });
+        QStringList atCountdown;
+        OnNextModal<frmShutdown>(mWatches.get(), [&](frmShutdown* countdown) {
+            atCountdown = Texts(Window());
+            QTest::mouseClick(countdown->cmd[1], Qt::LeftButton);
+        });
+        platform::MessageBoxSetNextAnswer(platform::IDNO);
+        Window().mnuHelpAbout->trigger();
+        QCOMPARE(answer, Refusal());
+        QCOMPARE(rowsMeanwhile, 0);
+        QVERIFY(!countdownMeanwhile);
+        QTRY_COMPARE_WITH_TIMEOUT(atCountdown, QStringList{Q(folder + "/file.txt")}, 5000);
+        QVERIFY(Window().isVisible());
     }
 
     // Categories on but nothing to add: no run, yet the countdown opens and the choice (log off, chosen first on

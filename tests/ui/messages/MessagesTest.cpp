@@ -12,6 +12,7 @@
 #include "ui/messages/frmAbout.h"
 #include "ui/messages/frmMessage.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -341,9 +342,13 @@ private slots:
                 !WithMessageWindow([&] { QTest::mouseClick(about.lblWeb[1], Qt::LeftButton); }, [](frmMessage&) {}));
             QTest::mouseClick(about.cmdOK, Qt::LeftButton);
         }));
-        const auto calls = mBrowser->WaitForCalls(2);
-        QCOMPARE(calls, (std::vector<std::vector<std::string>>{{"web", app::CompanySiteAddress},
-                                                               {"web", app::ProductSiteAddress}}));
+        // The two launches run side by side, so either may record first.
+        auto calls = mBrowser->WaitForCalls(2);
+        std::sort(calls.begin(), calls.end());
+        auto expected =
+            std::vector<std::vector<std::string>>{{"web", app::CompanySiteAddress}, {"web", app::ProductSiteAddress}};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(calls, expected);
     }
 };
 

@@ -166,7 +166,8 @@ private slots:
             }
             QCOMPARE(wizard.CurrentStep, int16_t{3});
             QVERIFY(wizard.chkTruncate->isChecked());
-            QVERIFY(!wizard.txtRename->isVisible());
+            QVERIFY(wizard.txtRename->isVisible());
+            QCOMPARE(wizard.txtRename->text(), QStringLiteral("2"));
             Next(wizard);
             wizard.txtTemplateName->setText(QStringLiteral("Triple Zero"));
             wizard.txtTemplateDesc->setPlainText(QStringLiteral("Three passes of zeros."));
@@ -292,6 +293,47 @@ private slots:
         }));
         if (step == 3)
             QCOMPARE(StoredList().back(), std::string("012New Template00000000211.0"));
+        else
+            QCOMPARE(StoredList().size(), size_t(4));
+    }
+
+    // The rename count of step 3: 0 to 999 goes into the record as three digits; anything else stays on step 3.
+    void renameEntry_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<std::string>("stored"); // the record's rename field; empty: refused
+        QTest::newRow("default") << QStringLiteral("2") << std::string("002");
+        QTest::newRow("none") << QStringLiteral("0") << std::string("000");
+        QTest::newRow("padded 7") << QStringLiteral(" 7 ") << std::string("007");
+        QTest::newRow("most") << QStringLiteral("999") << std::string("999");
+        QTest::newRow("empty") << QString() << std::string();
+        QTest::newRow("negative") << QStringLiteral("-1") << std::string();
+        QTest::newRow("letters") << QStringLiteral("ab") << std::string();
+    }
+    void renameEntry()
+    {
+        QFETCH(QString, entry);
+        QFETCH(std::string, stored);
+        frmTemplateWizard wizard;
+        QVERIFY(RunWizard(wizard, [&] {
+            wizard.txtOverwrites->setText(QStringLiteral("0"));
+            Next(wizard);
+            QCOMPARE(wizard.CurrentStep, int16_t{3});
+            wizard.txtRename->setText(entry);
+            Next(wizard);
+            if (stored.empty()) {
+                QCOMPARE(BoxTexts(),
+                         std::vector<std::string>{"The Number Of Renames Must Be A Whole Number From 0 To 999."});
+                QCOMPARE(wizard.CurrentStep, int16_t{3});
+                wizard.done(0);
+                return;
+            }
+            QCOMPARE(wizard.CurrentStep, int16_t{4});
+            Next(wizard);
+            QTest::mouseClick(wizard.cmdFinish, Qt::LeftButton);
+        }));
+        if (!stored.empty())
+            QCOMPARE(StoredList().back(), "012New Template000000" + stored + "11.0");
         else
             QCOMPARE(StoredList().size(), size_t(4));
     }

@@ -229,9 +229,9 @@ small_case() {
     local files=("$small"/f*)
     case $1 in
     1) run "tarnwick-shred, one random pass, cut, delete" "$tarnwick" --record "$record_random_cut" "${files[@]}" ;;
-    2) run "shred -n 1 -u" shred -n 1 -u "${files[@]}" ;;
+    2) run "shred -n 1 --remove=unlink" shred -n 1 --remove=unlink "${files[@]}" ;;
     3) run "tarnwick-shred, three random passes, cut, delete" "$tarnwick" --record "$record_three_cut" "${files[@]}" ;;
-    4) run "shred -u (three random passes)" shred -u "${files[@]}" ;;
+    4) run "shred --remove=unlink (three random passes)" shred --remove=unlink "${files[@]}" ;;
     esac
     check_empty "$small"
     printf '    %-52s %8.3f s\n' "$last_label" "$last_seconds"
@@ -266,8 +266,8 @@ done
 for label in "tarnwick-shred --keep, three random passes" "shred -n 3"; do
     row "$label" $((3 * big_mib)) "MiB/s"
 done
-for label in "tarnwick-shred, one random pass, cut, delete" "shred -n 1 -u" \
-    "tarnwick-shred, three random passes, cut, delete" "shred -u (three random passes)"; do
+for label in "tarnwick-shred, one random pass, cut, delete" "shred -n 1 --remove=unlink" \
+    "tarnwick-shred, three random passes, cut, delete" "shred --remove=unlink (three random passes)"; do
     row "$label" "$file_count" "files/s"
 done
 if ((large_mib > 0)); then
@@ -292,10 +292,10 @@ verdict "one random pass / shred -n 1" \
     "$(ratio "$(m "shred -n 1")" "$(m "tarnwick-shred --keep, one random pass")")" 1.0
 verdict "three random passes / shred -n 3" \
     "$(ratio "$(m "shred -n 3")" "$(m "tarnwick-shred --keep, three random passes")")" 1.0
-verdict "files/s, one random pass / shred -n 1 -u" \
-    "$(ratio "$(m "shred -n 1 -u")" "$(m "tarnwick-shred, one random pass, cut, delete")")" 1.0
-verdict "files/s, three random passes / shred -u" \
-    "$(ratio "$(m "shred -u (three random passes)")" "$(m "tarnwick-shred, three random passes, cut, delete")")" 1.0
+verdict "files/s, one random pass / shred -n 1 --remove=unlink" \
+    "$(ratio "$(m "shred -n 1 --remove=unlink")" "$(m "tarnwick-shred, one random pass, cut, delete")")" 1.0
+verdict "files/s, three random passes / shred --remove=unlink" \
+    "$(ratio "$(m "shred --remove=unlink (three random passes)")" "$(m "tarnwick-shred, three random passes, cut, delete")")" 1.0
 
 highest=0
 for label in "${!peak[@]}"; do

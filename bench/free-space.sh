@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Free-space shredding against plain writes: the free space of a loop-mounted ext4 image is shredded with
-# "Basic Shred" by tarnwick-shred --free-space, and, on the same image, dd fills the free space with one file and
-# then overwrites it once, each time with write-through. The shredder writes every free byte twice as well (the
-# blank fill of each temporary file and its one pass), so the two do the same work. Needs root (loop mount, cache).
+# Free-space shredding against a plain fill: the free space of a loop-mounted ext4 image is shredded by
+# tarnwick-shred --free-space with "Basic Shred" (one pass) and with "Quick Shred" (no pass: blanks), and, on the
+# same image, dd fills the free space once with one file (oflag=direct, conv=fsync), which is then removed. Each
+# writes every free byte once. Needs root (loop mount, cache).
 #
 # Usage: bench/free-space.sh [BUILD_DIR]      (default: build-bench beside this folder)
 # Settings, from the environment:
@@ -21,7 +21,8 @@ bench_dir=${BENCH_DIR:-"$build"}
 image_mib=${BENCH_MIB:-1024}
 repeats=${BENCH_REPEATS:-3}
 buffer=${BENCH_BUFFER:-}
-target=1.1
+basic_target=1.15
+quick_target=1.1
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
 ((EUID == 0)) || fail "needs root to loop-mount the image"
@@ -103,41 +104,57 @@ echo "  method:     median of $repeats runs each; sync and dropped caches before
 echo
 
 filled=0
-for ((r = 1; r <= repeats; ++r)); do
-    run "tarnwick-shred --free-space, Basic Shred" "$tarnwick" --builtin 1 --free-space D
+basic="tarnwick-shred --free-space, Basic Shred"
+quick="tarnwick-shred --free-space, Quick Shred"
+fill="dd fill oflag=direct conv=fsync"
+shred_run() {
+    run "$1" "$tarnwick" --builtin "$2" --free-space D
     ((last_status == 0)) || { cat "$work/out.txt" "$work/err.txt" >&2; fail "the free-space run failed"; }
     [[ ! -e $mnt/SSTEMP ]] || fail "the run left its work folder"
+    local after
     after=$(free_bytes)
     ((after == before)) || fail "free space $after after the run, $before before"
-
-    # dd: one file as large as the filesystem takes (it ends with "no space left"), then one pass over it.
-    run "dd fill conv=fsync" dd if=/dev/zero of="$mnt/fill" bs=2000000 conv=fsync status=none
-    filled=$(stat -c %s "$mnt/fill")
-    run "dd overwrite conv=notrunc,fsync" dd if=/dev/zero of="$mnt/fill" bs=2000000 count="$filled" \
-        iflag=count_bytes conv=notrunc,fsync status=none
-    ((last_status == 0)) || fail "dd could not overwrite its file"
-    rm -f -- "$mnt/fill"
-    sync
+}
+for ((r = 1; r <= repeats; ++r)); do
+    # The three take turns at going first.
+    for ((k = 0; k < 3; ++k)); do
+        case $(((r + k) % 3)) in
+        0) shred_run "$basic" 1 ;;
+        1) shred_run "$quick" 2 ;;
+        2)
+            # One file as large as the filesystem takes (dd ends with "no space left"), written through.
+            run "$fill" dd if=/dev/zero of="$mnt/fill" bs=4M oflag=direct conv=fsync status=none
+            filled=$(stat -c %s "$mnt/fill")
+            rm -f -- "$mnt/fill"
+            sync
+            ;;
+        esac
+    done
     echo "  run $r of $repeats done"
 done
 echo
 
-shred_s=$(median "tarnwick-shred --free-space, Basic Shred")
-fill_s=$(median "dd fill conv=fsync")
-over_s=$(median "dd overwrite conv=notrunc,fsync")
-dd_s=$(awk -v a="$fill_s" -v b="$over_s" 'BEGIN { printf "%.4f", a + b }')
-ratio=$(awk -v a="$shred_s" -v b="$dd_s" 'BEGIN { printf "%.3f", a / b }')
+basic_s=$(median "$basic")
+quick_s=$(median "$quick")
+fill_s=$(median "$fill")
+basic_ratio=$(awk -v a="$basic_s" -v b="$fill_s" 'BEGIN { printf "%.3f", a / b }')
+quick_ratio=$(awk -v a="$quick_s" -v b="$fill_s" 'BEGIN { printf "%.3f", a / b }')
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 
 echo "== Results (median wall time, peak resident memory)"
-printf '  %-46s %8.3f s %10s\n' "tarnwick-shred --free-space, Basic Shred" "$shred_s" \
-    "$(awk -v k="${peak["tarnwick-shred --free-space, Basic Shred"]}" 'BEGIN { printf "%.1f MiB", k / 1024 }')"
-printf '  %-46s %8.3f s\n' "dd fill conv=fsync ($((filled / 1048576)) MiB)" "$fill_s"
-printf '  %-46s %8.3f s\n' "dd overwrite conv=notrunc,fsync" "$over_s"
-printf '  %-46s %8.3f s\n' "dd, both writes" "$dd_s"
+printf '  %-46s %8.3f s %10s\n' "$basic" "$basic_s" "$(mib "${peak[$basic]}")"
+printf '  %-46s %8.3f s %10s\n' "$quick" "$quick_s" "$(mib "${peak[$quick]}")"
+printf '  %-46s %8.3f s\n' "$fill ($((filled / 1048576)) MiB)" "$fill_s"
 echo
-if awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }'; then
-    echo "  free-space shredding / dd writing twice: $ratio   target <= $target   met"
-    exit 0
-fi
-echo "  free-space shredding / dd writing twice: $ratio   target <= $target   MISSED"
-exit 1
+status=0
+verdict() {
+    if awk -v r="$2" -v t="$3" 'BEGIN { exit !(r <= t) }'; then
+        echo "  $1 / dd fill: $2   target <= $3   met"
+    else
+        echo "  $1 / dd fill: $2   target <= $3   MISSED"
+        status=1
+    fi
+}
+verdict "Basic Shred" "$basic_ratio" "$basic_target"
+verdict "Quick Shred" "$quick_ratio" "$quick_target"
+exit $status

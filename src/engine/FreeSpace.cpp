@@ -54,6 +54,10 @@ void WriteMarker(const std::string& drive)
 // folder is removed: a run deletes hundreds of them, and a sync after each would cost more than the passes.
 void DeleteTempFiles(const platform::FolderHandle& work, int64_t first, int64_t last)
 {
+    // What the passes wrote is on the disk before any name goes: a file deleted with its pass still in the page
+    // cache would leave the old contents where they were.
+    if (first <= last && ::syncfs(work.fd()) != 0)
+        platform::ThrowErrno("Sync the filesystem", work.path());
     for (int64_t k = first; k <= last; ++k) {
         const std::string name = TempFileName(k);
         if (!work.Delete(name, false) && errno != ENOENT)
@@ -193,6 +197,7 @@ private:
     {
         try {
             if (mFolderIsOurs && mWork.valid()) {
+                (void)::syncfs(mWork.fd());
                 for (int64_t k = 1; k <= mCount; ++k)
                     (void)mWork.Delete(TempFileName(k), false);
                 (void)RemoveWorkFolder();
@@ -207,12 +212,14 @@ private:
     }
 
     // A temporary file of `size` bytes, or shorter when the filesystem fills up first (SHRED_DISK_FULL), holding
-    // every pass of the template; a template without passes writes blanks, put on the disk.
+    // every pass of the template; a template without passes writes blanks. The last (or only) pass of a one-pass
+    // template, and the blanks, reach the disk with the filesystem's sync before any temporary file is deleted:
+    // one sync for the run instead of one for each of its hundreds of files, each with a journal commit of its own.
     int16_t MakePiece(const std::string& name, int64_t size, int64_t& written)
     {
         if (mPassCount > 0)
-            return FillFileIn(mWork, name, mRecord, size, written);
-        if (!CreateEmptyFileIn(mWork, name, size, written, true))
+            return FillFileIn(mWork, name, mRecord, size, written, false);
+        if (!CreateEmptyFileIn(mWork, name, size, written))
             return SHRED_FAILED;
         return written < size ? SHRED_DISK_FULL : SHRED_DONE;
     }

@@ -474,7 +474,7 @@ namespace {
 
 // The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
-                  int64_t size, int64_t& written)
+                  int64_t size, int64_t& written, bool flush)
 {
     const std::string path = folder.PathOf(name);
     platform::FileHandle handle = folder.CreateFile(name);
@@ -500,7 +500,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
     // What the pass got onto the filesystem goes to the disk, also when it ran out of room.
-    if (!platform::FlushFileBuffers(handle))
+    if ((flush || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
@@ -515,7 +515,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
 } // namespace
 
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written)
+                   int64_t size, int64_t& written, bool flushLastPass)
 {
     written = 0;
     try {
@@ -524,7 +524,7 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
             return SHRED_FAILED;
         if (fields.passCount <= 0 || fields.passes.empty())
             return SHRED_FAILED;
-        const int16_t first = FirstPass(folder, name, fields, size, written);
+        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
         if (first != SHRED_DONE || fields.passCount == 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);

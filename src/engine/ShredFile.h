@@ -51,8 +51,10 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
 // without passes is refused with 0. `written` is the file's length. SHRED_DONE with a file of
 // `size` bytes; SHRED_DISK_FULL when the filesystem filled up first, the file then as long as the first pass got
 // (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file could not be made.
+// Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk (with the
+// filesystem's sync) before the file goes: every other pass is flushed before the next.
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written);
+                   int64_t size, int64_t& written, bool flushLastPass = true);
 
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.

@@ -223,6 +223,7 @@ QString ModifiedText(int64_t seconds)
     text.append(dateSeparator).append(QString::number(local.tm_year + 1900).rightJustified(4, QLatin1Char('0')));
     text.append(QLatin1Char(' ')).append(TwoDigits(hour12)).append(timeSeparator).append(TwoDigits(local.tm_min));
     text.append(timeSeparator).append(TwoDigits(local.tm_sec)).append(QLatin1Char(' ')).append(designator);
+    text.squeeze(); // every row keeps one: no room to spare in it
     return text;
 }
 

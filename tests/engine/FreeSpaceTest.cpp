@@ -479,7 +479,8 @@ TEST_F(FreeSpaceTest, CopyOnWriteFilesystemRunEndsAndRestoresTheFreeSpace)
 }
 
 // The forensic check: a file that was merely unlinked leaves its contents in the raw image until the free space is
-// shredded.
+// shredded. The run trims afterwards, as the settings have it by default: ext4 keeps a few clusters back from any
+// file, and where the allocator happened to leave the unlinked file's blocks among them only the trim reaches them.
 TEST_F(FreeSpaceTest, UnlinkedFileLeavesNoCopyOnceTheFreeSpaceIsShredded)
 {
     MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F", 32 << 20));
@@ -498,7 +499,8 @@ TEST_F(FreeSpaceTest, UnlinkedFileLeavesNoCopyOnceTheFreeSpaceIsShredded)
     ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
         << "the control: an unlinked file's contents stay in the image";
 
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000"), engine::FREE_SPACE_DONE);
+    engine::FreeSpaceProgress silent;
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", silent, true), engine::FREE_SPACE_DONE);
     ASSERT_TRUE(mFs->Unmount());
 
     EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)

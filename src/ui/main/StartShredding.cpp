@@ -300,8 +300,9 @@ bool frmMain::StartShredding()
                 platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
             SetObjectCount(remaining);
-            // Once per run, after the summary: where the drive may keep what the overwrites could not reach.
-            if (!mbUnloading && limits.First() != platform::OverwriteLimit::None)
+            // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
+            // the end of a session, which no box may hold up.
+            if (!mbUnloading && !mbLogoffRun && limits.First() != platform::OverwriteLimit::None)
                 messages::ShowSuppressibleMessage(this, 6, platform::OverwriteLimitNotice(limits.First()));
         }
         EndRun();

@@ -302,6 +302,7 @@ QWidget* frmOptions::AutoShredPage()
     cmdSelectDrives = new QPushButton(Text("&Select Drive(s)..."), page);
     cmdSelectDrives->setAutoDefault(false);
     lblDrives = new QLabel(page);
+    lblDrives->setTextFormat(Qt::PlainText); // a stored text, never markup
     QFont bold = lblDrives->font();
     bold.setBold(true);
     lblDrives->setFont(bold);

@@ -109,9 +109,18 @@ public:
     ListPaintGate(const ListPaintGate&) = delete;
     ListPaintGate& operator=(const ListPaintGate&) = delete;
 
+    // The list paints as usual again from now on (before a box is shown over it).
+    void Release()
+    {
+        mReleased = true;
+        mList->setUpdatesEnabled(true);
+    }
+
     // Before a yield: true when the list paints in it.
     bool Open()
     {
+        if (mReleased)
+            return true;
         const bool due = mInterval.Due();
         if (mList->updatesEnabled() != due)
             mList->setUpdatesEnabled(due);
@@ -121,6 +130,7 @@ public:
 private:
     QWidget* mList;
     PaintInterval mInterval;
+    bool mReleased = false;
 };
 
 const QString& FileStatus(int16_t result)
@@ -229,6 +239,7 @@ bool frmMain::StartShredding()
                     AbortRequested = false;
                     done.Flush();
                     folderSyncs.SyncAll();
+                    paintGate.Release();
                     if (!mbUnloading)
                         platform::MessageBoxA("Shredding Aborted.", "Abort",
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -282,6 +293,7 @@ bool frmMain::StartShredding()
             }
             done.Flush();
             folderSyncs.SyncAll();
+            paintGate.Release();
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();

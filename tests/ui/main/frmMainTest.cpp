@@ -746,10 +746,22 @@ private slots:
             if (yield % 2 == 0)
                 QTest::qWait(45);
         };
+        // The summary shows over the list as it is then, painting again.
+        bool paintsUnderTheBox = false;
+        int rowsUnderTheBox = -1;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
+            paintsUnderTheBox = Window().lvwShred->updatesEnabled();
+            rowsUnderTheBox = Window().RowCount();
+            return platform::DefaultButtonOf(box.style);
+        });
         app::UpdateScreen = static_cast<int16_t>(updateScreen);
-        QVERIFY(Window().StartShredding());
+        const bool ran = Window().StartShredding();
+        platform::SetMessageBoxHandler({});
+        QVERIFY(ran);
 
         QCOMPARE(wrong, QStringList());
+        QVERIFY(paintsUnderTheBox);
+        QCOMPARE(rowsUnderTheBox, static_cast<int>(missing.size()));
         QStringList expected;
         for (const std::string& path : missing)
             expected << QString::fromStdString(path);

@@ -209,13 +209,26 @@ QString ModifiedText(int64_t seconds)
     std::tm local = {};
     if (::localtime_r(&time, &local) == nullptr)
         return {};
+    // The locale's parts, looked up again only when the locale changes: every row added needs them.
+    struct LocaleParts
+    {
+        QLocale locale;
+        QString dateSeparator, timeSeparator, am, pm;
+    };
+    static LocaleParts parts{QLocale::c(), {}, {}, {}, {}};
+    static bool known = false;
     const QLocale locale;
-    const QString dateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-    const QString timeSeparator = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
-    const bool afternoon = local.tm_hour >= 12;
-    QString designator = afternoon ? locale.pmText() : locale.amText();
-    if (designator.isEmpty())
-        designator = afternoon ? QStringLiteral("PM") : QStringLiteral("AM");
+    if (!known || !(parts.locale == locale)) {
+        parts.locale = locale;
+        parts.dateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
+        parts.timeSeparator = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+        parts.am = locale.amText().isEmpty() ? QStringLiteral("AM") : locale.amText();
+        parts.pm = locale.pmText().isEmpty() ? QStringLiteral("PM") : locale.pmText();
+        known = true;
+    }
+    const QString& dateSeparator = parts.dateSeparator;
+    const QString& timeSeparator = parts.timeSeparator;
+    const QString& designator = local.tm_hour >= 12 ? parts.pm : parts.am;
     const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     QString text;
     text.reserve(32);

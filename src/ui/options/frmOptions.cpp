@@ -227,6 +227,10 @@ QWidget* frmOptions::MiscellaneousPage()
     chkShowDeletePrompt = new QCheckBox(Text("Before Shredding, Show 'Ready To Shred' Prompt"), page);
     chkShowFinishedPrompt =
         new QCheckBox(Text("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
+    chkVerifyLastPass =
+        new QCheckBox(Text("Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
+    chkTrimFreeSpace =
+        new QCheckBox(Text("After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)"), page);
 
     fraUpdateScreen = new QGroupBox(Text("Shredding Status Update Interval"), page);
     txtUpdateScreen = new QLineEdit(fraUpdateScreen);
@@ -260,6 +264,8 @@ QWidget* frmOptions::MiscellaneousPage()
     layout->addWidget(chkAutoShred);
     layout->addWidget(chkShowDeletePrompt);
     layout->addWidget(chkShowFinishedPrompt);
+    layout->addWidget(chkVerifyLastPass);
+    layout->addWidget(chkTrimFreeSpace);
     layout->addSpacing(platform::TwipsToPixels(120, this));
     layout->addWidget(fraUpdateScreen);
     layout->addStretch();
@@ -394,6 +400,8 @@ void frmOptions::LoadOptions()
         chkShowDeletePrompt->setChecked(app::ShowDeletePrompt == 1);
         chkShowFinishedPrompt->setChecked(app::ShowFinishedPrompt == 1);
         chkAutoShred->setChecked(app::AutoShred == 1);
+        chkVerifyLastPass->setChecked(app::VerifyLastPass == 1);
+        chkTrimFreeSpace->setChecked(app::TrimFreeSpace == 1);
         sldUpdateScreen->setValue(app::UpdateScreen);
         sldUpdateScreen_Change(sldUpdateScreen->value());
     } catch (...) {
@@ -562,6 +570,8 @@ bool frmOptions::SaveOptions()
         Store("ShowDeletePrompt", Flag(chkShowDeletePrompt));
         Store("ShowFinishedPrompt", Flag(chkShowFinishedPrompt));
         Store("AutoShred", Flag(chkAutoShred));
+        Store("VerifyLastPass", Flag(chkVerifyLastPass));
+        Store("TrimFreeSpace", Flag(chkTrimFreeSpace));
         Store("UpdateScreen", std::to_string(app::TextToInteger(Utf8(txtUpdateScreen->text()), INT16_MIN, INT16_MAX)));
         // The placeholder keeps the stored verifier, the empty entry removes the password, anything else is a new
         // password and is stored as its verifier; the entry's text itself goes nowhere else.

@@ -76,6 +76,8 @@ public:
     QCheckBox* chkAutoShred = nullptr;
     QCheckBox* chkShowDeletePrompt = nullptr;
     QCheckBox* chkShowFinishedPrompt = nullptr;
+    QCheckBox* chkVerifyLastPass = nullptr;
+    QCheckBox* chkTrimFreeSpace = nullptr;
     QGroupBox* fraUpdateScreen = nullptr;
     QLineEdit* txtUpdateScreen = nullptr; // read-only: the slider's number
     QSlider* sldUpdateScreen = nullptr;

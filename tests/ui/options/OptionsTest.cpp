@@ -430,6 +430,10 @@ private slots:
         QCOMPARE(dialog.txtUpdateScreen->text(), QStringLiteral("60"));
         Click(dialog.chkAutoShred);
         Click(dialog.chkShowDeletePrompt);
+        QVERIFY(!dialog.chkVerifyLastPass->isChecked());
+        QVERIFY(dialog.chkTrimFreeSpace->isChecked());
+        Click(dialog.chkVerifyLastPass);
+        Click(dialog.chkTrimFreeSpace);
         dialog.tabOptions->setCurrentIndex(options::TabAutoShred);
         Click(dialog.chkRecycleBin);
         ClickOK();
@@ -442,6 +446,8 @@ private slots:
             {"AutoShred", "1"},
             {"ShowDeletePrompt", "0"},
             {"ShowFinishedPrompt", "1"},
+            {"VerifyLastPass", "1"},
+            {"TrimFreeSpace", "0"},
             {"AutoShredRecycleBin", "1"},
             {"AutoShredUserDefined", "0"},
             {"AutoShredFreeDiskSpace", "0"},
@@ -453,6 +459,8 @@ private slots:
         QCOMPARE(app::UpdateScreen, int16_t{60});
         QCOMPARE(app::AutoShred, int16_t{1});
         QCOMPARE(app::ShowDeletePrompt, int16_t{0});
+        QCOMPARE(app::VerifyLastPass, int16_t{1});
+        QCOMPARE(app::TrimFreeSpace, int16_t{0});
     }
 
     void theFolderKeyIsRewrittenWhole()

@@ -135,53 +135,29 @@ int FileHandle::release()
     return fd;
 }
 
+// Both open the file through its folder's handle, as every other reach into a folder does.
 FileHandle CreateFileA(const std::string& path, const FileInfo& seen)
 {
-    FileHandle handle;
-    if (seen.kind != FileKind::Regular) {
-        // Checked before opening: a FIFO would block the open, a device would be written to.
-        handle.lastError = EINVAL;
-        return handle;
+    std::string name;
+    const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+    if (!folder.valid()) {
+        FileHandle failed;
+        failed.lastError = folder.error();
+        return failed;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    FileHandle opened(fd);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
-        handle.lastError = ESTALE;
-        return handle;
-    }
-    return opened;
+    return folder.OpenFile(name, seen);
 }
 
 FileHandle CreateNewFileA(const std::string& path)
 {
-    FileHandle handle;
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        handle.lastError = errno;
-        return handle;
+    std::string name;
+    const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+    if (!folder.valid()) {
+        FileHandle failed;
+        failed.lastError = folder.error();
+        return failed;
     }
-    FileHandle opened(fd);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        // A FIFO with a reader or a device opens like a file; errno still holds whatever failed before.
-        handle.lastError = EINVAL;
-        return handle;
-    }
-    return opened;
+    return folder.CreateFile(name);
 }
 
 int WriteFile(FileHandle& handle, const void* data, size_t length)

@@ -17,6 +17,38 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// Reads the names of the open folder `fd`, "." and ".." left out, handing each to `each` until it answers false.
+// The folder is read through a handle of its own, so that its reading position is not shared with `fd`. False on
+// a failure, with errno in `err`.
+bool EachName(int fd, int& err, const std::function<bool(const std::string&)>& each)
+{
+    err = 0;
+    const int own = ::openat(fd, ".", kFolderFlags);
+    if (own < 0) {
+        err = errno;
+        return false;
+    }
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        err = errno;
+        ::close(own);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            err = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && !each(name))
+            break;
+    }
+    ::closedir(dir);
+    return err == 0;
+}
+
 std::function<void(const FolderHandle&, const std::string&)>& OpenHook()
 {
     static std::function<void(const FolderHandle&, const std::string&)> hook;
@@ -238,65 +270,21 @@ FolderHandle FolderHandle::OpenFolder(const std::string& name, const FileIdentit
 
 bool FolderHandle::Names(std::vector<std::string>& names, int& err, const std::function<void()>& perName) const
 {
-    err = 0;
-    // A handle of its own, so that its reading position is not shared with this one.
-    const int fd = ::openat(mFd, ".", kFolderFlags);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        err = errno;
-        ::close(fd);
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            err = errno;
-            break;
-        }
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
+    return EachName(mFd, err, [&](const std::string& name) {
+        names.push_back(name);
         if (perName)
             perName();
-    }
-    ::closedir(dir);
-    return err == 0;
+        return true;
+    });
 }
 
 bool FolderHandle::HoldsAnything(int& err) const
 {
-    err = 0;
-    const int fd = ::openat(mFd, ".", kFolderFlags);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        err = errno;
-        ::close(fd);
-        return false;
-    }
     bool found = false;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            err = errno;
-            break;
-        }
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
+    EachName(mFd, err, [&](const std::string&) {
+        found = true;
+        return false;
+    });
     return found;
 }
 

@@ -378,15 +378,46 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
     }
 }
 
+// The folder handle kept from the last file of a run named by its path, with the text of that folder's path and
+// the identity it had when it was listed.
+struct KeptFolder
+{
+    std::string path;
+    platform::FileIdentity identity;
+    platform::FolderHandle folder;
+};
+std::optional<KeptFolder> gKeptStorage;
+std::optional<KeptFolder>* gKeptFolder = nullptr; // &gKeptStorage while a KeepFolderBetweenFiles lives
+
+// The folder part and the last name of a plain path ("/a/b/c" is "/a/b" and "c"); false for anything else (a path
+// ending in a slash, a last name "." or "..", a bare name), which is opened the usual way.
+bool SplitPlainPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t cut = path.rfind('/');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= path.size())
+        return false;
+    name = path.substr(cut + 1);
+    folder = path.substr(0, cut);
+    return name != "." && name != "..";
+}
+
 int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep, int16_t renameCount, const platform::ListedIdentity& listed)
 {
+    std::string folderPath, name;
+    const bool reusable = gKeptFolder != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
+    if (reusable && gKeptFolder->has_value() && (*gKeptFolder)->path == folderPath &&
+        (*gKeptFolder)->identity == listed.folder)
+        return OverwriteIn(passCount, truncate, (*gKeptFolder)->folder, name, passes, keep, renameCount, listed.object);
     platform::FolderHandle folder;
-    std::string name;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    return OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
+    const int16_t result = OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
+    // Opened and found to be the folder listed: the next file of the same folder is reached through it too.
+    if (reusable)
+        gKeptFolder->emplace(KeptFolder{folderPath, listed.folder, std::move(folder)});
+    return result;
 }
 
 void ReportListingError(int err, const std::string& path)
@@ -448,6 +479,22 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
                                listed);
         },
         true);
+}
+
+KeepFolderBetweenFiles::KeepFolderBetweenFiles()
+{
+    if (gKeptFolder == nullptr) {
+        gKeptFolder = &gKeptStorage;
+        mOwner = true;
+    }
+}
+
+KeepFolderBetweenFiles::~KeepFolderBetweenFiles()
+{
+    if (mOwner) {
+        gKeptStorage.reset();
+        gKeptFolder = nullptr;
+    }
 }
 
 DeferredFolderSyncs::DeferredFolderSyncs()

@@ -81,6 +81,24 @@ private:
     bool mOwner = false; // false for one made while another lived: that one keeps the folders
 };
 
+// While one lives (the window's run), a file named by its path whose folder was recorded when it was listed is
+// reached through the handle of the folder opened for the file before it, when that was the same folder by its path
+// and by its recorded identity: the rows of one folder follow each other, and opening and checking the folder again
+// for each row costs more than shredding a small file. The handle kept is the very folder that was listed, and each
+// file in it is still checked to be the one listed; a folder swapped under the path meanwhile is not followed.
+// One made while another lives leaves the work to that one.
+class KeepFolderBetweenFiles
+{
+public:
+    KeepFolderBetweenFiles();
+    ~KeepFolderBetweenFiles();
+    KeepFolderBetweenFiles(const KeepFolderBetweenFiles&) = delete;
+    KeepFolderBetweenFiles& operator=(const KeepFolderBetweenFiles&) = delete;
+
+private:
+    bool mOwner = false;
+};
+
 // Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no
 // entry has: of the name's own length first, then shorter ones down to one character, the folder put on the disk
 // after each, so that the folder's blocks no longer hold the old name when the entry is removed. Stops early when a

@@ -213,6 +213,7 @@ bool frmMain::StartShredding()
             ProgressBar1->setRange(0, total);
             // Each folder's removals reach the disk once, not once a file, and all of them before the summary.
             engine::DeferredFolderSyncs folderSyncs;
+            const engine::KeepFolderBetweenFiles keptFolder;
             // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
             // the rows' count comes back once it is done.
             int current = 0;

@@ -35,6 +35,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using mainwindow::frmMain;
 using mainwindowtest::BoxTexts;
 using mainwindowtest::kOnePassRecord;
@@ -831,6 +834,38 @@ private slots:
         QVERIFY(!Exists(drive / "SSTEMP"));
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
+    }
+
+    // The run reaches the files of one folder through the handle of the folder it opened for the first of them. A
+    // folder swapped under its path in the middle of the run is not followed: the files listed are shredded where
+    // they are, and what now stands at the path is left alone.
+    void folderSwappedDuringTheRunIsNotFollowed()
+    {
+        TempDir dir;
+        const std::string chosen = dir / "chosen";
+        QCOMPARE(testsupport::System("mkdir -p '" + chosen + "/d' '" + dir / "outside" + "'"), 0);
+        for (const char* name : {"f1", "f2", "f3"}) {
+            testsupport::WriteFile(chosen + "/d/" + name, "chosen");
+            testsupport::WriteFile(dir / "outside/" + name, "precious");
+        }
+        QVERIFY(!Window().AddPathRow(chosen));
+        Window().SetObjectCount(Window().RowCount());
+        const std::string original = dir / "outside"; // where the listed folder is once swapped
+        mOnYield = [&](int yield) {
+            if (yield == 3) { // chosen/d/f3 and f2 are shredded, f1 is next
+                const int fd = ::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                QCOMPARE(::renameat2(fd, "d", AT_FDCWD, original.c_str(), RENAME_EXCHANGE), 0);
+                ::close(fd);
+            }
+        };
+        app::UpdateScreen = 1;
+        QVERIFY(Window().StartShredding());
+        for (const char* name : {"f1", "f2", "f3"}) {
+            QVERIFY2(!Exists(original + "/" + name), name);
+            QCOMPARE(testsupport::ReadFile(chosen + "/d/" + name), std::string("precious"));
+        }
+        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(chosen + "/d"), QString::fromStdString(chosen)}));
+        QCOMPARE(Statuses(Window()), (QStringList{QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
     }
 
     // Cancelled in its progress window, a free-space row stays with "CANCELLED", never "ERROR!", and the rows

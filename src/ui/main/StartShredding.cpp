@@ -146,10 +146,14 @@ const QString& FileStatus(int16_t result)
 }
 
 // A file row; one that waits for another object fails untouched while that object is there.
-int16_t ShredFileRow(const ShredRow& row, const std::string& record)
+int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::DeferredFolderSyncs& folderSyncs)
 {
-    if (!row.after.empty() && platform::LStatA(row.after).kind != platform::FileKind::Missing)
-        return engine::SHRED_FAILED;
+    if (!row.after.empty()) {
+        if (platform::LStatA(row.after).kind != platform::FileKind::Missing)
+            return engine::SHRED_FAILED;
+        // The object's removal is on the disk before this row's is: a crash never leaves it without its info.
+        folderSyncs.SyncAll();
+    }
     return engine::ShredFile(row.text, record, false, row.listed);
 }
 
@@ -280,7 +284,7 @@ bool frmMain::StartShredding()
                     break;
                 }
                 case RowKind::File: {
-                    const int16_t result = ShredFileRow(row, record);
+                    const int16_t result = ShredFileRow(row, record, folderSyncs);
                     shredded = result == engine::SHRED_DONE;
                     status = &FileStatus(result);
                     break;

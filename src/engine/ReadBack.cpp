@@ -21,23 +21,6 @@ struct FreeDeleter
     void operator()(unsigned char* p) const { std::free(p); }
 };
 
-class ReadHandle
-{
-public:
-    explicit ReadHandle(int fd) : mFd(fd) {}
-    ~ReadHandle()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    int get() const { return mFd; }
-
-private:
-    int mFd;
-};
-
 // The file opened for reading past the page cache: with O_DIRECT where the filesystem takes it, otherwise plainly,
 // with its cached pages dropped first (they are clean once the pass was flushed, so the kernel lets them go).
 int OpenUncached(const platform::FolderHandle& folder, const std::string& name, bool& direct)
@@ -77,9 +60,9 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
                         bool random, unsigned char value, const Digest& digest, std::string& reason)
 {
     bool direct = false;
-    const ReadHandle fd(OpenUncached(folder, name, direct));
+    const platform::FileHandle fd(OpenUncached(folder, name, direct));
     struct stat st = {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+    if (fd.fd() < 0 || ::fstat(fd.fd(), &st) != 0) {
         reason = std::string("it could not be opened again to read it back (") + std::strerror(errno) + ")";
         return false;
     }
@@ -96,7 +79,7 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
     PassDigest read;
     int64_t offset = 0;
     while (offset < seen.length) {
-        const ssize_t got = ::pread(fd.get(), buffer.get(), kReadChunk, offset);
+        const ssize_t got = ::pread(fd.fd(), buffer.get(), kReadChunk, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {

@@ -28,17 +28,6 @@ constexpr auto kAgainPause = std::chrono::milliseconds(10);
 PwriteFunction gPwrite = &::pwrite;
 FlushFunction gFlush = &::fdatasync;
 
-FileKind KindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISDIR(mode))
-        return FileKind::Directory;
-    if (S_ISLNK(mode))
-        return FileKind::Symlink;
-    return FileKind::Special;
-}
-
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -50,29 +39,42 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-FileInfo LStatA(const std::string& path)
+FileInfo FileInfoOf(const struct stat& st)
 {
     FileInfo info;
-    struct stat st = {};
-    if (::lstat(WithoutTrailingSlashes(path).c_str(), &st) != 0) {
-        if (errno == ENAMETOOLONG) {
-            std::string name;
-            const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
-            if (folder.valid())
-                return folder.Stat(name);
-            errno = folder.error();
-        }
-        info.error = errno;
-        info.kind = (errno == ENOENT || errno == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
-        return info;
-    }
-    info.kind = KindOf(st.st_mode);
+    info.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+                : S_ISDIR(st.st_mode) ? FileKind::Directory
+                : S_ISLNK(st.st_mode) ? FileKind::Symlink
+                                      : FileKind::Special;
     info.length = st.st_size;
     info.modified = st.st_mtim.tv_sec;
     info.device = st.st_dev;
     info.inode = st.st_ino;
     info.links = st.st_nlink;
     return info;
+}
+
+FileInfo FailedFileInfo(int err)
+{
+    FileInfo info;
+    info.error = err;
+    info.kind = (err == ENOENT || err == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
+    return info;
+}
+
+FileInfo LStatA(const std::string& path)
+{
+    struct stat st = {};
+    if (::lstat(WithoutTrailingSlashes(path).c_str(), &st) == 0)
+        return FileInfoOf(st);
+    if (errno == ENAMETOOLONG) {
+        std::string name;
+        const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+        if (folder.valid())
+            return folder.Stat(name);
+        errno = folder.error();
+    }
+    return FailedFileInfo(errno);
 }
 
 int SetFileAttributesA(const std::string& path, uint32_t /*attributes*/)

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+struct stat;
+
 namespace platform {
 
 enum class FileKind
@@ -32,6 +34,10 @@ struct FileInfo
     nlink_t links = 0; // names the object has: a regular file with more than one shares its contents with them
     int error = 0;     // errno when the look-up failed
 };
+
+// What a stat call told, and what a failed look-up with this errno is (missing, or refused).
+FileInfo FileInfoOf(const struct stat& st);
+FileInfo FailedFileInfo(int err);
 
 // lstat: the object at the path itself, a link as a link (also when the path ends in "/"). A path too long for the
 // system to take in one piece is looked up name by name.

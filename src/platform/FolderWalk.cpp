@@ -55,37 +55,6 @@ std::function<void(const FolderHandle&, const std::string&)>& OpenHook()
     return hook;
 }
 
-FileKind KindOfMode(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISDIR(mode))
-        return FileKind::Directory;
-    if (S_ISLNK(mode))
-        return FileKind::Symlink;
-    return FileKind::Special;
-}
-
-FileInfo InfoOf(const struct stat& st)
-{
-    FileInfo info;
-    info.kind = KindOfMode(st.st_mode);
-    info.length = st.st_size;
-    info.modified = st.st_mtim.tv_sec;
-    info.device = st.st_dev;
-    info.inode = st.st_ino;
-    info.links = st.st_nlink;
-    return info;
-}
-
-FileInfo FailedInfo(int err)
-{
-    FileInfo info;
-    info.error = err;
-    info.kind = (err == ENOENT || err == ENOTDIR) ? FileKind::Missing : FileKind::Refused;
-    return info;
-}
-
 // A folder that cannot be read may still be gone through and have entries removed: it is then held without the
 // right to list it.
 int OpenFolderAt(int dirFd, const char* name, int extraFlags)
@@ -239,16 +208,16 @@ FileInfo FolderHandle::Stat() const
 {
     struct stat st = {};
     if (::fstat(mFd, &st) != 0)
-        return FailedInfo(errno);
-    return InfoOf(st);
+        return FailedFileInfo(errno);
+    return FileInfoOf(st);
 }
 
 FileInfo FolderHandle::Stat(const std::string& name) const
 {
     struct stat st = {};
     if (::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FailedInfo(errno);
-    return InfoOf(st);
+        return FailedFileInfo(errno);
+    return FileInfoOf(st);
 }
 
 FolderHandle FolderHandle::OpenFolder(const std::string& name, const FileIdentity& listed) const

@@ -3,7 +3,8 @@
 // with FITRIM.
 #include "Storage.h"
 
-#include "Drives.h"
+#include "Files.h"
+#include "MountTable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,23 +27,6 @@ namespace {
 constexpr long kBtrfsMagic = 0x9123683E;
 constexpr long kZfsMagic = 0x2FC12FC1;
 constexpr long kBcachefsMagic = 0xCA451A4E;
-
-class Fd
-{
-public:
-    explicit Fd(int fd) : mFd(fd) {}
-    ~Fd()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return mFd; }
-
-private:
-    int mFd;
-};
 
 std::string ReadSmall(const std::string& path)
 {
@@ -71,9 +55,7 @@ bool HasOption(const std::string& options, const std::string& option)
 // filesystem's own options there.
 bool JournalsData(dev_t device)
 {
-    std::ifstream in("/proc/self/mountinfo");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const MountEntry& mount : ParseMountInfo(text)) {
+    for (const MountEntry& mount : ParseMountInfo(OwnMountInfo())) {
         if (mount.major == major(device) && mount.minor == minor(device))
             return HasOption(mount.options, "data=journal");
     }
@@ -149,10 +131,10 @@ OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysf
         return OverwriteLimit::None;
     // A FIFO or device would block or act on open: only a regular file is opened for reading, anything else (a link
     // as itself) only as a place, and never through a link.
-    const Fd fd(::open(path.c_str(),
-                       (S_ISREG(st.st_mode) ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH) | O_NOFOLLOW | O_CLOEXEC));
+    const FileHandle fd(::open(path.c_str(), (S_ISREG(st.st_mode) ? O_RDONLY | O_NONBLOCK | O_NOCTTY : O_PATH) |
+                                                 O_NOFOLLOW | O_CLOEXEC));
     OverwriteLimitProbe probe(sysfs);
-    return probe.Of(fd.get(), st.st_dev, S_ISREG(st.st_mode));
+    return probe.Of(fd.fd(), st.st_dev, S_ISREG(st.st_mode));
 }
 
 std::string OverwriteLimitNotice(OverwriteLimit limit)
@@ -181,8 +163,8 @@ std::string OverwriteLimitNotice(OverwriteLimit limit)
 TrimOutcome TrimFreeSpace(const std::string& root)
 {
     TrimOutcome outcome;
-    const Fd fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const FileHandle fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.fd() < 0) {
         outcome.error = errno;
         return outcome;
     }
@@ -190,7 +172,7 @@ TrimOutcome TrimFreeSpace(const std::string& root)
     range.start = 0;
     range.len = UINT64_MAX;
     range.minlen = 0;
-    if (::ioctl(fd.get(), FITRIM, &range) == 0) {
+    if (::ioctl(fd.fd(), FITRIM, &range) == 0) {
         outcome.result = TrimOutcome::Trimmed;
         outcome.bytes = range.len;
         return outcome;

@@ -315,8 +315,18 @@ TEST_F(FreeSpaceTest, DriveWithNoSpaceAtAllIsToldInWords)
     // Filled to the last block, so that not even a folder fits.
     ASSERT_NE(testsupport::System("dd if=/dev/zero of='" + Root() + "/fill' bs=64k 2>/dev/null"), -1);
     ASSERT_NE(testsupport::System("dd if=/dev/zero of='" + Root() + "/fill2' bs=1k 2>/dev/null"), -1);
-    for (int i = 0; i < 4096 && ::mkdir((Root() + "/x" + std::to_string(i)).c_str(), 0700) == 0; ++i) {
+    // Writeback gives back blocks that delayed allocation held in reserve: fill what that frees too, until a sync
+    // frees nothing more.
+    for (int round = 0; round < 3; ++round) {
+        ::sync();
+        (void)testsupport::System("dd if=/dev/zero of='" + Root() + "/fill-" + std::to_string(round) +
+                                  "' bs=1k 2>/dev/null");
+        for (int i = 0;
+             i < 4096 && ::mkdir((Root() + "/x" + std::to_string(round) + "-" + std::to_string(i)).c_str(), 0700) == 0;
+             ++i) {
+        }
     }
+    ::sync();
     if (::mkdir(Work().c_str(), 0700) == 0 || errno != ENOSPC)
         GTEST_SKIP() << "this filesystem still takes a folder when full";
     EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_FAILED);

@@ -131,14 +131,14 @@ private:
     }
 
     // The session manager asks once more; the answer it got.
-    QString Query()
+    QString Query(qint64 timeout = 5000)
     {
         const qsizetype before = mManager->Calls().size();
         if (!mManager->Send(QStringLiteral("Query")))
             return QStringLiteral("not sent");
         QElapsedTimer waited;
         waited.start();
-        while (mManager->Calls().size() == before && waited.elapsed() < 5000)
+        while (mManager->Calls().size() == before && waited.elapsed() < timeout)
             QTest::qWait(10);
         return mManager->Calls().value(before);
     }
@@ -556,7 +556,12 @@ private slots:
         QVERIFY(program.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(mManager->Calls().value(0), QStringLiteral("RegisterClient Tarnwick "), 10000);
 
-        QCOMPARE(Query(), categoryOn ? Refusal() : QStringLiteral("EndSessionResponse true "));
+        // The program listens for the question once its registration has come back to it, a moment after the
+        // stand-in saw the call: a question sent in between goes unheard, so it is asked again until answered.
+        QString answer;
+        for (int attempt = 0; attempt < 10 && answer.isEmpty(); ++attempt)
+            answer = Query(1000);
+        QCOMPARE(answer, categoryOn ? Refusal() : QStringLiteral("EndSessionResponse true "));
         QCOMPARE(program.state(), QProcess::Running);
         QVERIFY(mManager->Send(QStringLiteral("End")));
         const bool ended = program.waitForFinished(5000);

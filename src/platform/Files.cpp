@@ -137,8 +137,11 @@ int FileHandle::release()
     return fd;
 }
 
-// Both open the file through its folder's handle, as every other reach into a folder does.
-FileHandle CreateFileA(const std::string& path, const FileInfo& seen)
+namespace {
+
+// Opens `path` through its folder's handle, as every other reach into a folder does.
+template <typename Open>
+FileHandle ThroughFolder(const std::string& path, Open open)
 {
     std::string name;
     const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
@@ -147,19 +150,21 @@ FileHandle CreateFileA(const std::string& path, const FileInfo& seen)
         failed.lastError = folder.error();
         return failed;
     }
-    return folder.OpenFile(name, seen);
+    return open(folder, name);
+}
+
+} // namespace
+
+FileHandle CreateFileA(const std::string& path, const FileInfo& seen)
+{
+    return ThroughFolder(
+        path, [&](const FolderHandle& folder, const std::string& name) { return folder.OpenFile(name, seen); });
 }
 
 FileHandle CreateNewFileA(const std::string& path)
 {
-    std::string name;
-    const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
-    if (!folder.valid()) {
-        FileHandle failed;
-        failed.lastError = folder.error();
-        return failed;
-    }
-    return folder.CreateFile(name);
+    return ThroughFolder(path,
+                         [](const FolderHandle& folder, const std::string& name) { return folder.CreateFile(name); });
 }
 
 int WriteFile(FileHandle& handle, const void* data, size_t length)

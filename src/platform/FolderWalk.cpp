@@ -17,6 +17,25 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// The handle of a file just opened as `fd` (the open's errno when it failed), kept only when what fstat tells of it
+// is `wanted`; otherwise it is closed and the error is `mismatch`.
+FileHandle KeptIf(int fd, int mismatch, const std::function<bool(const struct stat&)>& wanted)
+{
+    FileHandle handle(fd);
+    if (fd < 0) {
+        handle.lastError = errno;
+        return handle;
+    }
+    struct stat st = {};
+    const int err = ::fstat(fd, &st) != 0 ? errno : wanted(st) ? 0 : mismatch;
+    if (err != 0) {
+        FileHandle refused; // `handle` closes the file
+        refused.lastError = err;
+        return refused;
+    }
+    return handle;
+}
+
 // Reads the names of the open folder `fd`, "." and ".." left out, handing each to `each` until it answers false.
 // The folder is read through a handle of its own, so that its reading position is not shared with `fd`. False on
 // a failure, with errno in `err`.
@@ -259,50 +278,24 @@ bool FolderHandle::HoldsAnything(int& err) const
 
 FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen) const
 {
-    FileHandle handle;
     if (seen.kind != FileKind::Regular) {
         // Checked before opening: a FIFO would block the open, a device would be written to.
-        handle.lastError = EINVAL;
-        return handle;
+        FileHandle refused;
+        refused.lastError = EINVAL;
+        return refused;
     }
-    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    FileHandle opened(fd);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
-        handle.lastError = ESTALE;
-        return handle;
-    }
-    return opened;
+    return KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), ESTALE,
+                  [&](const struct stat& st) {
+                      return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
+                  });
 }
 
 FileHandle FolderHandle::CreateFile(const std::string& name) const
 {
-    FileHandle handle;
-    const int fd = ::openat(mFd, name.c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    FileHandle opened(fd);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        handle.lastError = errno;
-        return handle;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        handle.lastError = EINVAL;
-        return handle;
-    }
-    return opened;
+    // A FIFO with a reader or a device opens like a file.
+    return KeptIf(::openat(mFd, name.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600),
+                  EINVAL, [](const struct stat& st) { return S_ISREG(st.st_mode); });
 }
 
 int FolderHandle::AllowOwnerWrite(const std::string& name) const

@@ -424,22 +424,6 @@ TEST_F(FreeSpaceTest, FilesystemThatTakesLessThanItReportsEndsTheFillingWithoutA
     EXPECT_EQ(FreeBytes(Root()), before);
 }
 
-// A writer that finds the filesystem full once, after this many more bytes.
-int64_t gRoomLeft = 0;
-ssize_t FullOnce(int fd, const void* data, size_t length, off_t offset)
-{
-    if (gRoomLeft <= 0) {
-        gRoomLeft = std::numeric_limits<int64_t>::max();
-        errno = ENOSPC;
-        return -1;
-    }
-    const size_t now = static_cast<size_t>(std::min<int64_t>(gRoomLeft, static_cast<int64_t>(length)));
-    const ssize_t n = ::pwrite(fd, data, now, offset);
-    if (n > 0)
-        gRoomLeft -= n;
-    return n;
-}
-
 // A pass that runs out of space in the middle of the drive (less room than reported, or a filesystem that writes a
 // pass to new blocks) ends the filling: that file is the last piece, shredded again once the others are gone, and
 // the run succeeds with nothing left behind. With several passes, where the second pass is the one that runs out.
@@ -450,8 +434,8 @@ TEST_F(FreeSpaceTest, PassThatRunsOutOfSpaceEndsTheFilling)
         SCOPED_TRACE(record);
         RecordingProgress progress(Work());
         progress.readContents = false;
-        gRoomLeft = 2500000;
-        const platform::PwriteFunction previous = platform::SetPwriteForTesting(&FullOnce);
+        testsupport::RoomBeforeFull(2500000);
+        const platform::PwriteFunction previous = platform::SetPwriteForTesting(&testsupport::PwriteFullOnce);
         const int16_t result = engine::ShredFreeSpace("D", record, "1000000", progress);
         platform::SetPwriteForTesting(previous);
         EXPECT_EQ(result, engine::FREE_SPACE_DONE);

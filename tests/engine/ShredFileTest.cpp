@@ -279,22 +279,6 @@ TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
     }
 }
 
-// A writer that runs out of room once this many bytes have been written through it, once.
-int64_t gRoomLeft = 0;
-ssize_t WriteUntilFull(int fd, const void* data, size_t length, off_t offset)
-{
-    if (gRoomLeft <= 0) {
-        gRoomLeft = std::numeric_limits<int64_t>::max();
-        errno = ENOSPC;
-        return -1;
-    }
-    const size_t now = static_cast<size_t>(std::min<int64_t>(gRoomLeft, static_cast<int64_t>(length)));
-    const ssize_t n = ::pwrite(fd, data, now, offset);
-    if (n > 0)
-        gRoomLeft -= n;
-    return n;
-}
-
 // A pass that finds the filesystem full says so in its result, whatever errno holds afterwards: the free-space
 // shredder ends its filling on that answer alone. A file named by its path gives the plain failure.
 TEST_F(ShredFileTest, PassThatFindsTheFilesystemFullIsToldAsSuch)
@@ -304,22 +288,22 @@ TEST_F(ShredFileTest, PassThatFindsTheFilesystemFullIsToldAsSuch)
     std::string name;
     const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(file, name);
     ASSERT_TRUE(folder.valid());
-    const platform::PwriteFunction previous = platform::SetPwriteForTesting(&WriteUntilFull);
+    const platform::PwriteFunction previous = platform::SetPwriteForTesting(&testsupport::PwriteFullOnce);
 
-    gRoomLeft = (1 << 20) + 300000; // the second pass runs out
+    testsupport::RoomBeforeFull((1 << 20) + 300000); // the second pass runs out
     EXPECT_EQ(engine::ShredFileIn(folder, name, RecordWith({"0001", "0002"}, false), true), engine::SHRED_DISK_FULL);
-    gRoomLeft = 300000;
+    testsupport::RoomBeforeFull(300000);
     EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_FAILED);
     EXPECT_TRUE(Exists(file));
 
     // A new file made by the passes: the first one writes as far as there is room, and the file ends there.
     int64_t written = -1;
-    gRoomLeft = 300000;
+    testsupport::RoomBeforeFull(300000);
     EXPECT_EQ(engine::FillFileIn(folder, "filled", RecordWith({"0001", "0002"}, true), 1 << 20, written),
               engine::SHRED_DISK_FULL);
     EXPECT_EQ(written, 300000);
     EXPECT_EQ(SizeOf(Path("filled")), 300000);
-    gRoomLeft = std::numeric_limits<int64_t>::max();
+    testsupport::RoomBeforeFull(std::numeric_limits<int64_t>::max());
     EXPECT_EQ(engine::FillFileIn(folder, "whole", RecordWith({"0001", "0002"}, true), 1 << 20, written),
               engine::SHRED_DONE);
     EXPECT_EQ(written, 1 << 20);

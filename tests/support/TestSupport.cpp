@@ -2,10 +2,12 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -177,6 +179,31 @@ int RunWithoutCapabilities(const std::vector<int>& capabilities, const std::func
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+namespace {
+
+int64_t gRoomBeforeFull = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+ssize_t PwriteFullOnce(int fd, const void* data, size_t length, off_t offset)
+{
+    if (gRoomBeforeFull <= 0) {
+        gRoomBeforeFull = std::numeric_limits<int64_t>::max();
+        errno = ENOSPC;
+        return -1;
+    }
+    const size_t now = static_cast<size_t>(std::min<int64_t>(gRoomBeforeFull, static_cast<int64_t>(length)));
+    const ssize_t n = ::pwrite(fd, data, now, offset);
+    if (n > 0)
+        gRoomBeforeFull -= n;
+    return n;
+}
+
+void RoomBeforeFull(int64_t bytes)
+{
+    gRoomBeforeFull = bytes;
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment)

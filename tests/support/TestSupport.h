@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace testsupport {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end, links not followed.
@@ -91,6 +93,11 @@ struct ProgramResult
     std::string out;
     std::string err;
 };
+
+// A pwrite for platform::SetPwriteForTesting that finds the filesystem full (ENOSPC) once, after the bytes
+// RoomBeforeFull last gave have gone through it, and then writes on.
+ssize_t PwriteFullOnce(int fd, const void* data, size_t length, off_t offset);
+void RoomBeforeFull(int64_t bytes);
 
 // Runs a program with these arguments (no shell) and the environment of the test plus `extraEnvironment`
 // ("NAME=value" entries), and collects what it printed.

@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <functional>
-#include <limits>
 #include <map>
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "platform/Instance.h"
 #include "platform/Session.h"
 #include "platform/Win32.h"
+#include "support/ModalWatch.h"
 #include "support/PrivateBuses.h"
 #include "support/SessionStandIns.h"
 #include "support/TestSupport.h"
@@ -31,6 +32,7 @@
 using mainwindow::frmMain;
 using mainwindow::frmShutdown;
 using mainwindowtest::Texts;
+using testsupport::OnNextModal;
 using testsupport::StandInLogind;
 using testsupport::StandInSessionManager;
 
@@ -39,26 +41,6 @@ namespace {
 QString Q(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// Runs `steps` on the next modal dialog of this kind that opens; one the steps leave open is rejected, so a fault
-// cannot hang the test. The watch goes with its owner.
-template <typename Dialog>
-void OnNextModal(QObject* owner, const std::function<void(Dialog*)>& steps)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
 }
 
 void SetProductValue(const std::string& name, const std::string& value)
@@ -118,6 +100,21 @@ private:
             mLogind = std::make_unique<StandInLogind>(mBuses);
             QVERIFY(mLogind->ok());
         }
+    }
+
+    // Fresh settings with the session manager (and logind when asked) where one user folder holding one file is
+    // shredded at logoff, the question before the run on, and the window loaded. Returns the folder.
+    std::string PrepareOneChosenFolder(bool logind)
+    {
+        Prepare("", true, logind);
+        SetProductValue("AutoShredUserDefined", "1");
+        const std::string folder = *mEnv / "chosen";
+        MakeFolder(folder);
+        testsupport::WriteFile(folder + "/file.txt", "secret");
+        SetUserFolders("1", {{"1", folder}});
+        app::ShowDeletePrompt = 1;
+        Load();
+        return folder;
     }
 
     // The window loaded and shown; with the session manager, once it has registered.
@@ -350,14 +347,7 @@ private slots:
     // that could end the session after it.
     void exitDuringTheLogoffShredding()
     {
-        Prepare("", true, true);
-        SetProductValue("AutoShredUserDefined", "1");
-        const std::string folder = *mEnv / "chosen";
-        MakeFolder(folder);
-        testsupport::WriteFile(folder + "/file.txt", "secret");
-        SetUserFolders("1", {{"1", folder}});
-        app::ShowDeletePrompt = 1;
-        Load();
+        PrepareOneChosenFolder(true);
         bool asked = false;
         platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
             asked = true;
@@ -380,14 +370,7 @@ private slots:
     // A dialog is open when the session end comes: the logoff shredding waits for it to close, then goes in full.
     void waitsForAnOpenDialog()
     {
-        Prepare("", true, false);
-        SetProductValue("AutoShredUserDefined", "1");
-        const std::string folder = *mEnv / "chosen";
-        MakeFolder(folder);
-        testsupport::WriteFile(folder + "/file.txt", "secret");
-        SetUserFolders("1", {{"1", folder}});
-        app::ShowDeletePrompt = 1;
-        Load();
+        const std::string folder = PrepareOneChosenFolder(false);
         int rowsMeanwhile = -1;
         bool countdownMeanwhile = true;
         QString answer;

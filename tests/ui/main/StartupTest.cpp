@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/Version.h"
 #include "platform/Win32.h"
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/login/frmLogin.h"
 #include "ui/main/Main.h"
@@ -49,32 +50,6 @@ void AgeFile(const std::string& path, int days)
     QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// Whatever modal windows open while `body` runs are handed to `handler` (then closed if still open), so a start-up
-// step that waits for the user cannot hang the test.
-class ModalWatcher
-{
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> handler) : mHandler(std::move(handler))
-    {
-        mTimer.setInterval(20);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == mLast)
-                return;
-            mLast = modal;
-            mHandler(modal);
-            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible())
-                dialog->reject();
-        });
-        mTimer.start();
-    }
-
-private:
-    std::function<void(QWidget*)> mHandler;
-    QTimer mTimer;
-    QWidget* mLast = nullptr;
-};
-
 } // namespace
 
 class StartupTest : public QObject
@@ -114,7 +89,8 @@ private slots:
     void firstStart()
     {
         QStringList modals;
-        ModalWatcher watcher([&](QWidget* modal) { modals << QString::fromLatin1(modal->metaObject()->className()); });
+        testsupport::ModalWatcher watcher(
+            [&](QWidget* modal) { modals << QString::fromLatin1(modal->metaObject()->className()); });
         std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
@@ -164,7 +140,7 @@ private slots:
         testsupport::WriteFile(file, "private");
         mainwindow::CommandLineArguments = {file};
         bool keptWhileOpen = false;
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             auto* dialog = qobject_cast<options::frmOptions*>(modal);
             QVERIFY(dialog != nullptr);
             QTest::qWait(2500); // well past the command line's timer
@@ -208,7 +184,7 @@ private slots:
 
         std::vector<std::string> messages;
         std::vector<int16_t> numbers;
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             if (auto* message = qobject_cast<messages::frmMessage*>(modal)) {
                 messages.push_back(message->msMessage);
                 numbers.push_back(message->mnWarning);
@@ -245,7 +221,7 @@ private slots:
         StartedBefore();
         SetStored("Password", login::MakePasswordVerifier("Open Sesame"));
         int logins = 0;
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             auto* window = qobject_cast<login::frmLogin*>(modal);
             if (window == nullptr)
                 return;
@@ -269,7 +245,7 @@ private slots:
     {
         StartedBefore();
         SetStored("Password", login::MakePasswordVerifier("Open Sesame"));
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             if (auto* window = qobject_cast<login::frmLogin*>(modal)) {
                 QTest::keyClicks(window->txtPassword, QStringLiteral("OPEN SESAME"));
                 QTest::mouseClick(window->cmdOK, Qt::LeftButton);
@@ -290,7 +266,7 @@ private slots:
         crypt.mlMagic1 = app::CryptMagic1;
         crypt.mlMagic2 = app::CryptMagic2;
         SetStored("Password", crypt.Encrypt("Open Sesame"));
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             if (auto* window = qobject_cast<login::frmLogin*>(modal)) {
                 QTest::keyClicks(window->txtPassword, QStringLiteral("open sesame"));
                 QTest::mouseClick(window->cmdOK, Qt::LeftButton);
@@ -324,7 +300,7 @@ private slots:
         platform::MessageBoxClearHistory();
 
         int logins = 0;
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             if (auto* window = qobject_cast<login::frmLogin*>(modal)) {
                 ++logins;
                 QTest::keyClicks(window->txtPassword, QStringLiteral("open sesame"));
@@ -350,7 +326,7 @@ private slots:
     {
         const std::string garbage = "no database, but someone's bytes\n";
         testsupport::WriteFile(mEnv->hive(), garbage);
-        ModalWatcher watcher([](QWidget*) {}); // the first run's options dialog closes unchanged
+        testsupport::ModalWatcher watcher([](QWidget*) {}); // the first run's options dialog closes unchanged
         std::unique_ptr<frmMain> window = mainwindow::Main({mProgramFile});
         QVERIFY(window != nullptr);
         const auto& boxes = MessageBoxHistory();
@@ -372,7 +348,7 @@ private slots:
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
         int logins = 0;
-        ModalWatcher watcher([&](QWidget* modal) {
+        testsupport::ModalWatcher watcher([&](QWidget* modal) {
             if (qobject_cast<login::frmLogin*>(modal) != nullptr)
                 ++logins;
         });

@@ -9,6 +9,7 @@
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 #include "ui/options/frmSelectDrive.h"
@@ -113,29 +114,10 @@ QStringList Descending(std::vector<std::string> texts)
     return sorted;
 }
 
-// Runs `steps` on the next modal dialog that opens; a dialog the steps leave open is rejected, so a fault cannot
-// hang the test.
-void OnNextModal(const std::function<void(QDialog*)>& steps)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    timer->start();
-}
-
 // Chooses the entry in the drive selection dialog and presses OK, or presses Cancel when the entry is empty.
 void ChooseDrive(const QString& entry)
 {
-    OnNextModal([entry](QDialog* modal) {
+    testsupport::OnNextModal<QDialog>(nullptr, [entry](QDialog* modal) {
         auto* dialog = qobject_cast<options::frmSelectDrive*>(modal);
         QVERIFY(dialog != nullptr);
         QVERIFY(!dialog->mbMultiSelect);

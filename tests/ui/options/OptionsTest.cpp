@@ -7,6 +7,7 @@
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/messages/frmMessage.h"
 #include "ui/options/frmOptions.h"
@@ -42,31 +43,11 @@ const std::string kFolderWarning = "WARNING!  You have selected a folder to be s
                                    "actual folder will not be shredded, ALL FILES AND FOLDERS under it will be "
                                    "shredded!";
 
-// Hands every modal window that opens to `handler`, then closes it if it is still open, so a step that waits for the
-// user cannot hang the test.
-class ModalWatcher
+// The options dialog itself is what the tests drive; the watchers leave it alone.
+bool IsOptionsDialog(QWidget* modal)
 {
-public:
-    explicit ModalWatcher(std::function<void(QWidget*)> handler) : mHandler(std::move(handler))
-    {
-        mTimer.setInterval(20);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == mLast || qobject_cast<frmOptions*>(modal) != nullptr)
-                return;
-            mLast = modal;
-            mHandler(modal);
-            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && dialog->isVisible())
-                dialog->reject();
-        });
-        mTimer.start();
-    }
-
-private:
-    std::function<void(QWidget*)> mHandler;
-    QTimer mTimer;
-    QWidget* mLast = nullptr;
-};
+    return qobject_cast<frmOptions*>(modal) != nullptr;
+}
 
 std::vector<std::string> BoxTexts()
 {
@@ -212,15 +193,17 @@ private slots:
         frmOptions& dialog = Open(options::TabAutoShred);
 
         std::vector<Qt::CheckState> ticksOnOpen;
-        ModalWatcher watcher([&](QWidget* modal) {
-            auto* drives = qobject_cast<options::frmSelectDrive*>(modal);
-            QVERIFY(drives != nullptr);
-            QVERIFY(drives->mbMultiSelect);
-            for (int row = 0; row < drives->lstDrives->count(); ++row)
-                ticksOnOpen.push_back(drives->lstDrives->item(row)->checkState());
-            drives->lstDrives->item(1)->setCheckState(Qt::Checked);
-            QTest::mouseClick(drives->cmdOK, Qt::LeftButton);
-        });
+        testsupport::ModalWatcher watcher(
+            [&](QWidget* modal) {
+                auto* drives = qobject_cast<options::frmSelectDrive*>(modal);
+                QVERIFY(drives != nullptr);
+                QVERIFY(drives->mbMultiSelect);
+                for (int row = 0; row < drives->lstDrives->count(); ++row)
+                    ticksOnOpen.push_back(drives->lstDrives->item(row)->checkState());
+                drives->lstDrives->item(1)->setCheckState(Qt::Checked);
+                QTest::mouseClick(drives->cmdOK, Qt::LeftButton);
+            },
+            IsOptionsDialog);
         QTest::mouseClick(dialog.cmdSelectDrives, Qt::LeftButton);
         QCOMPARE(ticksOnOpen, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked}));
         QCOMPARE(dialog.lblDrives->text(), QStringLiteral("ce"));
@@ -246,16 +229,18 @@ private slots:
         QVERIFY(!dialog.cmdRemoveItem->isEnabled()); // the list is empty
 
         std::vector<std::string> messages;
-        ModalWatcher watcher([&](QWidget* modal) {
-            if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
-                QCOMPARE(picker->windowTitle(), QStringLiteral("Select A Folder"));
-                picker->setDirectory(QString::fromStdString(folder)); // a folder picker takes the folder it shows
-                QMetaObject::invokeMethod(picker, "accept");
-            } else if (auto* message = qobject_cast<messages::frmMessage*>(modal)) {
-                messages.push_back(message->msMessage);
-                QCOMPARE(message->mnWarning, int16_t{3});
-            }
-        });
+        testsupport::ModalWatcher watcher(
+            [&](QWidget* modal) {
+                if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
+                    QCOMPARE(picker->windowTitle(), QStringLiteral("Select A Folder"));
+                    picker->setDirectory(QString::fromStdString(folder)); // a folder picker takes the folder it shows
+                    QMetaObject::invokeMethod(picker, "accept");
+                } else if (auto* message = qobject_cast<messages::frmMessage*>(modal)) {
+                    messages.push_back(message->msMessage);
+                    QCOMPARE(message->mnWarning, int16_t{3});
+                }
+            },
+            IsOptionsDialog);
         QTest::mouseClick(dialog.cmdAddFolder, Qt::LeftButton);
         QTest::qWait(100);
         QCOMPARE(dialog.UserFolders(), std::vector<std::string>{folder});

@@ -145,6 +145,21 @@ private:
     void AddFileRow(const std::string& path) { Window().AddRow(path, QString(), QString(), QString(), ""); }
     void AddFolderRow(const std::string& path) { Window().AddRow(path, QString(), mainwindow::kFolderSize, {}, ""); }
 
+    // Drive D on a small tmpfs of its own, listed with its free-space row and the row of its file "file.txt".
+    testsupport::MountedFs ListFreeSpaceAndAFileOnIt()
+    {
+        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(4 << 20);
+        if (!drive.ok())
+            return drive;
+        ::setenv("TARNWICK_DRIVES", ("D=" + drive.path()).c_str(), 1);
+        app::FreeBuffer = "1000000";
+        testsupport::WriteFile(drive / "file.txt", "on the drive");
+        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1"), QString(), "2d");
+        AddFileRow(drive / "file.txt");
+        Window().SetObjectCount(2);
+        return drive;
+    }
+
 private slots:
     void init()
     {
@@ -818,16 +833,10 @@ private slots:
     // A free-space row goes through the free-space shredder after the files of its drive.
     void freeSpaceRowIsShreddedLast()
     {
-        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(4 << 20);
+        testsupport::MountedFs drive = ListFreeSpaceAndAFileOnIt();
         if (!drive.ok())
             QSKIP(drive.reason().c_str());
-        ::setenv("TARNWICK_DRIVES", ("D=" + drive.path()).c_str(), 1);
-        app::FreeBuffer = "1000000";
         const std::string file = drive / "file.txt";
-        testsupport::WriteFile(file, "on the drive");
-        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1"), QString(), "2d");
-        AddFileRow(file);
-        Window().SetObjectCount(2);
         QVERIFY(Window().StartShredding());
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(!Exists(file));
@@ -872,16 +881,10 @@ private slots:
     // above it are shredded as usual.
     void cancelledFreeSpaceRowSaysSo()
     {
-        testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(4 << 20);
+        testsupport::MountedFs drive = ListFreeSpaceAndAFileOnIt();
         if (!drive.ok())
             QSKIP(drive.reason().c_str());
-        ::setenv("TARNWICK_DRIVES", ("D=" + drive.path()).c_str(), 1);
-        app::FreeBuffer = "1000000";
         const std::string file = drive / "file.txt";
-        testsupport::WriteFile(file, "on the drive");
-        Window().AddRow("*** FREE DISK SPACE ON DRIVE D ***", QString(), QStringLiteral("1"), QString(), "2d");
-        AddFileRow(file);
-        Window().SetObjectCount(2);
         bool cancelled = false;
         mOnYield = [&](int) {
             for (QWidget* widget : QApplication::topLevelWidgets()) {

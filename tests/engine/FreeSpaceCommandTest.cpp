@@ -38,6 +38,32 @@ protected:
         app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
         return true;
     }
+    // Starts tarnwick-shred --free-space D with `record`, its standard output going to `outPath`, and reads its
+    // standard error up to the end of the first line, which it prints as its first cycle starts. `err` stays open
+    // on the rest of standard error. The child's process id, or -1.
+    static pid_t StartRun(const std::string& record, const std::string& outPath, int& err, std::string& firstLine)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(pipeEnds[1], 2);
+            ::close(pipeEnds[0]);
+            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        err = pipeEnds[0];
+        char c = 0;
+        while (child > 0 && firstLine.find('\n') == std::string::npos && ::read(err, &c, 1) == 1)
+            firstLine += c;
+        return child;
+    }
+
     void SetFreeBuffer(const std::string& value)
     {
         app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "FreeBuffer", value, app::REG_SZ);
@@ -88,31 +114,18 @@ TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
 
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        int err[2];
-        ASSERT_EQ(::pipe(err), 0);
         const std::string outPath = capture / ("out" + std::to_string(signal));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err[1], 2);
-            ::close(err[0]);
-            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(err[1]);
-        // The first progress line comes as the first cycle starts: the run is busy with file 1.
         std::string line;
-        char c = 0;
-        while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
-            line += c;
+        int err = -1;
+        const pid_t child = StartRun(record, outPath, err, line);
+        ASSERT_GE(child, 0);
+        // The first progress line comes as the first cycle starts: the run is busy with file 1.
         ::kill(child, signal);
         std::string rest;
-        while (::read(err[0], &c, 1) == 1)
+        char c = 0;
+        while (::read(err, &c, 1) == 1)
             rest += c;
-        ::close(err[0]);
+        ::close(err);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "the signal killed the program instead of cancelling it";
@@ -135,29 +148,15 @@ TEST_F(FreeSpaceCommandTest, KilledRunIsClearedAwayByTheNextStart)
     SetFreeBuffer("1000000");
     const std::string record = SlowRecord();
     const auto killRun = [&] {
-        int err[2];
-        ASSERT_EQ(::pipe(err), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(err[1], 2);
-            ::close(err[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::execl(TARNWICK_SHRED_PROGRAM, TARNWICK_SHRED_PROGRAM, "--record", record.c_str(), "--free-space", "D",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(err[1]);
         std::string line;
-        char c = 0;
-        while (line.find('\n') == std::string::npos && ::read(err[0], &c, 1) == 1)
-            line += c;
+        int err = -1;
+        const pid_t child = StartRun(record, "/dev/null", err, line);
+        ASSERT_GE(child, 0);
         // The first line comes as the first cycle starts; its file follows at once.
         for (int i = 0; i < 500 && !testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"); ++i)
             ::usleep(10000);
         ::kill(child, SIGKILL);
-        ::close(err[0]);
+        ::close(err);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_EQ(Marker(), "D");

@@ -25,14 +25,7 @@ runs=${BENCH_RUNS:-3}
 ((EUID == 0)) || fail "needs root to loop-mount the images"
 command -v sqlite3 >/dev/null || fail "needs the sqlite3 command"
 
-work=$(mktemp -d "$bench_dir/forensic.XXXXXX")
-mnt="$work/mnt"
-cleanup() {
-    mountpoint -q "$mnt" && umount "$mnt"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-mkdir -p "$mnt"
+scratch_with_mount "$bench_dir"
 isolate_locations "$work"
 export TARNWICK_DRIVES="D=$mnt"
 

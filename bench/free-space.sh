@@ -33,15 +33,7 @@ command -v mkfs.ext4 >/dev/null || fail "mkfs.ext4 is missing"
 free_kib=$(df -Pk "$bench_dir" | awk 'NR == 2 { print $4 }')
 ((free_kib > (image_mib + 64) * 1024)) || fail "$bench_dir has $((free_kib / 1024)) MiB free, $image_mib MiB needed"
 
-work=$(mktemp -d "$bench_dir/free-space.XXXXXX")
-mnt="$work/mnt"
-cleanup() {
-    mountpoint -q "$mnt" && umount "$mnt"
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$mnt"
+scratch_with_mount "$bench_dir"
 truncate -s "${image_mib}M" "$work/image"
 mkfs.ext4 -q -F "$work/image"
 mount -o loop "$work/image" "$mnt"

@@ -93,8 +93,8 @@ private:
 
 void ShowInvalidTemplate()
 {
-    platform::MessageBoxA(QCoreApplication::translate("options::ShredLevelPage", "Invalid Template"), app::ProgramTitle(),
-                          platform::MB_OK | platform::MB_ICONSTOP);
+    platform::MessageBoxA(QCoreApplication::translate("options::ShredLevelPage", "Invalid Template"),
+                          app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 } // namespace

@@ -26,8 +26,6 @@ namespace engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A new random name that is taken is tried again this often before the renaming stops.
 constexpr int kRenameAttempts = 16;
 
@@ -40,7 +38,7 @@ public:
     explicit PassWriter(int64_t length) : mLength(length)
     {
         mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
-        mLastYield = Clock::now();
+        mLastYield = platform::YieldClockNow();
     }
 
     // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
@@ -75,10 +73,10 @@ public:
                 mBuffer.swap(mNext);
             left -= static_cast<int64_t>(chunk);
             FileProgressWatch::Advance(static_cast<int64_t>(chunk));
-            if (Clock::now() - mLastYield >= kYieldInterval) {
+            if (platform::YieldClockNow() - mLastYield >= kYieldInterval) {
                 FileProgressWatch::Show();
                 platform::DoEvents();
-                mLastYield = Clock::now();
+                mLastYield = platform::YieldClockNow();
             }
         }
         return true;
@@ -93,7 +91,7 @@ private:
     int64_t mLength;
     std::vector<unsigned char> mBuffer; // the chunk being written
     std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
-    Clock::time_point mLastYield;
+    platform::YieldClock::time_point mLastYield;
 };
 
 // The folders whose removals wait to be put on the disk, each by a handle of its own, the longest waiting first.

@@ -184,8 +184,8 @@ bool frmMain::AddFreeDiskSpaceToList(const std::string& psDriveLetter)
     try {
         if (psDriveLetter.empty() || mbShredding)
             return false;
-        const std::string label =
-            tr("*** FREE DISK SPACE ON DRIVE ").toStdString() + DriveTextShown(psDriveLetter) + tr(" ***").toStdString();
+        const std::string label = tr("*** FREE DISK SPACE ON DRIVE ").toStdString() + DriveTextShown(psDriveLetter) +
+                                  tr(" ***").toStdString();
         for (int position = 0; position < RowCount(); ++position) {
             if (Row(position).text == label)
                 return false;

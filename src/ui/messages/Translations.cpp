@@ -49,8 +49,7 @@ QString InstallTranslations(const QString& folder, const QLocale& locale)
 
     auto own = std::make_unique<QTranslator>();
     const QString prefix = QStringLiteral("tarnwick");
-    if (!own->load(locale, prefix, QStringLiteral("_"), folder) &&
-        !own->load(prefix + QStringLiteral("_en"), folder))
+    if (!own->load(locale, prefix, QStringLiteral("_"), folder) && !own->load(prefix + QStringLiteral("_en"), folder))
         return QString();
     const QString language = LanguageOf(*own);
     QCoreApplication::installTranslator(own.get());

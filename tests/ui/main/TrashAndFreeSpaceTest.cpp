@@ -426,9 +426,9 @@ private slots:
         QVERIFY(!Window().AddFreeDiskSpaceToList("C: [Data]"));
         QVERIFY(Window().AddFreeDiskSpaceToList("c"));
         QVERIFY(Window().AddFreeDiskSpaceToList("e: [/media/ann/stick]"));
-        QCOMPARE(Texts(Window()), (QStringList{QStringLiteral("*** FREE DISK SPACE ON DRIVE E: [/media/ann/stick] ***"),
-                                               QString::fromStdString(label),
-                                               QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")}));
+        QCOMPARE(Texts(Window()),
+                 (QStringList{QStringLiteral("*** FREE DISK SPACE ON DRIVE E: [/media/ann/stick] ***"),
+                              QString::fromStdString(label), QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")}));
         QCOMPARE(Window().Row(2).kind, std::string("2c"));
         QVERIFY(BoxTexts().isEmpty());
         // A path row stands above both.

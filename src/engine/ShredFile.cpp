@@ -152,7 +152,7 @@ private:
 
     static void SyncAndClose(int fd)
     {
-        (void)::fsync(fd);
+        (void)platform::SyncFolder(fd);
         ::close(fd);
     }
 
@@ -235,6 +235,14 @@ namespace {
 
 std::function<void(const std::string&)> gReadBackHook;
 
+// The other names share the file's blocks: the passes would destroy what they hold, and deleting this name would
+// leave the contents on the disk anyway.
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+}
+
 // The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
 bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
@@ -258,7 +266,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
                         const std::vector<std::string>& passes, bool keep, int16_t renameCount,
                         const platform::FileInfo& seen)
 {
-    if (!folder.AllowOwnerWrite(name))
+    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())
@@ -266,9 +274,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
+        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
         platform::FileHandle handle = folder.OpenFile(name, seen);
-        if (!handle.valid())
+        if (!handle.valid()) {
+            if (handle.lastError == EMLINK)
+                ReportHardLinked(folder, name);
             return SHRED_FAILED;
+        }
         if (k == 1)
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
@@ -342,10 +354,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
     }
     if (seen.links > 1) {
-        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
-        // would leave the contents on the disk anyway.
-        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
-                         "ShredFile", folder.PathOf(name));
+        ReportHardLinked(folder, name);
         return SHRED_FAILED;
     }
     try {

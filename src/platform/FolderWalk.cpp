@@ -284,11 +284,10 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
         refused.lastError = EINVAL;
         return refused;
     }
-    FileHandle opened =
-        KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), ESTALE,
-               [&](const struct stat& st) {
-                   return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
-               });
+    FileHandle opened = KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
+                               ESTALE, [&](const struct stat& st) {
+                                   return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
+                               });
     if (!opened.valid())
         return opened;
     // A name made since the look-up shares the blocks: the file is never written then.

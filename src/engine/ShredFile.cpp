@@ -26,8 +26,6 @@ namespace engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A new random name that is taken is tried again this often before the renaming stops.
 constexpr int kRenameAttempts = 16;
 
@@ -40,25 +38,24 @@ public:
     explicit PassWriter(int64_t length) : mLength(length)
     {
         mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
-        mLastYield = Clock::now();
+        mLastYield = platform::YieldClockNow();
     }
 
-    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
-    // while the current one is written.
-    // With `digest`, every byte written goes into it too.
-    bool Write(platform::FileHandle& handle, bool random, unsigned char value, PassDigest* digest = nullptr)
+    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
+    // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
+    bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
     {
-        if (!random) {
+        const bool random = stream != nullptr;
+        if (!random)
             std::fill(mBuffer.begin(), mBuffer.end(), value);
-        } else {
-            RandomSource::Shared().Reseed();
+        else
             mNext.resize(mBuffer.size());
-        }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
+        RandomSource& source = RandomSource::Shared();
         int64_t left = mLength;
         if (random && left > 0)
-            RandomSource::Shared().Fill(mBuffer.data(), Chunk(left));
+            source.FillAt(*stream, 0, mBuffer.data(), Chunk(left));
         while (left > 0) {
             const size_t chunk = Chunk(left);
             const size_t following = Chunk(left - static_cast<int64_t>(chunk));
@@ -66,10 +63,9 @@ public:
             {
                 std::optional<RandomSource::PendingFill> ahead;
                 if (random && following > 0)
-                    ahead.emplace(RandomSource::Shared(), mNext.data(), following);
+                    ahead.emplace(source, *stream, static_cast<uint64_t>(mLength - left) + chunk, mNext.data(),
+                                  following);
                 written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
-                if (written && digest != nullptr)
-                    digest->Add(mBuffer.data(), chunk);
             } // the next chunk is complete here, even after a failed write
             if (!written)
                 return false;
@@ -77,10 +73,10 @@ public:
                 mBuffer.swap(mNext);
             left -= static_cast<int64_t>(chunk);
             FileProgressWatch::Advance(static_cast<int64_t>(chunk));
-            if (Clock::now() - mLastYield >= kYieldInterval) {
+            if (platform::YieldClockNow() - mLastYield >= kYieldInterval) {
                 FileProgressWatch::Show();
                 platform::DoEvents();
-                mLastYield = Clock::now();
+                mLastYield = platform::YieldClockNow();
             }
         }
         return true;
@@ -95,7 +91,7 @@ private:
     int64_t mLength;
     std::vector<unsigned char> mBuffer; // the chunk being written
     std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
-    Clock::time_point mLastYield;
+    platform::YieldClock::time_point mLastYield;
 };
 
 // The folders whose removals wait to be put on the disk, each by a handle of its own, the longest waiting first.
@@ -235,18 +231,16 @@ namespace {
 
 std::function<void(const std::string&)> gReadBackHook;
 
-// The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
+// The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
-bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
-              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest)
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value)
 {
-    if (!platform::FlushFileBuffers(handle))
-        return false;
     const std::string path = folder.PathOf(name);
     if (gReadBackHook)
         gReadBackHook(path);
     std::string reason;
-    if (ReadsBackAsWritten(folder, name, seen, random, value, digest ? digest->Final() : Digest{}, reason))
+    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
         return true;
     app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
                      "Application", "ShredFile", path);
@@ -278,20 +272,19 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         unsigned char value = 0;
         if (!random && !PassValue(entry, value))
             return SHRED_FAILED;
-        const bool verify = VerifyLastPass && k == passCount;
-        std::optional<PassDigest> digest;
-        if (verify && random)
-            digest.emplace();
-        if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
+        std::optional<PassStream> stream;
+        if (random)
+            stream = RandomSource::Shared().NewPassStream();
+        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
-            return SHRED_FAILED;
-        // One flush a pass: the pass is on the disk before the next begins. The last pass goes there before the
-        // cut too, since a filesystem may drop the dirty pages of a cut file unwritten, and the old contents would
-        // then stay on the disk. The cut itself is not flushed: the file is deleted right after it, which makes
-        // its length moot.
+        // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
+        // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
+        // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
+        // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+            return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
                 return SHRED_FAILED;
@@ -538,20 +531,21 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (!random && !PassValue(entry, value))
         return SHRED_FAILED;
     const bool verify = VerifyLastPass && fields.passCount == 1;
-    std::optional<PassDigest> digest;
-    if (verify && random)
-        digest.emplace();
+    std::optional<PassStream> stream;
+    if (random)
+        stream = RandomSource::Shared().NewPassStream();
     PassWriter writer(size);
-    const bool complete = writer.Write(handle, random, value, digest ? &*digest : nullptr);
+    const bool complete = writer.Write(handle, stream ? &*stream : nullptr, value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
-    // What the pass got onto the filesystem goes to the disk, also when it ran out of room.
-    if ((flush || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+    // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
+    // is read from there.
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(handle, folder, name, seen, random, value, digest))
+        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
             return SHRED_FAILED;
     }
     if (!platform::CloseHandle(handle))

@@ -40,6 +40,17 @@
     </message>
 </context>
 <context>
+    <name>ShredListModel</name>
+    <message>
+        <source>Size: %1</source>
+        <translation>Größe: %1</translation>
+    </message>
+    <message>
+        <source>Status: %1, %2</source>
+        <translation>Status: %1, %2</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <source>Help Topic Not Found!</source>
@@ -630,6 +641,54 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
     <message>
         <source>All Objects Shredded Successfully.</source>
         <translation>Alle Objekte wurden vernichtet.</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>More Toolbar Buttons</source>
+        <translation>Weitere Knöpfe der Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Shows the toolbar buttons there is no room for</source>
+        <translation>Zeigt die Knöpfe der Werkzeugleiste, für die kein Platz ist</translation>
+    </message>
+    <message>
+        <source>Objects To Be Shredded</source>
+        <translation>Zu vernichtende Objekte</translation>
+    </message>
+    <message>
+        <source>The files, folders and free space the next run shreds; Delete removes the selected rows</source>
+        <translation>Die Dateien, Ordner und der freie Speicherplatz, die der nächste Lauf vernichtet; Entf entfernt die gewählten Zeilen</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Shredding Progress</source>
+        <translation>Fortschritt der Vernichtung</translation>
+    </message>
+    <message>
+        <source>The row the run is working on, of the rows it started with</source>
+        <translation>Die Zeile, an der der Lauf arbeitet, von den Zeilen zu seinem Beginn</translation>
+    </message>
+    <message>
+        <source>Tarnwick Logo</source>
+        <translation>Logo von Tarnwick</translation>
+    </message>
+    <message>
+        <source>Status Bar</source>
+        <translation>Statusleiste</translation>
+    </message>
+    <message>
+        <source>The number of rows in the list</source>
+        <translation>Die Zahl der Zeilen in der Liste</translation>
+    </message>
+    <message>
+        <source>The template every run uses</source>
+        <translation>Die Vorlage, die jeder Lauf verwendet</translation>
     </message>
 </context>
 <context>

@@ -40,6 +40,17 @@
     </message>
 </context>
 <context>
+    <name>ShredListModel</name>
+    <message>
+        <source>Size: %1</source>
+        <translation>Size: %1</translation>
+    </message>
+    <message>
+        <source>Status: %1, %2</source>
+        <translation>Status: %1, %2</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <source>Help Topic Not Found!</source>
@@ -630,6 +641,54 @@ Solution:  Drag and Drop those files/folders from the file manager to an already
     <message>
         <source>All Objects Shredded Successfully.</source>
         <translation>All Objects Shredded Successfully.</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>More Toolbar Buttons</source>
+        <translation>More Toolbar Buttons</translation>
+    </message>
+    <message>
+        <source>Shows the toolbar buttons there is no room for</source>
+        <translation>Shows the toolbar buttons there is no room for</translation>
+    </message>
+    <message>
+        <source>Objects To Be Shredded</source>
+        <translation>Objects To Be Shredded</translation>
+    </message>
+    <message>
+        <source>The files, folders and free space the next run shreds; Delete removes the selected rows</source>
+        <translation>The files, folders and free space the next run shreds; Delete removes the selected rows</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Shredding Progress</source>
+        <translation>Shredding Progress</translation>
+    </message>
+    <message>
+        <source>The row the run is working on, of the rows it started with</source>
+        <translation>The row the run is working on, of the rows it started with</translation>
+    </message>
+    <message>
+        <source>Tarnwick Logo</source>
+        <translation>Tarnwick Logo</translation>
+    </message>
+    <message>
+        <source>Status Bar</source>
+        <translation>Status Bar</translation>
+    </message>
+    <message>
+        <source>The number of rows in the list</source>
+        <translation>The number of rows in the list</translation>
+    </message>
+    <message>
+        <source>The template every run uses</source>
+        <translation>The template every run uses</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,7 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "app/BrowseForFolder.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -376,7 +376,7 @@ bool frmMain::AddFilesFromDialog()
 
 void frmMain::AddFolderFromDialog()
 {
-    const std::string path = app::BrowseForFolder(this, "Select A Folder");
+    const std::string path = dialogs::BrowseForFolder(this, "Select A Folder");
     if (IsDriveRoot(path)) {
         platform::MessageBoxA(kDriveRootMessage, "Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;

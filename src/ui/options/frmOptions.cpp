@@ -1,7 +1,7 @@
 #include "frmOptions.h"
 
 #include "ShredLevelPage.h"
-#include "app/BrowseForFolder.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "app/Help.h"
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
@@ -498,7 +498,7 @@ void frmOptions::AddUserFolder(const std::string& folder)
 void frmOptions::cmdAddFolder_Click()
 {
     try {
-        const std::string folder = app::BrowseForFolder(this, "Select A Folder");
+        const std::string folder = dialogs::BrowseForFolder(this, "Select A Folder");
         // The warning speaks of a folder chosen: after Cancel there is none, and nothing to warn about.
         if (!folder.empty())
             AddUserFolder(folder);

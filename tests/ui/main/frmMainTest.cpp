@@ -6,7 +6,7 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
-#include "engine/frmFreeShred.h"
+#include "ui/main/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
@@ -888,7 +888,7 @@ private slots:
         bool cancelled = false;
         mOnYield = [&](int) {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<engine::frmFreeShred*>(widget);
+                auto* progress = qobject_cast<mainwindow::frmFreeShred*>(widget);
                 if (progress != nullptr && progress->isVisible() && !cancelled) {
                     progress->cmdCancel->click();
                     cancelled = true;

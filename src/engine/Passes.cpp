@@ -21,8 +21,6 @@ namespace engine {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
 
@@ -32,7 +30,7 @@ public:
     explicit PassWriter(int64_t length) : mLength(length)
     {
         mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
-        mLastYield = Clock::now();
+        mLastYield = platform::YieldClockNow();
     }
 
     // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
@@ -69,10 +67,10 @@ public:
                 mBuffer.swap(mNext);
             left -= static_cast<int64_t>(chunk);
             FileProgressWatch::Advance(static_cast<int64_t>(chunk));
-            if (Clock::now() - mLastYield >= kYieldInterval) {
+            if (platform::YieldClockNow() - mLastYield >= kYieldInterval) {
                 FileProgressWatch::Show();
                 platform::DoEvents();
-                mLastYield = Clock::now();
+                mLastYield = platform::YieldClockNow();
             }
         }
         return true;
@@ -87,7 +85,7 @@ private:
     int64_t mLength;
     std::vector<unsigned char> mBuffer; // the chunk being written
     std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
-    Clock::time_point mLastYield;
+    platform::YieldClock::time_point mLastYield;
 };
 
 std::function<void(const std::string&)> gReadBackHook;

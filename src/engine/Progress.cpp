@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include "platform/Yield.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -64,7 +66,7 @@ void FileProgressWatch::Begin(const std::string& path, int64_t length, int passe
     if (gActive == nullptr)
         return;
     gActive->mProgress = FileProgress{path, 0, length, passes, 0};
-    gActive->mStart = std::chrono::steady_clock::now();
+    gActive->mStart = platform::YieldClockNow();
     gActive->Tell();
 }
 
@@ -91,7 +93,7 @@ void FileProgressWatch::Done()
 
 void FileProgressWatch::Tell()
 {
-    mProgress.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+    mProgress.seconds = std::chrono::duration<double>(platform::YieldClockNow() - mStart).count();
     if (mTold)
         mTold(mProgress);
 }

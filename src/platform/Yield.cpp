@@ -10,6 +10,8 @@ std::function<void()>& Hook()
     return hook;
 }
 
+YieldClockFunction gYieldClock = nullptr;
+
 BeforeYield*& Innermost()
 {
     static BeforeYield* innermost = nullptr;
@@ -32,6 +34,18 @@ void DoEvents()
 void SetYieldHook(std::function<void()> hook)
 {
     Hook() = std::move(hook);
+}
+
+YieldClock::time_point YieldClockNow()
+{
+    return gYieldClock != nullptr ? gYieldClock() : YieldClock::now();
+}
+
+YieldClockFunction SetYieldClockForTesting(YieldClockFunction function)
+{
+    const YieldClockFunction replaced = gYieldClock;
+    gYieldClock = function;
+    return replaced;
 }
 
 BeforeYield::BeforeYield(std::function<void()> work) : mWork(std::move(work)), mOuter(Innermost())

@@ -2,12 +2,21 @@
 // pending events (repaints, a click on Cancel) through.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace platform {
 
 void DoEvents();
 void SetYieldHook(std::function<void()> hook);
+
+// The clock long work measures the time between its yields by, and a file's progress: the steady clock.
+using YieldClock = std::chrono::steady_clock;
+YieldClock::time_point YieldClockNow();
+// Test seam: the call YieldClockNow goes through (the steady clock until replaced; null puts it back), so that a
+// test decides how much time work takes, however fast the machine is. Returns the one it replaces.
+using YieldClockFunction = YieldClock::time_point (*)();
+YieldClockFunction SetYieldClockForTesting(YieldClockFunction function);
 
 // Work that has to be done before every yield while this object lives, such as bringing a list up to date so that
 // the repaint shows it as it is. Objects nest; the innermost one's work runs first.

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include "platform/Registry.h"
+#include "platform/Yield.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +206,35 @@ ssize_t PwriteFullOnce(int fd, const void* data, size_t length, off_t offset)
 void RoomBeforeFull(int64_t bytes)
 {
     gRoomBeforeFull = bytes;
+}
+
+namespace {
+
+platform::YieldClock::time_point gClockStart;
+std::atomic<platform::YieldClock::rep> gClockElapsed{0};
+
+platform::YieldClock::time_point ManualNow()
+{
+    return gClockStart + platform::YieldClock::duration(gClockElapsed.load());
+}
+
+} // namespace
+
+ManualClock::ManualClock()
+{
+    gClockStart = platform::YieldClock::now();
+    gClockElapsed = 0;
+    platform::SetYieldClockForTesting(ManualNow);
+}
+
+ManualClock::~ManualClock()
+{
+    platform::SetYieldClockForTesting(nullptr);
+}
+
+void ManualClock::Advance(std::chrono::nanoseconds time)
+{
+    gClockElapsed += std::chrono::duration_cast<platform::YieldClock::duration>(time).count();
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment)

@@ -2,6 +2,7 @@
 // mounted by the test and unmounted on every way out of it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,6 +99,19 @@ struct ProgramResult
 // RoomBeforeFull last gave have gone through it, and then writes on.
 ssize_t PwriteFullOnce(int fd, const void* data, size_t length, off_t offset);
 void RoomBeforeFull(int64_t bytes);
+
+// While it lives, the clock that long work measures its yields and its pace by stands still until the test moves
+// it on, so that how long work takes is the test's to say, however fast or busy the machine is.
+class ManualClock
+{
+public:
+    ManualClock();
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    static void Advance(std::chrono::nanoseconds time);
+};
 
 // Runs a program with these arguments (no shell) and the environment of the test plus `extraEnvironment`
 // ("NAME=value" entries), and collects what it printed.

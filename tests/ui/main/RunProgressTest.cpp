@@ -1,14 +1,30 @@
 // A big file shows its own progress on the main window's bar while it is overwritten, with the time it still needs,
 // and the bar counts the rows again once the file is done.
 #include "MainWindowTestSupport.h"
+#include "platform/Files.h"
 #include "platform/QtPlatform.h"
+#include "platform/Yield.h"
 #include "support/TestSupport.h"
 
 #include <QProgressBar>
 #include <QTest>
-#include <QTimer>
+
+#include <unistd.h>
 
 using mainwindow::frmMain;
+
+namespace {
+
+// A disk that writes 100 MB a second by the test's clock.
+ssize_t PwriteAtPace(int fd, const void* data, size_t length, off_t offset)
+{
+    const ssize_t written = ::pwrite(fd, data, length, offset);
+    if (written > 0)
+        testsupport::ManualClock::Advance(std::chrono::nanoseconds(written * 10));
+    return written;
+}
+
+} // namespace
 
 class RunProgressTest : public QObject
 {
@@ -24,7 +40,7 @@ private slots:
             QSKIP(fs.reason().c_str());
         testsupport::IsolatedEnvironment environment;
         QVERIFY(mainwindowtest::PrepareSettings(0));
-        // Sixty passes over 16 MiB: long enough for the engine to yield inside the file many times.
+        // Sixty passes over 16 MiB: the engine yields inside the file many times.
         std::string record = "004Test000060";
         for (int k = 0; k < 60; ++k)
             record += "0085";
@@ -36,15 +52,19 @@ private slots:
         window.Form_Load();
         QVERIFY(!window.AddPathRow(fs / "big").has_value());
         QVERIFY(!window.AddPathRow(fs / "small").has_value());
+        // The writes take their time by the test's clock, not the machine's: the big file takes ten seconds, the
+        // small one no time to speak of. The bar is read as each yield would paint it.
+        const testsupport::ManualClock clock;
+        platform::SetPwriteForTesting(PwriteAtPace);
         QStringList texts;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, this, [&] {
+        const platform::BeforeYield watch([&] {
             if (window.ProgressBar1->isTextVisible())
                 texts << window.ProgressBar1->text();
         });
-        watch.start(5);
 
-        QVERIFY(window.StartShredding());
+        const bool started = window.StartShredding();
+        platform::SetPwriteForTesting(nullptr);
+        QVERIFY(started);
 
         QCOMPARE(window.RowCount(), 0);
         QVERIFY2(!texts.isEmpty(), "the bar never showed the file's progress");

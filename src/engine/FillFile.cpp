@@ -1,6 +1,7 @@
 #include "FillFile.h"
 
 #include "Passes.h"
+#include "RandomSource.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -33,19 +34,20 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (!random && !PassValue(entry, value))
         return SHRED_FAILED;
     const bool verify = VerifyLastPass && fields.passCount == 1;
-    std::optional<PassDigest> digest;
-    if (verify && random)
-        digest.emplace();
-    const bool complete = WritePass(handle, size, random, value, digest ? &*digest : nullptr);
+    std::optional<PassStream> stream;
+    if (random)
+        stream = RandomSource::Shared().NewPassStream();
+    const bool complete = WritePass(handle, size, stream ? &*stream : nullptr, value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
-    // What the pass got onto the filesystem goes to the disk, also when it ran out of room.
-    if ((flush || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+    // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
+    // is read from there.
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(handle, folder, name, seen, random, value, digest))
+        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
             return SHRED_FAILED;
     }
     if (!platform::CloseHandle(handle))

@@ -3,6 +3,7 @@
 #include "OverwriteLimitWatch.h"
 #include "Progress.h"
 #include "RandomSource.h"
+#include "ReadBack.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -33,22 +34,21 @@ public:
         mLastYield = platform::YieldClockNow();
     }
 
-    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
-    // while the current one is written.
-    // With `digest`, every byte written goes into it too.
-    bool Write(platform::FileHandle& handle, bool random, unsigned char value, PassDigest* digest = nullptr)
+    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
+    // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
+    bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
     {
-        if (!random) {
+        const bool random = stream != nullptr;
+        if (!random)
             std::fill(mBuffer.begin(), mBuffer.end(), value);
-        } else {
-            RandomSource::Shared().Reseed();
+        else
             mNext.resize(mBuffer.size());
-        }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
+        RandomSource& source = RandomSource::Shared();
         int64_t left = mLength;
         if (random && left > 0)
-            RandomSource::Shared().Fill(mBuffer.data(), Chunk(left));
+            source.FillAt(*stream, 0, mBuffer.data(), Chunk(left));
         while (left > 0) {
             const size_t chunk = Chunk(left);
             const size_t following = Chunk(left - static_cast<int64_t>(chunk));
@@ -56,10 +56,9 @@ public:
             {
                 std::optional<RandomSource::PendingFill> ahead;
                 if (random && following > 0)
-                    ahead.emplace(RandomSource::Shared(), mNext.data(), following);
+                    ahead.emplace(source, *stream, static_cast<uint64_t>(mLength - left) + chunk, mNext.data(),
+                                  following);
                 written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
-                if (written && digest != nullptr)
-                    digest->Add(mBuffer.data(), chunk);
             } // the next chunk is complete here, even after a failed write
             if (!written)
                 return false;
@@ -106,10 +105,10 @@ bool PassValue(const std::string& entry, unsigned char& value)
     return true;
 }
 
-bool WritePass(platform::FileHandle& handle, int64_t length, bool random, unsigned char value, PassDigest* digest)
+bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value)
 {
     PassWriter writer(length);
-    return writer.Write(handle, random, value, digest);
+    return writer.Write(handle, stream, value);
 }
 
 void SetReadBackHook(std::function<void(const std::string& path)> hook)
@@ -117,16 +116,14 @@ void SetReadBackHook(std::function<void(const std::string& path)> hook)
     gReadBackHook = std::move(hook);
 }
 
-bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
-              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest)
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value)
 {
-    if (!platform::FlushFileBuffers(handle))
-        return false;
     const std::string path = folder.PathOf(name);
     if (gReadBackHook)
         gReadBackHook(path);
     std::string reason;
-    if (ReadsBackAsWritten(folder, name, seen, random, value, digest ? digest->Final() : Digest{}, reason))
+    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
         return true;
     app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
                      "Application", "ShredFile", path);
@@ -156,20 +153,19 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         unsigned char value = 0;
         if (!random && !PassValue(entry, value))
             return SHRED_FAILED;
-        const bool verify = VerifyLastPass && k == passCount;
-        std::optional<PassDigest> digest;
-        if (verify && random)
-            digest.emplace();
-        if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
+        std::optional<PassStream> stream;
+        if (random)
+            stream = RandomSource::Shared().NewPassStream();
+        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
-            return SHRED_FAILED;
-        // One flush a pass: the pass is on the disk before the next begins. The last pass goes there before the
-        // cut too, since a filesystem may drop the dirty pages of a cut file unwritten, and the old contents would
-        // then stay on the disk. The cut itself is not flushed: the file is deleted right after it, which makes
-        // its length moot.
+        // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
+        // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
+        // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
+        // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+            return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
                 return SHRED_FAILED;
@@ -181,4 +177,216 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     return SHRED_DONE;
 }
 
+void ReportPathTooLong(const std::string& path)
+{
+    const platform::RuntimeError error = platform::ErrnoError(ENAMETOOLONG, "Shred file", path);
+    app::ReportError(error.number(), error.description(), "Application", "ShredFile", path);
+}
+
+// Overwrites (and, without `keep`, deletes) the entry `name` of an open folder. Refuses, untouched: anything but a
+// regular file or a link, an entry that is not the one `listed`, and a file with other names.
+int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                    const platform::FileIdentity& listed)
+{
+    const platform::FileInfo seen = folder.Stat(name);
+    switch (seen.kind) {
+    case platform::FileKind::Missing:
+        return SHRED_NOT_FOUND;
+    case platform::FileKind::Refused:
+        if (seen.error == ENAMETOOLONG) {
+            ReportPathTooLong(folder.PathOf(name));
+            return SHRED_FAILED;
+        }
+        return SHRED_FILE_OPEN;
+    default:
+        break;
+    }
+    if (!listed.Admits(seen))
+        return SHRED_FAILED; // something else has taken the name since it was listed
+    switch (seen.kind) {
+    case platform::FileKind::Symlink:
+        // A link is removed as itself; what it points to is never written.
+        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
+    case platform::FileKind::Regular:
+        break;
+    default:
+        return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
+    }
+    if (seen.links > 1) {
+        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
+        // would leave the contents on the disk anyway.
+        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
+                         "ShredFile", folder.PathOf(name));
+        return SHRED_FAILED;
+    }
+    try {
+        return OverwritePasses(passCount, truncate, folder, name, passes, keep, renameCount, seen);
+    } catch (...) {
+        // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
+        return SHRED_FAILED;
+    }
+}
+
+// Opens the folder that holds `path`: a result code for the path when that fails, SHRED_DONE when it is open.
+int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& listedFolder,
+                     platform::FolderHandle& folder, std::string& name)
+{
+    folder = platform::FolderHandle::OpenParentOf(path, name, listedFolder);
+    if (folder.valid())
+        return SHRED_DONE;
+    switch (folder.error()) {
+    case ENOENT:
+    case ENOTDIR:
+        return SHRED_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return SHRED_FILE_OPEN;
+    case ENAMETOOLONG:
+        ReportPathTooLong(path);
+        return SHRED_FAILED;
+    default:
+        return SHRED_FAILED; // a folder swapped since it was listed, among others
+    }
+}
+
+// The folder handle kept from the last file of a run named by its path, with the text of that folder's path and
+// the identity it had when it was listed.
+struct KeptFolder
+{
+    std::string path;
+    platform::FileIdentity identity;
+    platform::FolderHandle folder;
+};
+std::optional<KeptFolder> gKeptStorage;
+std::optional<KeptFolder>* gKeptFolder = nullptr; // &gKeptStorage while a KeepFolderBetweenFiles lives
+
+// The folder part and the last name of a plain path ("/a/b/c" is "/a/b" and "c"); false for anything else (a path
+// ending in a slash, a last name "." or "..", a bare name), which is opened the usual way.
+bool SplitPlainPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t cut = path.rfind('/');
+    if (cut == std::string::npos || cut == 0 || cut + 1 >= path.size())
+        return false;
+    name = path.substr(cut + 1);
+    folder = path.substr(0, cut);
+    return name != "." && name != "..";
+}
+
+int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed)
+{
+    std::string folderPath, name;
+    const bool reusable = gKeptFolder != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
+    if (reusable && gKeptFolder->has_value() && (*gKeptFolder)->path == folderPath &&
+        (*gKeptFolder)->identity == listed.folder)
+        return OverwriteIn(passCount, truncate, (*gKeptFolder)->folder, name, passes, keep, renameCount, listed.object);
+    platform::FolderHandle folder;
+    const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
+    if (opened != SHRED_DONE)
+        return opened;
+    const int16_t result = OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
+    // Opened and found to be the folder listed: the next file of the same folder is reached through it too.
+    if (reusable)
+        gKeptFolder->emplace(KeptFolder{folderPath, listed.folder, std::move(folder)});
+    return result;
+}
+
+void ReportListingError(int err, const std::string& path)
+{
+    const platform::RuntimeError error = platform::ErrnoError(err, "List folder", path);
+    app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
+}
+
+// ShredFile's work, wherever the file is reached from.
+template <typename Overwrite>
+int16_t ShredWith(const std::string& record, const std::string& path, Overwrite overwrite, bool tellFull = false)
+{
+    try {
+        TemplateFields fields;
+        if (!ParseTemplate(record, fields))
+            return SHRED_FAILED;
+        const int16_t result = overwrite(fields);
+        if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND ||
+            (tellFull && result == SHRED_DISK_FULL))
+            return result;
+        return SHRED_FAILED;
+    } catch (...) {
+        app::ReportCurrentError("Application", "ShredFile", path);
+        return SHRED_FAILED;
+    }
+}
+
 } // namespace engine
+
+int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
+                      bool keep, int16_t renameCount)
+{
+    try {
+        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {});
+    } catch (...) {
+        return SHRED_FAILED;
+    }
+}
+
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
+{
+    return ShredFile(path, record, keep, {});
+}
+
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed)
+{
+    return ShredWith(record, path, [&](const TemplateFields& fields) {
+        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed);
+    });
+}
+
+int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
+                    const platform::FileIdentity& listed)
+{
+    return ShredWith(
+        record, folder.PathOf(name),
+        [&](const TemplateFields& fields) {
+            return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
+                               listed);
+        },
+        true);
+}
+
+KeepFolderBetweenFiles::KeepFolderBetweenFiles()
+{
+    if (gKeptFolder == nullptr) {
+        gKeptFolder = &gKeptStorage;
+        mOwner = true;
+    }
+}
+
+KeepFolderBetweenFiles::~KeepFolderBetweenFiles()
+{
+    if (mOwner) {
+        gKeptStorage.reset();
+        gKeptFolder = nullptr;
+    }
+}
+
+DeferredFolderSyncs::DeferredFolderSyncs()
+{
+    if (gDeferred == nullptr) {
+        gDeferred = std::make_unique<FolderSyncs>();
+        mOwner = true;
+    }
+}
+
+DeferredFolderSyncs::~DeferredFolderSyncs()
+{
+    if (mOwner)
+        gDeferred.reset();
+}
+
+void DeferredFolderSyncs::SyncAll()
+{
+    if (gDeferred != nullptr)
+        gDeferred->SyncAll();
+}
+
+namespace {} // namespace

@@ -3,11 +3,10 @@
 // the next begins.
 #pragma once
 
-#include "ReadBack.h"
+#include "RandomSource.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,15 @@ bool IsFull(int err);
 // The byte a pass entry writes; false for an entry outside 0..255.
 bool PassValue(const std::string& entry, unsigned char& value);
 
-// One pass of `length` bytes over an open file, from byte 0, in chunks from bounded buffers: every byte `value`, or
-// random bytes. With `digest`, every byte written goes into it too. False when a write fails (the handle's error
-// says why).
-bool WritePass(platform::FileHandle& handle, int64_t length, bool random, unsigned char value, PassDigest* digest);
+// One pass of `length` bytes over an open file, from byte 0, in chunks from bounded buffers: every byte `value`, or,
+// for a random pass, the stream `stream` (byte i of the file is byte i of the stream). False when a write fails (the
+// handle's error says why).
+bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value);
 
-// The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
+// The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
-bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
-              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest);
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value);
 
 // The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
 // last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a

@@ -3,7 +3,6 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "ui/dialogs/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -21,6 +20,7 @@
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "ui/messages/frmMessage.h"
 
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "frmOptions.h"
 
 #include "ShredLevelPage.h"
-#include "ui/dialogs/BrowseForFolder.h"
 #include "app/Help.h"
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
@@ -14,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "ui/messages/frmMessage.h"
 
 #include <climits>

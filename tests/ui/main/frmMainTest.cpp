@@ -6,12 +6,12 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
-#include "ui/main/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
+#include "ui/main/frmFreeShred.h"
 #include "ui/options/ShredLevelPage.h"
 #include "ui/options/frmOptions.h"
 

@@ -20,7 +20,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
                   int64_t size, int64_t& written, bool flush)
 {
     const std::string path = folder.PathOf(name);
-    platform::FileHandle handle = folder.CreateFile(name);
+    platform::FileHandle handle = folder.CreateFile(name, true);
     if (!handle.valid()) {
         if (IsFull(handle.lastError))
             return SHRED_DISK_FULL;

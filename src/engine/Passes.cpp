@@ -116,6 +116,12 @@ void SetReadBackHook(std::function<void(const std::string& path)> hook)
     gReadBackHook = std::move(hook);
 }
 
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+}
+
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
               const PassStream* stream, unsigned char value)
 {
@@ -133,7 +139,7 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
 {
-    if (!folder.AllowOwnerWrite(name))
+    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())
@@ -141,9 +147,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
+        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
         platform::FileHandle handle = folder.OpenFile(name, seen);
-        if (!handle.valid())
+        if (!handle.valid()) {
+            if (handle.lastError == EMLINK)
+                ReportHardLinked(folder, name);
             return SHRED_FAILED;
+        }
         if (k == 1)
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())

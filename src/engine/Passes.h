@@ -23,6 +23,10 @@ bool PassValue(const std::string& entry, unsigned char& value);
 // handle's error says why).
 bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value);
 
+// Reports that the entry `name` of `folder` is left because it has other names: they share the file's blocks, so the
+// passes would destroy what they hold, and deleting this name would leave the contents on the disk anyway.
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name);
+
 // The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,

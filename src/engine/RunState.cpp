@@ -1,5 +1,7 @@
 #include "RunState.h"
 
+#include "platform/Files.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@ RunState::~RunState()
 
 void RunState::SyncAndClose(int fd)
 {
-    (void)::fsync(fd);
+    (void)platform::SyncFolder(fd);
     ::close(fd);
 }
 

@@ -104,10 +104,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
     }
     if (seen.links > 1) {
-        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
-        // would leave the contents on the disk anyway.
-        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
-                         "ShredFile", folder.PathOf(name));
+        ReportHardLinked(folder, name);
         return SHRED_FAILED;
     }
     try {

@@ -42,6 +42,10 @@ unsigned GetDriveTypeA(const std::string& rootPathName);
 bool GetDiskFreeSpaceExA(const std::string& rootPathName, uint64_t& freeBytesAvailable, uint64_t& totalBytes,
                          uint64_t& totalFreeBytes);
 
+// The same for the filesystem that holds the open object `fd` (fstatvfs): the very filesystem written through that
+// handle, wherever the drive's path leads meanwhile. False when the query fails.
+bool GetDiskFreeSpaceOf(int fd, uint64_t& freeBytesAvailable, uint64_t& totalBytes, uint64_t& totalFreeBytes);
+
 // The drive list's entry: lower-case letter, ":", a blank, then [label] or, without one, [mount point].
 std::string DriveListEntry(const DriveInfo& drive);
 

@@ -26,7 +26,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kMountedDevices = "SYSTEM\\MountedDevices";
+constexpr const char* kMountedDevices = kDriveTableKey;
 constexpr const char* kDosDevices = "\\DosDevices\\";
 
 bool StartsWith(const std::string& text, const std::string& prefix)

@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// The hive's key that keeps the letters of the drives, one value a letter.
+inline constexpr const char* kDriveTableKey = "SYSTEM\\MountedDevices";
+
 struct DriveInfo
 {
     char letter = 'C'; // upper case, C to Z

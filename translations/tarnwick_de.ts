@@ -171,41 +171,6 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     </message>
 </context>
 <context>
-    <name>engine::frmFreeShred</name>
-    <message>
-        <source>Free Disk Space Shredding Status</source>
-        <translation>Stand der Vernichtung des freien Speicherplatzes</translation>
-    </message>
-    <message>
-        <source>Bytes Shredded</source>
-        <translation>Bytes vernichtet</translation>
-    </message>
-    <message>
-        <source>Bytes Remaining</source>
-        <translation>Bytes verbleibend</translation>
-    </message>
-    <message>
-        <source>The speed of this process is determined by your free drive space and the shredding method selected.</source>
-        <translation>Die Dauer hängt vom freien Speicherplatz des Laufwerks und der gewählten Vernichtungsmethode ab.</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
-    </message>
-    <message>
-        <source>Drive </source>
-        <translation>Laufwerk </translation>
-    </message>
-    <message>
-        <source>About %1 s left</source>
-        <translation>Noch etwa %1 s</translation>
-    </message>
-    <message>
-        <source>Trimming the free space...</source>
-        <translation>Der freie Speicherplatz wird freigegeben (Trim)...</translation>
-    </message>
-</context>
-<context>
     <name>login::frmLogin</name>
     <message>
         <source>Tarnwick Login</source>
@@ -342,6 +307,41 @@ Sehen Sie auf der Website von Tarnwick (</translation>
     <message>
         <source>[DIR]</source>
         <translation>[ORDNER]</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow::frmFreeShred</name>
+    <message>
+        <source>Free Disk Space Shredding Status</source>
+        <translation>Stand der Vernichtung des freien Speicherplatzes</translation>
+    </message>
+    <message>
+        <source>Bytes Shredded</source>
+        <translation>Bytes vernichtet</translation>
+    </message>
+    <message>
+        <source>Bytes Remaining</source>
+        <translation>Bytes verbleibend</translation>
+    </message>
+    <message>
+        <source>The speed of this process is determined by your free drive space and the shredding method selected.</source>
+        <translation>Die Dauer hängt vom freien Speicherplatz des Laufwerks und der gewählten Vernichtungsmethode ab.</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Drive </source>
+        <translation>Laufwerk </translation>
+    </message>
+    <message>
+        <source>About %1 s left</source>
+        <translation>Noch etwa %1 s</translation>
+    </message>
+    <message>
+        <source>Trimming the free space...</source>
+        <translation>Der freie Speicherplatz wird freigegeben (Trim)...</translation>
     </message>
 </context>
 <context>

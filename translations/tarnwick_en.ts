@@ -171,41 +171,6 @@ The settings it holds are used, but changes made now will not be kept.</translat
     </message>
 </context>
 <context>
-    <name>engine::frmFreeShred</name>
-    <message>
-        <source>Free Disk Space Shredding Status</source>
-        <translation>Free Disk Space Shredding Status</translation>
-    </message>
-    <message>
-        <source>Bytes Shredded</source>
-        <translation>Bytes Shredded</translation>
-    </message>
-    <message>
-        <source>Bytes Remaining</source>
-        <translation>Bytes Remaining</translation>
-    </message>
-    <message>
-        <source>The speed of this process is determined by your free drive space and the shredding method selected.</source>
-        <translation>The speed of this process is determined by your free drive space and the shredding method selected.</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Cancel</translation>
-    </message>
-    <message>
-        <source>Drive </source>
-        <translation>Drive </translation>
-    </message>
-    <message>
-        <source>About %1 s left</source>
-        <translation>About %1 s left</translation>
-    </message>
-    <message>
-        <source>Trimming the free space...</source>
-        <translation>Trimming the free space...</translation>
-    </message>
-</context>
-<context>
     <name>login::frmLogin</name>
     <message>
         <source>Tarnwick Login</source>
@@ -342,6 +307,41 @@ We suggest you check the Tarnwick web site (</translation>
     <message>
         <source>[DIR]</source>
         <translation>[DIR]</translation>
+    </message>
+</context>
+<context>
+    <name>mainwindow::frmFreeShred</name>
+    <message>
+        <source>Free Disk Space Shredding Status</source>
+        <translation>Free Disk Space Shredding Status</translation>
+    </message>
+    <message>
+        <source>Bytes Shredded</source>
+        <translation>Bytes Shredded</translation>
+    </message>
+    <message>
+        <source>Bytes Remaining</source>
+        <translation>Bytes Remaining</translation>
+    </message>
+    <message>
+        <source>The speed of this process is determined by your free drive space and the shredding method selected.</source>
+        <translation>The speed of this process is determined by your free drive space and the shredding method selected.</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Drive </source>
+        <translation>Drive </translation>
+    </message>
+    <message>
+        <source>About %1 s left</source>
+        <translation>About %1 s left</translation>
+    </message>
+    <message>
+        <source>Trimming the free space...</source>
+        <translation>Trimming the free space...</translation>
     </message>
 </context>
 <context>

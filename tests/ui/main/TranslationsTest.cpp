@@ -3,10 +3,10 @@
 #include "ui/messages/Translations.h"
 
 #include "MainWindowTestSupport.h"
-#include "engine/frmFreeShred.h"
 #include "support/TestSupport.h"
 #include "ui/login/frmLogin.h"
 #include "ui/main/ShredList.h"
+#include "ui/main/frmFreeShred.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmShutdown.h"
 #include "ui/messages/frmAbout.h"
@@ -212,7 +212,7 @@ private slots:
         texts << TextsOfShown<messages::frmAbout>();
         texts << TextsOfShown<messages::frmMessage>();
         texts << TextsOfShown<mainwindow::frmShutdown>();
-        texts << TextsOfShown<engine::frmFreeShred>([](engine::frmFreeShred& window) { window.psDrive = "D"; });
+        texts << TextsOfShown<mainwindow::frmFreeShred>([](mainwindow::frmFreeShred& window) { window.psDrive = "D"; });
         QVERIFY(texts.size() > 200);
         QCOMPARE(WindowsWords(texts), QStringList());
         // The walk sees what the source texts would have shown.

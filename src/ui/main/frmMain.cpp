@@ -366,7 +366,7 @@ int frmMain::RowCount() const
     return mShredList->Count();
 }
 
-const ShredRow& frmMain::Row(int position) const
+ShredRow frmMain::Row(int position) const
 {
     return mShredList->Row(position);
 }

@@ -13,6 +13,7 @@
 #include "frmMain.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "ui/messages/frmMessage.h"
@@ -189,14 +190,15 @@ bool frmMain::StartShredding()
     ShreddedRows done(*mShredList);
     try {
         if (app::ShowDeletePrompt == 1 &&
-            platform::MessageBoxA("Are you sure you want to delete these?", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Are you sure you want to delete these?"), app::ProgramTitle(),
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
                 platform::IDYES)
             return false;
         const std::string record = DefaultTemplateRecord();
         if (record.empty()) {
-            platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
-                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(
+                tr("No Default Template Was Found.  Set Default Template From The Tools|Options menu."),
+                app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
 
@@ -246,7 +248,7 @@ bool frmMain::StartShredding()
                     folderSyncs.SyncAll();
                     paintGate.Release();
                     if (!mbUnloading)
-                        platform::MessageBoxA("Shredding Aborted.", "Abort",
+                        platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
                     RefreshObjectCount();
                     EnableListCommands(true);
@@ -303,13 +305,13 @@ bool frmMain::StartShredding()
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
-            const std::string warning =
-                "Warning!  " + std::to_string(remaining) + " object(s) could not be shredded.  Please review the list.";
+            const QString warning = tr("Warning!  ") + QString::number(remaining) +
+                                    tr(" object(s) could not be shredded.  Please review the list.");
             if (mbUnloading) {
                 // The window is gone: nobody is left to read a summary.
             } else if (app::ShowFinishedPrompt == 1) {
                 if (remaining == 0)
-                    platform::MessageBoxA("All Objects Shredded Successfully.", app::ProgramTitle(),
+                    platform::MessageBoxA(tr("All Objects Shredded Successfully."), app::ProgramTitle(),
                                           platform::MB_OK | platform::MB_ICONINFORMATION);
                 else
                     platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);

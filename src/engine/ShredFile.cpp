@@ -148,7 +148,7 @@ private:
 
     static void SyncAndClose(int fd)
     {
-        (void)::fsync(fd);
+        (void)platform::SyncFolder(fd);
         ::close(fd);
     }
 
@@ -231,6 +231,14 @@ namespace {
 
 std::function<void(const std::string&)> gReadBackHook;
 
+// The other names share the file's blocks: the passes would destroy what they hold, and deleting this name would
+// leave the contents on the disk anyway.
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+}
+
 // The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
@@ -252,7 +260,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
                         const std::vector<std::string>& passes, bool keep, int16_t renameCount,
                         const platform::FileInfo& seen)
 {
-    if (!folder.AllowOwnerWrite(name))
+    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())
@@ -260,9 +268,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
+        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
         platform::FileHandle handle = folder.OpenFile(name, seen);
-        if (!handle.valid())
+        if (!handle.valid()) {
+            if (handle.lastError == EMLINK)
+                ReportHardLinked(folder, name);
             return SHRED_FAILED;
+        }
         if (k == 1)
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
@@ -335,10 +347,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
     }
     if (seen.links > 1) {
-        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
-        // would leave the contents on the disk anyway.
-        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
-                         "ShredFile", folder.PathOf(name));
+        ReportHardLinked(folder, name);
         return SHRED_FAILED;
     }
     try {
@@ -517,7 +526,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
                   int64_t size, int64_t& written, bool flush)
 {
     const std::string path = folder.PathOf(name);
-    platform::FileHandle handle = folder.CreateFile(name);
+    platform::FileHandle handle = folder.CreateFile(name, true);
     if (!handle.valid()) {
         if (IsFull(handle.lastError))
             return SHRED_DISK_FULL;

@@ -12,6 +12,7 @@
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/Files.h"
+#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
@@ -158,6 +159,18 @@ int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::Def
     return engine::ShredFile(row.text, record, false, row.listed);
 }
 
+// Adds owner read and write to the folder that holds a Trash entry, through the handle of the very folder the
+// entry was listed in: a folder swapped in under its path since is never changed.
+void OpenUpTrashFolder(const ShredRow& row)
+{
+    if (!row.listed.folder.Known())
+        return;
+    std::string name;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(row.text, name, row.listed.folder);
+    if (folder.valid())
+        (void)folder.AllowOwnerWrite();
+}
+
 } // namespace
 
 void frmMain::BeginRun()
@@ -270,7 +283,7 @@ bool frmMain::StartShredding()
                 // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so
                 // are those of the folder that holds it, which may be a trashed folder, so that it can go.
                 if (row.kind == kKindRecycleBin)
-                    platform::SetFileAttributesA(platform::ParentFolder(row.text), platform::FILE_ATTRIBUTE_NORMAL);
+                    OpenUpTrashFolder(row);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
                     const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount);

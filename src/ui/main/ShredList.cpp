@@ -256,7 +256,9 @@ int ShredListModel::rowCount(const QModelIndex& parent) const
 
 int ShredListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    // The kind code stays in the rows, never in a column of the view: a hidden column would still be read out by
+    // assistive technology, which tells every column a table has.
+    return parent.isValid() ? 0 : ColumnReserved;
 }
 
 QVariant ShredListModel::data(const QModelIndex& index, int role) const
@@ -269,6 +271,14 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
                                          : index.column() == ColumnSize ? Qt::AlignRight
                                                                         : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    // A screen reader on a row hears its object and, as the object's description, what the other cells say.
+    if (role == Qt::AccessibleDescriptionRole) {
+        if (index.column() != ColumnObject)
+            return {};
+        const QString size = tr("Size: %1").arg(row.Cell(ColumnSize));
+        const QString status = row.Cell(ColumnStatus);
+        return status.isEmpty() ? size : tr("Status: %1, %2").arg(status, size);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
@@ -283,7 +293,6 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     }
     case ColumnObject:
     case ColumnModified:
-    case ColumnReserved:
         return row.Cell(index.column());
     default:
         return {};

@@ -106,8 +106,9 @@ TEST_F(ReplacedFileTest, AFileChangedBetweenTwoPassesIsRefusedAndLeft)
         EXPECT_EQ(::pread(witness, left.data(), left.size(), 0), 3000);
         ::close(witness);
         EXPECT_EQ(left, std::string(3000, '\x55')) << "the first pass only";
-        if (c.underTheName != nullptr)
+        if (c.underTheName != nullptr) {
             EXPECT_EQ(ReadFile(mFile), c.underTheName);
+        }
         if (c.otherName != nullptr) {
             EXPECT_TRUE(Exists(mFile));
             EXPECT_TRUE(Exists(mFs / c.otherName));

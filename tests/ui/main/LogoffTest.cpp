@@ -237,7 +237,7 @@ private slots:
         SetUserFolders("1", {{"1", folder}});
         Load();
         QVERIFY(QApplication::activeModalWidget() == nullptr); // no notice: a session manager asks
-        Window().mnuFileExit->trigger();
+        mainwindowtest::Trigger(Window().mnuFileExit);
         QVERIFY(!Window().isVisible());
         QTest::qWait(1200);
         QCOMPARE(Window().RowCount(), 0);
@@ -351,7 +351,7 @@ private slots:
         bool asked = false;
         platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
             asked = true;
-            Window().mnuFileExit->trigger();
+            mainwindowtest::Trigger(Window().mnuFileExit);
             return box.text == "Are you sure you want to delete these?" ? platform::IDNO
                                                                         : platform::DefaultButtonOf(box.style);
         });
@@ -387,7 +387,7 @@ private slots:
             QTest::mouseClick(countdown->cmd[1], Qt::LeftButton);
         });
         platform::MessageBoxSetNextAnswer(platform::IDNO);
-        Window().mnuHelpAbout->trigger();
+        mainwindowtest::Trigger(Window().mnuHelpAbout);
         QCOMPARE(answer, Refusal());
         QCOMPARE(rowsMeanwhile, 0);
         QVERIFY(!countdownMeanwhile);

@@ -1,5 +1,6 @@
 #include "ShredFile.h"
 
+#include "EntryNames.h"
 #include "OverwriteLimitWatch.h"
 #include "Progress.h"
 #include "RandomSource.h"
@@ -25,9 +26,6 @@
 namespace engine {
 
 namespace {
-
-// A new random name that is taken is tried again this often before the renaming stops.
-constexpr int kRenameAttempts = 16;
 
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
@@ -97,45 +95,45 @@ private:
 };
 
 // The folders whose removals wait to be put on the disk, each by a handle of its own, the longest waiting first.
+// A folder that stays may also wait to have the space its removed names left covered (CoverFreedNames) before
+// that sync.
 class FolderSyncs
 {
 public:
     ~FolderSyncs() { SyncAll(); }
 
-    void Add(const platform::FolderHandle& folder)
+    void Add(const platform::FolderHandle& folder) { (void)Find(folder); }
+
+    // The folder, which stays, waits to have the space of a removed name of `length` characters covered.
+    void Cover(const platform::FolderHandle& folder, size_t length)
     {
-        const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
-        for (const Waiting& waiting : mWaiting) {
-            if (waiting.identity == identity)
-                return;
-        }
-        const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            folder.Sync();
-            return;
-        }
-        if (mWaiting.size() >= kMostWaiting)
-            SyncFirst();
-        mWaiting.push_back(Waiting{identity, fd});
+        Waiting* waiting = Find(folder);
+        if (waiting != nullptr && folder.KeepsRemovedNames())
+            waiting->coverLengths.push_back(length);
     }
 
-    // Before the folder itself goes.
-    void Sync(const platform::FileIdentity& identity)
+    // After the filesystem `device` was put on the disk as a whole, before the folder `going` is removed: its
+    // folders wait no longer, but for those whose freed space is still to be covered.
+    void Synced(dev_t device, const platform::FileIdentity& going = {})
     {
-        for (size_t i = 0; i < mWaiting.size(); ++i) {
-            if (mWaiting[i].identity == identity) {
-                SyncAndClose(mWaiting[i].fd);
-                mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
+        std::erase_if(mWaiting, [&](const Waiting& waiting) {
+            return waiting.identity.device == device && (waiting.coverLengths.empty() || waiting.identity == going);
+        });
     }
 
+    // Covers what waits to be covered, then syncs each filesystem that holds waiting folders once, which puts the
+    // folder blocks themselves where they live: a journal commit alone may leave the removed names in the block
+    // on the disk.
     void SyncAll()
     {
-        for (const Waiting& waiting : mWaiting)
-            SyncAndClose(waiting.fd);
-        mWaiting.clear();
+        for (Waiting& waiting : mWaiting) {
+            CoverFreedNames(waiting.folder, waiting.coverLengths);
+            waiting.coverLengths.clear();
+        }
+        while (!mWaiting.empty()) {
+            mWaiting.front().folder.SyncFilesystem();
+            Synced(mWaiting.front().identity.device);
+        }
     }
 
 private:
@@ -145,18 +143,35 @@ private:
     struct Waiting
     {
         platform::FileIdentity identity;
-        int fd;
+        platform::FolderHandle folder;
+        std::vector<size_t> coverLengths;
     };
 
-    static void SyncAndClose(int fd)
+    // The folder's place in the list, added when missing; null when no handle of its own could be had (it is then
+    // synced at once).
+    Waiting* Find(const platform::FolderHandle& folder)
     {
-        (void)::fsync(fd);
-        ::close(fd);
+        const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
+        for (Waiting& waiting : mWaiting) {
+            if (waiting.identity == identity)
+                return &waiting;
+        }
+        platform::FolderHandle own = folder.Duplicate();
+        if (!own.valid()) {
+            folder.Sync();
+            return nullptr;
+        }
+        if (mWaiting.size() >= kMostWaiting)
+            SyncFirst();
+        mWaiting.push_back(Waiting{identity, std::move(own), {}});
+        return &mWaiting.back();
     }
 
     void SyncFirst()
     {
-        SyncAndClose(mWaiting.front().fd);
+        Waiting& first = mWaiting.front();
+        CoverFreedNames(first.folder, first.coverLengths);
+        first.folder.Sync();
         mWaiting.erase(mWaiting.begin());
     }
 
@@ -176,6 +191,33 @@ int DeleteShredded(const platform::FolderHandle& folder, const std::string& name
     return 1;
 }
 
+// The entries of one folder that a walk gathers while it shreds the folder's files (FolderOfShreddedFiles).
+struct Gathering
+{
+    const platform::FolderHandle* folder = nullptr;
+    ShreddedEntries* entries = nullptr;
+};
+Gathering gGathering;
+
+// Renames the shredded entry `name` as often as the template says and removes it; or, while a walk gathers the
+// entries of this very folder, leaves that to the walk.
+bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount)
+{
+    if (gGathering.folder == &folder) {
+        gGathering.entries->Add(name);
+        return true;
+    }
+    // Alone. With one rename at most, the old name's space is covered once, when the folder's removals are put on
+    // the disk; more renames would each copy the old name again, so it is covered with the first of them.
+    const bool coverLater = gDeferred != nullptr && renameCount <= 1;
+    ShreddedEntries entries(folder, renameCount, !coverLater);
+    entries.Add(name);
+    const bool removed = entries.RemoveAll(DeleteShredded).front();
+    if (coverLater)
+        gDeferred->Cover(folder, name.size());
+    return removed;
+}
+
 // The byte a pass entry writes; false for an entry outside 0..255.
 bool PassValue(const std::string& entry, unsigned char& value)
 {
@@ -192,39 +234,16 @@ bool IsFull(int err)
     return err == ENOSPC || err == EDQUOT;
 }
 
-// A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
-std::string RandomName(size_t length)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string bytes = RandomBytes(static_cast<int32_t>(length));
-    for (char& c : bytes)
-        c = kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)];
-    return bytes;
-}
-
 } // namespace
 
 std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count)
 {
     std::string current = name;
-    if (count <= 0 || name.empty())
+    if (name.empty())
         return current;
-    const size_t length = name.size();
     for (int16_t k = 0; k < count; ++k) {
-        // The name's own length first, then shorter ones, the last of one character.
-        const size_t size = count == 1 ? length : length - (static_cast<size_t>(k) * (length - 1)) / (count - 1);
-        bool renamed = false;
-        for (int attempt = 0; attempt < kRenameAttempts && !renamed; ++attempt) {
-            const std::string next = RandomName(size);
-            if (folder.RenameNoReplace(current, next)) {
-                current = next;
-                renamed = true;
-            } else if (errno != EEXIST) {
-                return current;
-            }
-        }
-        if (!renamed)
-            return current; // every name tried is taken (a folder of many short names): it stays as it is
+        if (!RenameToRandom(folder, current, ObscuredLength(name.size(), count, k), true))
+            break;
     }
     return current;
 }
@@ -298,7 +317,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
             return SHRED_FAILED;
     }
     FileProgressWatch::Done();
-    if (!keep && !DeleteShredded(folder, ObscureName(folder, name, renameCount)))
+    if (!keep && !RemoveShredded(folder, name, renameCount))
         return SHRED_FAILED;
     return SHRED_DONE;
 }
@@ -333,7 +352,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
+        return keep || RemoveShredded(folder, name, renameCount) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -495,6 +514,29 @@ KeepFolderBetweenFiles::~KeepFolderBetweenFiles()
     }
 }
 
+FolderOfShreddedFiles::FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays)
+    : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)), mOuter(gGathering.folder),
+      mOuterEntries(gGathering.entries)
+{
+    gGathering = Gathering{&folder, mEntries.get()};
+}
+
+FolderOfShreddedFiles::~FolderOfShreddedFiles()
+{
+    gGathering = Gathering{mOuter, mOuterEntries};
+}
+
+size_t FolderOfShreddedFiles::Waiting() const
+{
+    return mEntries->size();
+}
+
+std::vector<bool> FolderOfShreddedFiles::RemoveAll()
+{
+    gGathering = Gathering{mOuter, mOuterEntries};
+    return mEntries->RemoveAll(DeleteShredded);
+}
+
 DeferredFolderSyncs::DeferredFolderSyncs()
 {
     if (gDeferred == nullptr) {
@@ -634,10 +676,19 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             return FOLDER_ERROR;
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
-        // The removals of its files reach the disk before the folder's own removal does.
+        // The removals of its entries reach the folder's block on the disk before the folder's own removal frees
+        // it: a freed block is never written again, and would keep the names it held when it was last written.
+        folder.SyncFilesystem();
         if (gDeferred != nullptr)
-            gDeferred->Sync(platform::IdentityOf(info));
-        return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
+            gDeferred->Synced(info.device, platform::IdentityOf(info));
+        if (!parent.RemoveFolder(ObscureName(parent, name, renameCount)))
+            return FOLDER_ERROR;
+        // The name it had may stay in the block of the folder above, which stays.
+        if (gDeferred != nullptr)
+            gDeferred->Cover(parent, name.size());
+        else if (CoverFreedNames(parent, {name.size()}))
+            parent.Sync();
+        return FOLDER_REMOVED;
     } catch (...) {
         return FOLDER_ERROR;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,33 @@ public:
 
 private:
     bool mOwner = false;
+};
+
+// While one lives, the files and links of `folder` (this very handle) that ShredFileIn shreds wait, their passes
+// done, under their own names, to be renamed and removed together by RemoveAll: each round of renames is shared by
+// all of them and costs one sync of the folder, where a file alone pays one sync a rename. `stays` tells that the
+// folder is kept once its entries went (not removed right after them): the space of their old names in it is then
+// covered (CoverFreedNames). ShredFileIn's SHRED_DONE for a waiting file means its passes are done; whether it was
+// removed is RemoveAll's answer. One made while another lives gathers for its own folder until it ends.
+class ShreddedEntries;
+class FolderOfShreddedFiles
+{
+public:
+    FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays);
+    ~FolderOfShreddedFiles();
+    FolderOfShreddedFiles(const FolderOfShreddedFiles&) = delete;
+    FolderOfShreddedFiles& operator=(const FolderOfShreddedFiles&) = delete;
+
+    // How many entries wait.
+    size_t Waiting() const;
+    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. Nothing
+    // more is gathered after it.
+    std::vector<bool> RemoveAll();
+
+private:
+    std::unique_ptr<ShreddedEntries> mEntries;
+    const platform::FolderHandle* mOuter;
+    ShreddedEntries* mOuterEntries;
 };
 
 // Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no

@@ -154,4 +154,34 @@ TEST(ObscureName, FoldersAndLinksToo)
     EXPECT_FALSE(testsupport::Exists(dir / "tree"));
 }
 
+// The files of one folder share each round of renames: every file gets its first new name, then every file its
+// second, and only then does any of them go.
+TEST(ObscureName, TheFilesOfAFolderAreRenamedRoundByRoundThenRemoved)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
+    const std::vector<std::string> files = {"first file", "second file", "third file"};
+    for (const std::string& file : files)
+        testsupport::WriteFile(dir / ("tree/" + file), "secret");
+    FolderEvents events(dir / "tree");
+    std::vector<std::string> told;
+
+    EXPECT_TRUE(engine::ShredTree(dir / "tree", RecordRenaming(2), false,
+                                  [&](const engine::TreeOutcome& outcome) { told.push_back(outcome.path); }));
+
+    const std::vector<std::string> seen = events.Read();
+    ASSERT_EQ(seen.size(), 9u);
+    std::vector<std::string> firstRound, secondRound;
+    for (size_t k = 0; k < 3; ++k) {
+        firstRound.push_back(seen[k].substr(7, seen[k].rfind(' ') - 7));
+        EXPECT_EQ(seen[k + 3].rfind("rename ", 0), 0u) << seen[k + 3];
+        EXPECT_EQ(seen[k + 6].rfind("delete ", 0), 0u) << seen[k + 6];
+    }
+    std::sort(firstRound.begin(), firstRound.end());
+    EXPECT_EQ(firstRound, files) << "the first round renames the files from the names they had";
+    // Each is told once it is gone, before the folder.
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back(), dir / "tree");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "WebBrowser.h"
 #include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <sys/stat.h>
@@ -38,7 +39,8 @@ void ShowHelpTopicIn(const std::string& programFolder, const std::string& topic)
         // Without the program's folder there is no help beside it; a relative path would look in the current folder.
         const std::string folder = programFolder.empty() ? std::string() : AddBackslash(programFolder) + "help/";
         if (folder.empty() || !IsOrdinaryFile(folder, topic)) {
-            platform::MessageBoxA("Help Topic Not Found!", ProgramTitle(), platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(platform::Translate("app::Help", "Help Topic Not Found!"), ProgramTitle(),
+                                  platform::MB_ICONEXCLAMATION);
             return;
         }
         LoadWebBrowser(nullptr, folder + topic);

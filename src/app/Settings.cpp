@@ -7,6 +7,7 @@
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <vector>
@@ -59,7 +60,7 @@ bool Touch(const std::string& name, const std::string& defaultValue)
 
 void ShowKeyError(const std::string& text)
 {
-    platform::MessageBoxA(text, "Error", platform::MB_OK | platform::MB_ICONSTOP);
+    platform::MessageBoxA(text, platform::Translate("app::Settings", "Error"), platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 } // namespace
@@ -68,13 +69,13 @@ bool CreateRegKeys()
 {
     try {
         if (!RegKeyExist(HKEY_LOCAL_MACHINE, kProductKey) && !CreateNewKey(HKEY_LOCAL_MACHINE, kProductKey)) {
-            ShowKeyError("Couldn't Create Registry Key!");
+            ShowKeyError(platform::Translate("app::Settings", "Couldn't Create Registry Key!"));
             return false;
         }
         // Only a missing key gets the built-in templates: an existing one, even holding other templates, stays.
         if (!RegKeyExist(HKEY_LOCAL_MACHINE, kUserTemplatesKey)) {
             if (!CreateNewKey(HKEY_LOCAL_MACHINE, kUserTemplatesKey)) {
-                ShowKeyError("Couldn't Create User Templates Key!");
+                ShowKeyError(platform::Translate("app::Settings", "Couldn't Create User Templates Key!"));
                 return false;
             }
             const auto& builtIns = engine::BuiltInTemplates();
@@ -152,15 +153,20 @@ void TellHiveState()
     try {
         const std::string aside = platform::TakeSetAsideHive();
         if (!aside.empty())
-            platform::MessageBoxA("Tarnwick's settings file could not be read and has been set aside as:\r\n\r\n" +
-                                      aside + "\r\n\r\nTarnwick starts again with new settings.",
-                                  ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(
+                platform::Translate("app::Settings",
+                                    "Tarnwick's settings file could not be read and has been set aside as:\r\n\r\n") +
+                    aside + platform::Translate("app::Settings", "\r\n\r\nTarnwick starts again with new settings."),
+                ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         if (!toldReadOnly && !platform::RegistryHiveWritable()) {
             toldReadOnly = true;
-            platform::MessageBoxA("Tarnwick cannot write its settings file:\r\n\r\n" + platform::RegistryHivePath() +
-                                      "\r\n\r\nThe settings it holds are used, but changes made now will not be "
-                                      "kept.",
-                                  ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(
+                platform::Translate("app::Settings", "Tarnwick cannot write its settings file:\r\n\r\n") +
+                    platform::RegistryHivePath() +
+                    platform::Translate(
+                        "app::Settings",
+                        "\r\n\r\nThe settings it holds are used, but changes made now will not be kept."),
+                ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     } catch (...) {
         ReportCurrentError(kModule, "TellHiveState");

@@ -3,6 +3,7 @@
 #include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellLink.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <optional>
@@ -31,12 +32,18 @@ bool UpdateShortcut(const std::string& name, const std::string& target, bool des
     };
     const Place places[] = {
         {quickLaunch, "..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
-         "Couldn't Create QuickLaunch Shortcut", "Couldn't Remove QuickLaunch Shortcut"},
-        {desktop, "..\\..\\Desktop", "Couldn't Create Desktop Shortcut", "Couldn't Remove Desktop Shortcut"},
-        {programsMenu, "", "Couldn't Create Program Menu Shortcut", "Couldn't Remove Program Menu Shortcut"},
-        {startup, "\\Startup", "Couldn't Create Startup Shortcut", "Couldn't Remove Startup Shortcut"},
-        {startMenu, "..\\..\\Start Menu", "Couldn't Create Start Menu Shortcut", "Couldn't Remove Start Menu Shortcut"},
-        {sendTo, "..\\..\\SendTo", "Couldn't Create 'SendTo' Shortcut", "Couldn't Remove 'SendTo' Shortcut"},
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create QuickLaunch Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove QuickLaunch Shortcut")},
+        {desktop, "..\\..\\Desktop", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create Desktop Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove Desktop Shortcut")},
+        {programsMenu, "", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create Program Menu Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove Program Menu Shortcut")},
+        {startup, "\\Startup", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create Startup Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove Startup Shortcut")},
+        {startMenu, "..\\..\\Start Menu", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create Start Menu Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove Start Menu Shortcut")},
+        {sendTo, "..\\..\\SendTo", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create 'SendTo' Shortcut"),
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove 'SendTo' Shortcut")},
     };
     std::string message;
     for (const Place& place : places) {
@@ -48,7 +55,8 @@ bool UpdateShortcut(const std::string& name, const std::string& target, bool des
             done = false;
         }
         if (!done)
-            message += std::string(place.wanted ? place.createFailed : place.removeFailed) + "\n";
+            message +=
+                platform::Translate("app::Shortcuts", place.wanted ? place.createFailed : place.removeFailed) + "\n";
     }
     if (!message.empty())
         platform::MessageBoxA(message, ProgramTitle(), platform::MB_ICONSTOP);

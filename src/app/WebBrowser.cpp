@@ -7,6 +7,7 @@
 
 #include "common/ErrorReport.h"
 #include "platform/MessageBox.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <memory>
@@ -69,7 +70,8 @@ bool LoadWebBrowser([[maybe_unused]] QWidget* owner, const std::string& target)
         const bool localPage = IsLocalPage(target);
         const AppInfoPtr handler = DefaultHandler(localPage);
         if (handler == nullptr) {
-            platform::MessageBoxA("Could not find Web Browser!", ProgramTitle(), platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(platform::Translate("app::WebBrowser", "Could not find Web Browser!"), ProgramTitle(),
+                                  platform::MB_ICONEXCLAMATION);
             return true;
         }
         // A local page goes as a file: URI, which GIO turns back into the path for a handler that takes paths.
@@ -79,7 +81,8 @@ bool LoadWebBrowser([[maybe_unused]] QWidget* owner, const std::string& target)
             uri = fileUri != nullptr ? std::string(fileUri.get()) : std::string();
         }
         if (uri.empty() || !Launch(handler.get(), uri))
-            platform::MessageBoxA("Web Page Not Opened", "URL Failed", platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(platform::Translate("app::WebBrowser", "Web Page Not Opened"),
+                                  platform::Translate("app::WebBrowser", "URL Failed"), platform::MB_ICONEXCLAMATION);
         return true;
     } catch (...) {
         ReportCurrentError("Utilities", "LoadWebBrowser", target);

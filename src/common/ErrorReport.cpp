@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <exception>
@@ -22,11 +23,11 @@ std::string& Title()
 std::string ErrorReportText(int16_t number, const std::string& description, const std::string& module,
                             const std::string& routine, const std::optional<std::string>& additionalInfo)
 {
-    std::string text = "The Following Error Occurred:\n\n";
+    std::string text = platform::Translate("ErrorReport", "The Following Error Occurred:\n\n");
     text += std::to_string(number) + " - " + description + "\n\n";
-    text += "Module:  " + module + "\n\n";
-    text += "Routine: " + routine + "\n\n";
-    text += "Additional Info: " + additionalInfo.value_or(std::string());
+    text += platform::Translate("ErrorReport", "Module:  ") + module + "\n\n";
+    text += platform::Translate("ErrorReport", "Routine: ") + routine + "\n\n";
+    text += platform::Translate("ErrorReport", "Additional Info: ") + additionalInfo.value_or(std::string());
     return text;
 }
 
@@ -34,7 +35,8 @@ void ReportError(int16_t number, const std::string& description, const std::stri
                  const std::optional<std::string>& additionalInfo)
 {
     try {
-        platform::MessageBoxA(ErrorReportText(number, description, module, routine, additionalInfo), "Program Error",
+        platform::MessageBoxA(ErrorReportText(number, description, module, routine, additionalInfo),
+                              platform::Translate("ErrorReport", "Program Error"),
                               platform::MB_OK | platform::MB_ICONSTOP);
     } catch (...) {
         // The report is the last word on an error: nothing of its own may reach the caller.

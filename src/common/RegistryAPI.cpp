@@ -6,6 +6,7 @@
 #include "UtilityCommon.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 
 #include <limits>
@@ -54,7 +55,8 @@ bool GetSetValue(HKEY root, const std::string& keyPath, const std::string& value
             Assign(RegValue(defaultValue), value);
             return true;
         }
-        platform::MessageBoxA("Couldn't Set Key Value In Registry!", "Error", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBoxA(platform::Translate("RegistryAPI", "Couldn't Set Key Value In Registry!"),
+                              platform::Translate("RegistryAPI", "Error"), platform::MB_OK | platform::MB_ICONSTOP);
         return false;
     } catch (...) {
         ReportCurrentError("RegistryAPI", "GetSetRegValue");

@@ -56,7 +56,7 @@ void DeleteTempFiles(const platform::FolderHandle& work, int64_t first, int64_t 
 {
     // What the passes wrote is on the disk before any name goes: a file deleted with its pass still in the page
     // cache would leave the old contents where they were.
-    if (first <= last && ::syncfs(work.fd()) != 0)
+    if (first <= last && platform::SyncFilesystem(work.fd()) != 0)
         platform::ThrowErrno("Sync the filesystem", work.path());
     for (int64_t k = first; k <= last; ++k) {
         const std::string name = TempFileName(k);
@@ -82,6 +82,10 @@ bool RemoveLeftovers(const std::string& folder, std::string& reason)
     const platform::FolderHandle work = parent.OpenFolder(folderName, platform::IdentityOf(info));
     if (!work.valid()) {
         reason = platform::ErrnoError(work.error(), "Open the folder", folder).description();
+        return false;
+    }
+    if (work.Stat().owner != ::geteuid()) {
+        reason = "The folder '" + folder + "' belongs to another user; it is left as it is";
         return false;
     }
     std::vector<std::string> names;
@@ -179,17 +183,46 @@ private:
                                platform::ErrnoError(err, "Create folder", mFolder).description(), mDrive);
             return false;
         }
-        mWork = mParent.OpenFolder(mFolderName, platform::IdentityOf(mParent.Stat(mFolderName)));
+        // What is opened under the name (never a link) is known by its handle alone: it must be a folder of the
+        // user's own that holds nothing, as the one just made does. Another in its place is left as it is.
+        mWork = mParent.OpenFolder(mFolderName);
         if (!mWork.valid())
             platform::ThrowErrno("Open the folder", mFolder);
+        const platform::FileInfo work = mWork.Stat();
+        int listError = 0;
+        if (work.owner != ::geteuid() || mWork.HoldsAnything(listError) || listError != 0) {
+            mWork = platform::FolderHandle();
+            mFolderIsOurs = false;
+            ReportRunError(platform::ERR_PATH_ACCESS,
+                           "The folder '" + mFolder +
+                               "' for the temporary files was replaced by another as it was "
+                               "made; it is left as it is",
+                           mDrive);
+            return false;
+        }
+        mWorkIdentity = platform::IdentityOf(work);
         return true;
     }
 
-    // Puts the removals of the work folder's files on the disk, then removes the folder.
+    // Puts the removals of the work folder's files on the disk, then removes the folder, when its name still
+    // names it.
     int RemoveWorkFolder()
     {
         mWork.Sync();
+        if (!mWorkIdentity.Admits(mParent.Stat(mFolderName))) {
+            errno = ESTALE;
+            return 0;
+        }
         return mParent.RemoveFolder(mFolderName);
+    }
+
+    // The free bytes of the filesystem that holds the work folder.
+    uint64_t FreeBytes() const
+    {
+        uint64_t available = 0;
+        uint64_t total = 0;
+        uint64_t totalFree = 0;
+        return platform::GetDiskFreeSpaceOf(mWork.fd(), available, total, totalFree) ? available : 0;
     }
 
     // The clean-up of a run that did not succeed: every error ignored.
@@ -197,7 +230,7 @@ private:
     {
         try {
             if (mFolderIsOurs && mWork.valid()) {
-                (void)::syncfs(mWork.fd());
+                (void)platform::SyncFilesystem(mWork.fd());
                 for (int64_t k = 1; k <= mCount; ++k)
                     (void)mWork.Delete(TempFileName(k), false);
                 (void)RemoveWorkFolder();
@@ -219,7 +252,7 @@ private:
     {
         if (mPassCount > 0)
             return FillFileIn(mWork, name, mRecord, size, written, false);
-        if (!CreateEmptyFileIn(mWork, name, size, written))
+        if (!CreateEmptyFileIn(mWork, name, size, written, true))
             return SHRED_FAILED;
         return written < size ? SHRED_DISK_FULL : SHRED_DONE;
     }
@@ -236,7 +269,7 @@ private:
                 return Outcome::Cancelled;
             ++mCount;
             const std::string name = TempFileName(mCount);
-            const uint64_t reported = app::GetDiskFreeBytes(mDrive);
+            const uint64_t reported = FreeBytes();
             const int64_t freeBytes =
                 static_cast<int64_t>(std::min<uint64_t>(reported, std::numeric_limits<int64_t>::max()));
             ShowShredded();
@@ -321,7 +354,7 @@ private:
         try {
             mProgress.BeginTrim();
             platform::DoEvents();
-            mProgress.ShowTrimOutcome(platform::TrimFreeSpace(platform::DriveRootFolder(mDrive[0])));
+            mProgress.ShowTrimOutcome(platform::TrimFreeSpace(mWork.fd()));
             platform::DoEvents();
         } catch (...) {
         }
@@ -346,6 +379,7 @@ private:
     std::string mFolderName;
     platform::FolderHandle mParent; // the folder that holds the work folder
     platform::FolderHandle mWork;
+    platform::FileIdentity mWorkIdentity;
     bool mFolderIsOurs = true;
     bool mKeepMarker = false;
     bool mEnded = false;
@@ -402,14 +436,14 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
 }
 
 bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written,
-                       bool flush)
+                       bool exclusive)
 {
     written = 0;
     const std::string path = folder.PathOf(name);
     try {
         if (size < 2)
             throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
-        platform::FileHandle handle = folder.CreateFile(name);
+        platform::FileHandle handle = folder.CreateFile(name, exclusive);
         if (!handle.valid()) {
             if (IsFull(handle.lastError))
                 return true;
@@ -426,8 +460,6 @@ bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& 
         if (ok)
             ok = platform::WriteFile(handle, "\r\n", 2) != 0;
         written = handle.position;
-        if (flush && !platform::FlushFileBuffers(handle) && ok)
-            ok = false;
         const int err = handle.lastError;
         if (!ok && !IsFull(err)) {
             (void)platform::CloseHandle(handle);

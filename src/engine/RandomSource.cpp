@@ -25,12 +25,15 @@ constexpr size_t kMaxWorkers = 4;
 
 using Key = std::array<unsigned char, 32>;
 
-// The keystream of one nonce from its start.
-void Stream(unsigned char* out, size_t length, uint64_t block, const Key& key)
+constexpr size_t kBlockBytes = 64; // one ChaCha20 block: the stream's unit of position
+
+// The keystream of one nonce from block `counter` on.
+void Stream(unsigned char* out, size_t length, const Key& key, uint64_t nonce, uint64_t counter)
 {
-    unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
-    std::memcpy(nonce, &block, std::min(sizeof block, sizeof nonce));
-    crypto_stream_chacha20(out, length, nonce, key.data());
+    unsigned char nonceBytes[crypto_stream_chacha20_NONCEBYTES] = {};
+    std::memcpy(nonceBytes, &nonce, std::min(sizeof nonce, sizeof nonceBytes));
+    std::memset(out, 0, length);
+    crypto_stream_chacha20_xor_ic(out, out, length, nonceBytes, counter, key.data());
 }
 
 } // namespace
@@ -63,15 +66,18 @@ public:
 
     size_t count() const { return mThreads.size(); }
 
-    // Hands out a fill of `length` bytes; part k uses nonce `firstBlock + k`.
-    void Start(unsigned char* data, size_t length, uint64_t firstBlock, const Key& key)
+    // Hands out a fill of `length` bytes of one stream from block `counter` on; each part is its own stretch of it.
+    void Start(unsigned char* data, size_t length, const Key& key, uint64_t nonce, uint64_t counter)
     {
         {
             const std::lock_guard<std::mutex> lock(mMutex);
             mData = data;
             mLength = length;
-            mPart = (length / mThreads.size() + 63) / 64 * 64;
-            mFirstBlock = firstBlock;
+            // Parts of whole blocks that together cover every byte, the last one possibly shorter.
+            const size_t share = (length + mThreads.size() - 1) / mThreads.size();
+            mPart = (share + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+            mNonce = nonce;
+            mCounter = counter;
             mKey = key;
             mPending = mThreads.size();
             ++mJob;
@@ -92,7 +98,8 @@ private:
         for (;;) {
             unsigned char* out = nullptr;
             size_t size = 0;
-            uint64_t block = 0;
+            uint64_t nonce = 0;
+            uint64_t counter = 0;
             Key key;
             {
                 std::unique_lock<std::mutex> lock(mMutex);
@@ -105,11 +112,12 @@ private:
                     out = mData + offset;
                     size = std::min(mPart, mLength - offset);
                 }
-                block = mFirstBlock + index;
+                nonce = mNonce;
+                counter = mCounter + offset / kBlockBytes;
                 key = mKey;
             }
             if (size > 0)
-                Stream(out, size, block, key);
+                Stream(out, size, key, nonce, counter);
             const std::lock_guard<std::mutex> lock(mMutex);
             if (--mPending == 0)
                 mDone.notify_all();
@@ -126,7 +134,8 @@ private:
     unsigned char* mData = nullptr;
     size_t mLength = 0;
     size_t mPart = 0;
-    uint64_t mFirstBlock = 0;
+    uint64_t mNonce = 0;
+    uint64_t mCounter = 0;
     Key mKey{};
 };
 
@@ -157,7 +166,7 @@ void RandomSource::Reseed()
     std::memcpy(input, &nanoseconds, sizeof nanoseconds);
     std::memcpy(input + sizeof nanoseconds, &mCalls, sizeof mCalls);
     crypto_generichash(mKey.data(), mKey.size(), input, sizeof input, mKey.data(), mKey.size());
-    mBlock = 0;
+    mNonce = 0;
 }
 
 void RandomSource::Fill(void* data, size_t length)
@@ -165,19 +174,32 @@ void RandomSource::Fill(void* data, size_t length)
     const PendingFill fill(*this, data, length);
 }
 
-void RandomSource::Start(void* data, size_t length)
+PassStream RandomSource::NewPassStream()
 {
-    // Every part of every fill takes a fresh nonce under the current key: the chunks of one pass continue without
-    // repeating any stretch of keystream.
-    unsigned char* bytes = static_cast<unsigned char*>(data);
+    // The pass's key is a one-way function of the running key, which the next Reseed moves on from: the stream can
+    // be made again from its own key, and tells nothing of the keys before or after it.
+    Reseed();
+    static constexpr unsigned char kLabel[] = "pass stream";
+    PassStream stream;
+    crypto_generichash(stream.key.data(), stream.key.size(), kLabel, sizeof kLabel, mKey.data(), mKey.size());
+    Reseed();
+    return stream;
+}
+
+void RandomSource::FillAt(const PassStream& stream, uint64_t offset, void* data, size_t length)
+{
+    const PendingFill fill(*this, stream, offset, data, length);
+}
+
+void RandomSource::Start(unsigned char* data, size_t length, const Key& key, uint64_t nonce, uint64_t counter)
+{
     if (length >= kParallelBytes && !mWorkers)
         mWorkers = std::make_unique<Workers>();
     if (length < kParallelBytes || mWorkers->count() == 0) {
-        Stream(bytes, length, mBlock++, mKey);
+        Stream(data, length, key, nonce, counter);
         return;
     }
-    mWorkers->Start(bytes, length, mBlock, mKey);
-    mBlock += mWorkers->count();
+    mWorkers->Start(data, length, key, nonce, counter);
 }
 
 void RandomSource::Finish()
@@ -188,7 +210,27 @@ void RandomSource::Finish()
 
 RandomSource::PendingFill::PendingFill(RandomSource& source, void* data, size_t length) : mSource(source)
 {
-    mSource.Start(data, length);
+    // Every fill takes a fresh nonce under the current key.
+    mSource.Start(static_cast<unsigned char*>(data), length, mSource.mKey, mSource.mNonce++, 0);
+}
+
+RandomSource::PendingFill::PendingFill(RandomSource& source, const PassStream& stream, uint64_t offset, void* data,
+                                       size_t length)
+    : mSource(source)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(data);
+    const size_t into = static_cast<size_t>(offset % kBlockBytes);
+    if (into != 0 && length > 0) {
+        // A start inside a block: its tail comes from that block, the rest from the blocks after it.
+        unsigned char block[kBlockBytes];
+        Stream(block, kBlockBytes, stream.key, 0, offset / kBlockBytes);
+        const size_t head = std::min(length, kBlockBytes - into);
+        std::memcpy(bytes, block + into, head);
+        bytes += head;
+        length -= head;
+        offset += head;
+    }
+    mSource.Start(bytes, length, stream.key, 0, offset / kBlockBytes);
 }
 
 RandomSource::PendingFill::~PendingFill()

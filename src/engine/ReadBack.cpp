@@ -1,9 +1,11 @@
 #include "ReadBack.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,23 +15,28 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kReadChunk = size_t{1} << 20;
+// Reads as large as the writes: one request at a time, each long enough to keep the drive busy.
+constexpr size_t kReadChunk = size_t{4} << 20;
 constexpr size_t kAlignment = 4096;
 
 struct FreeDeleter
 {
     void operator()(unsigned char* p) const { std::free(p); }
 };
+using AlignedBuffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+AlignedBuffer Allocate(size_t size)
+{
+    return AlignedBuffer(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, size)));
+}
 
 // The file opened for reading past the page cache: with O_DIRECT where the filesystem takes it, otherwise plainly,
 // with its cached pages dropped first (they are clean once the pass was flushed, so the kernel lets them go).
-int OpenUncached(const platform::FolderHandle& folder, const std::string& name, bool& direct)
+int OpenUncached(const platform::FolderHandle& folder, const std::string& name)
 {
     constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    direct = true;
     int fd = ::openat(folder.fd(), name.c_str(), kFlags | O_DIRECT);
     if (fd < 0 && errno == EINVAL) {
-        direct = false;
         fd = ::openat(folder.fd(), name.c_str(), kFlags);
         if (fd >= 0)
             (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
@@ -37,30 +44,20 @@ int OpenUncached(const platform::FolderHandle& folder, const std::string& name, 
     return fd;
 }
 
+// The first place where `read` and `expected` differ; `size` when they do not.
+size_t FirstDifference(const unsigned char* read, const unsigned char* expected, size_t size)
+{
+    if (std::memcmp(read, expected, size) == 0)
+        return size;
+    return static_cast<size_t>(std::mismatch(read, read + size, expected).first - read);
+}
+
 } // namespace
 
-PassDigest::PassDigest()
-{
-    crypto_generichash_init(&mState, nullptr, 0, crypto_generichash_BYTES);
-}
-
-void PassDigest::Add(const unsigned char* bytes, size_t size)
-{
-    crypto_generichash_update(&mState, bytes, size);
-}
-
-Digest PassDigest::Final()
-{
-    Digest digest = {};
-    crypto_generichash_final(&mState, digest.data(), digest.size());
-    return digest;
-}
-
 bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-                        bool random, unsigned char value, const Digest& digest, std::string& reason)
+                        const PassStream* stream, unsigned char value, std::string& reason)
 {
-    bool direct = false;
-    const platform::FileHandle fd(OpenUncached(folder, name, direct));
+    const platform::FileHandle fd(OpenUncached(folder, name));
     struct stat st = {};
     if (fd.fd() < 0 || ::fstat(fd.fd(), &st) != 0) {
         reason = std::string("it could not be opened again to read it back (") + std::strerror(errno) + ")";
@@ -70,40 +67,48 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
         reason = "another file took its name before it was read back";
         return false;
     }
-    std::unique_ptr<unsigned char, FreeDeleter> buffer(
-        static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadChunk)));
-    if (!buffer) {
+    const size_t chunk = static_cast<size_t>(
+        std::clamp<int64_t>((seen.length + kAlignment - 1) / kAlignment * kAlignment, kAlignment, kReadChunk));
+    const AlignedBuffer buffer = Allocate(chunk);
+    const AlignedBuffer expected = Allocate(chunk);
+    if (!buffer || !expected) {
         reason = "no memory to read it back";
         return false;
     }
-    PassDigest read;
+    if (stream == nullptr)
+        std::memset(expected.get(), value, chunk);
+    RandomSource& source = RandomSource::Shared();
     int64_t offset = 0;
     while (offset < seen.length) {
-        const ssize_t got = ::pread(fd.fd(), buffer.get(), kReadChunk, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
+        ssize_t got = 0;
+        int err = 0;
+        const size_t wanted = static_cast<size_t>(std::min<int64_t>(seen.length - offset, chunk));
+        {
+            // The stream's bytes for this stretch are made while the drive reads it.
+            std::optional<RandomSource::PendingFill> making;
+            if (stream != nullptr)
+                making.emplace(source, *stream, static_cast<uint64_t>(offset), expected.get(), wanted);
+            do {
+                got = ::pread(fd.fd(), buffer.get(), chunk, offset);
+            } while (got < 0 && errno == EINTR);
+            err = errno;
+        }
         if (got <= 0) {
-            reason = got < 0 ? std::string("reading it back failed (") + std::strerror(errno) + ")"
+            reason = got < 0 ? std::string("reading it back failed (") + std::strerror(err) + ")"
                              : "it was shorter when read back than the pass wrote";
             return false;
         }
-        const size_t size = static_cast<size_t>(std::min<int64_t>(got, seen.length - offset));
-        if (random) {
-            read.Add(buffer.get(), size);
-        } else {
-            for (size_t i = 0; i < size; ++i) {
-                if (buffer.get()[i] != value) {
-                    reason = "byte " + std::to_string(offset + static_cast<int64_t>(i)) + " read back as " +
-                             std::to_string(buffer.get()[i]) + ", not " + std::to_string(value);
-                    return false;
-                }
-            }
+        const size_t size = std::min(static_cast<size_t>(got), wanted);
+        const size_t differs = FirstDifference(buffer.get(), expected.get(), size);
+        if (differs < size) {
+            const std::string where = std::to_string(offset + static_cast<int64_t>(differs));
+            const std::string found = std::to_string(buffer.get()[differs]);
+            reason = stream != nullptr ? "the random bytes read back differ from those written, from byte " + where +
+                                             " on (read back as " + found + ")"
+                                       : "byte " + where + " read back as " + found + ", not " + std::to_string(value);
+            return false;
         }
         offset += static_cast<int64_t>(size);
-    }
-    if (random && read.Final() != digest) {
-        reason = "the random bytes read back differ from those written";
-        return false;
     }
     return true;
 }

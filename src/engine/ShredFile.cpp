@@ -39,22 +39,21 @@ public:
         mLastYield = platform::YieldClockNow();
     }
 
-    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass has the next chunk made
-    // while the current one is written.
-    // With `digest`, every byte written goes into it too.
-    bool Write(platform::FileHandle& handle, bool random, unsigned char value, PassDigest* digest = nullptr)
+    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
+    // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
+    bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
     {
-        if (!random) {
+        const bool random = stream != nullptr;
+        if (!random)
             std::fill(mBuffer.begin(), mBuffer.end(), value);
-        } else {
-            RandomSource::Shared().Reseed();
+        else
             mNext.resize(mBuffer.size());
-        }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
+        RandomSource& source = RandomSource::Shared();
         int64_t left = mLength;
         if (random && left > 0)
-            RandomSource::Shared().Fill(mBuffer.data(), Chunk(left));
+            source.FillAt(*stream, 0, mBuffer.data(), Chunk(left));
         while (left > 0) {
             const size_t chunk = Chunk(left);
             const size_t following = Chunk(left - static_cast<int64_t>(chunk));
@@ -62,10 +61,9 @@ public:
             {
                 std::optional<RandomSource::PendingFill> ahead;
                 if (random && following > 0)
-                    ahead.emplace(RandomSource::Shared(), mNext.data(), following);
+                    ahead.emplace(source, *stream, static_cast<uint64_t>(mLength - left) + chunk, mNext.data(),
+                                  following);
                 written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
-                if (written && digest != nullptr)
-                    digest->Add(mBuffer.data(), chunk);
             } // the next chunk is complete here, even after a failed write
             if (!written)
                 return false;
@@ -252,18 +250,24 @@ namespace {
 
 std::function<void(const std::string&)> gReadBackHook;
 
-// The last pass, put on the disk, then read back: a mismatch is reported with its reason and fails the file, which
-// stays as it is.
-bool ReadBack(platform::FileHandle& handle, const platform::FolderHandle& folder, const std::string& name,
-              const platform::FileInfo& seen, bool random, unsigned char value, std::optional<PassDigest>& digest)
+// The other names share the file's blocks: the passes would destroy what they hold, and deleting this name would
+// leave the contents on the disk anyway.
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
 {
-    if (!platform::FlushFileBuffers(handle))
-        return false;
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+}
+
+// The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
+// stays as it is.
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value)
+{
     const std::string path = folder.PathOf(name);
     if (gReadBackHook)
         gReadBackHook(path);
     std::string reason;
-    if (ReadsBackAsWritten(folder, name, seen, random, value, digest ? digest->Final() : Digest{}, reason))
+    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
         return true;
     app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
                      "Application", "ShredFile", path);
@@ -275,7 +279,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
                         const std::vector<std::string>& passes, bool keep, int16_t renameCount,
                         const platform::FileInfo& seen)
 {
-    if (!folder.AllowOwnerWrite(name))
+    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())
@@ -283,9 +287,13 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     for (int32_t k = 1; k <= passCount; ++k) {
         if (k % 7 == 0)
             platform::DoEvents();
+        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
         platform::FileHandle handle = folder.OpenFile(name, seen);
-        if (!handle.valid())
+        if (!handle.valid()) {
+            if (handle.lastError == EMLINK)
+                ReportHardLinked(folder, name);
             return SHRED_FAILED;
+        }
         if (k == 1)
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
@@ -295,20 +303,19 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         unsigned char value = 0;
         if (!random && !PassValue(entry, value))
             return SHRED_FAILED;
-        const bool verify = VerifyLastPass && k == passCount;
-        std::optional<PassDigest> digest;
-        if (verify && random)
-            digest.emplace();
-        if (!writer.Write(handle, random, value, digest ? &*digest : nullptr))
+        std::optional<PassStream> stream;
+        if (random)
+            stream = RandomSource::Shared().NewPassStream();
+        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (verify && !ReadBack(handle, folder, name, seen, random, value, digest))
-            return SHRED_FAILED;
-        // One flush a pass: the pass is on the disk before the next begins. The last pass goes there before the
-        // cut too, since a filesystem may drop the dirty pages of a cut file unwritten, and the old contents would
-        // then stay on the disk. The cut itself is not flushed: the file is deleted right after it, which makes
-        // its length moot.
+        // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
+        // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
+        // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
+        // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+            return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
                 return SHRED_FAILED;
@@ -359,10 +366,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
     }
     if (seen.links > 1) {
-        // The other names share these blocks: the passes would destroy what they hold, and deleting this name
-        // would leave the contents on the disk anyway.
-        app::ReportError(platform::ERR_PATH_ACCESS, "'" + folder.PathOf(name) + "' " + kHardLinkReason, "Application",
-                         "ShredFile", folder.PathOf(name));
+        ReportHardLinked(folder, name);
         return SHRED_FAILED;
     }
     try {
@@ -564,7 +568,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
                   int64_t size, int64_t& written, bool flush)
 {
     const std::string path = folder.PathOf(name);
-    platform::FileHandle handle = folder.CreateFile(name);
+    platform::FileHandle handle = folder.CreateFile(name, true);
     if (!handle.valid()) {
         if (IsFull(handle.lastError))
             return SHRED_DISK_FULL;
@@ -578,20 +582,21 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (!random && !PassValue(entry, value))
         return SHRED_FAILED;
     const bool verify = VerifyLastPass && fields.passCount == 1;
-    std::optional<PassDigest> digest;
-    if (verify && random)
-        digest.emplace();
+    std::optional<PassStream> stream;
+    if (random)
+        stream = RandomSource::Shared().NewPassStream();
     PassWriter writer(size);
-    const bool complete = writer.Write(handle, random, value, digest ? &*digest : nullptr);
+    const bool complete = writer.Write(handle, stream ? &*stream : nullptr, value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
-    // What the pass got onto the filesystem goes to the disk, also when it ran out of room.
-    if ((flush || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+    // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
+    // is read from there.
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(handle, folder, name, seen, random, value, digest))
+        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
             return SHRED_FAILED;
     }
     if (!platform::CloseHandle(handle))

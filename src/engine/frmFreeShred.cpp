@@ -37,7 +37,7 @@ QLabel* NumberLabel(QWidget* parent, const QString& text)
 frmFreeShred::frmFreeShred(QWidget* owner)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mOwner(owner)
 {
-    setWindowTitle(QStringLiteral("Free Disk Space Shredding Status"));
+    setWindowTitle(tr("Free Disk Space Shredding Status"));
     setObjectName(QStringLiteral("frmFreeShred"));
 
     lblDrive = new QLabel(this);
@@ -46,19 +46,19 @@ frmFreeShred::frmFreeShred(QWidget* owner)
     driveFont.setBold(true);
     lblDrive->setFont(driveFont);
 
-    auto* lblShreddedCaption = new QLabel(QStringLiteral("Bytes Shredded"), this);
-    auto* lblRemainingCaption = new QLabel(QStringLiteral("Bytes Remaining"), this);
+    auto* lblShreddedCaption = new QLabel(tr("Bytes Shredded"), this);
+    auto* lblRemainingCaption = new QLabel(tr("Bytes Remaining"), this);
     lblBytesShredded = NumberLabel(this, QStringLiteral("0"));
     lblBytesShredded->setObjectName(QStringLiteral("lblBytesShredded"));
     lblBytesRemaining = NumberLabel(this, QString());
     lblBytesRemaining->setObjectName(QStringLiteral("lblBytesRemaining"));
 
-    auto* lblSpeed = new QLabel(QStringLiteral("The speed of this process is determined by your free drive space and "
-                                               "the shredding method selected."),
+    auto* lblSpeed = new QLabel(tr("The speed of this process is determined by your free drive space and "
+                                   "the shredding method selected."),
                                 this);
     lblSpeed->setWordWrap(true);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
@@ -100,8 +100,7 @@ QString frmFreeShred::FormatBytes(double bytes)
 
 void frmFreeShred::Form_Load()
 {
-    lblDrive->setText(QStringLiteral("Drive ") + QString::fromStdString(psDrive.substr(0, 1)).toUpper() +
-                      QStringLiteral(":"));
+    lblDrive->setText(tr("Drive ") + QString::fromStdString(psDrive.substr(0, 1)).toUpper() + QStringLiteral(":"));
 }
 
 void frmFreeShred::cmdCancel_Click()
@@ -153,7 +152,7 @@ void frmFreeShred::ShowTimeLeft()
         return;
     }
     const double left = static_cast<double>(mRemaining) * seconds / mShredded;
-    lblTimeLeft->setText(QStringLiteral("About %1 s left").arg(static_cast<qlonglong>(std::ceil(left))));
+    lblTimeLeft->setText(tr("About %1 s left").arg(static_cast<qlonglong>(std::ceil(left))));
 }
 
 void frmFreeShred::ShowBytesRemaining(uint64_t bytes)
@@ -170,7 +169,7 @@ bool frmFreeShred::CancelRequested()
 
 void frmFreeShred::BeginTrim()
 {
-    lblTrim->setText(QStringLiteral("Trimming the free space..."));
+    lblTrim->setText(tr("Trimming the free space..."));
     lblTrim->show();
 }
 

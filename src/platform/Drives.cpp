@@ -26,7 +26,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kMountedDevices = "SYSTEM\\MountedDevices";
+constexpr const char* kMountedDevices = kDriveTableKey;
 constexpr const char* kDosDevices = "\\DosDevices\\";
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -290,6 +290,18 @@ unsigned GetDriveTypeA(const std::string& rootPathName)
     return drive.type;
 }
 
+namespace {
+
+void SpaceOf(const struct statvfs& fs, uint64_t& freeBytesAvailable, uint64_t& totalBytes, uint64_t& totalFreeBytes)
+{
+    const uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    freeBytesAvailable = uint64_t{MayUseReservedBlocks() ? fs.f_bfree : fs.f_bavail} * unit;
+    totalBytes = uint64_t{fs.f_blocks} * unit;
+    totalFreeBytes = uint64_t{fs.f_bfree} * unit;
+}
+
+} // namespace
+
 bool GetDiskFreeSpaceExA(const std::string& rootPathName, uint64_t& freeBytesAvailable, uint64_t& totalBytes,
                          uint64_t& totalFreeBytes)
 {
@@ -303,10 +315,16 @@ bool GetDiskFreeSpaceExA(const std::string& rootPathName, uint64_t& freeBytesAva
     struct statvfs fs = {};
     if (::statvfs(root.c_str(), &fs) != 0)
         return false;
-    const uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-    freeBytesAvailable = uint64_t{MayUseReservedBlocks() ? fs.f_bfree : fs.f_bavail} * unit;
-    totalBytes = uint64_t{fs.f_blocks} * unit;
-    totalFreeBytes = uint64_t{fs.f_bfree} * unit;
+    SpaceOf(fs, freeBytesAvailable, totalBytes, totalFreeBytes);
+    return true;
+}
+
+bool GetDiskFreeSpaceOf(int fd, uint64_t& freeBytesAvailable, uint64_t& totalBytes, uint64_t& totalFreeBytes)
+{
+    struct statvfs fs = {};
+    if (::fstatvfs(fd, &fs) != 0)
+        return false;
+    SpaceOf(fs, freeBytesAvailable, totalBytes, totalFreeBytes);
     return true;
 }
 

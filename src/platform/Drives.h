@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// The hive's key that keeps the letters of the drives, one value a letter.
+inline constexpr const char* kDriveTableKey = "SYSTEM\\MountedDevices";
+
 struct DriveInfo
 {
     char letter = 'C'; // upper case, C to Z
@@ -41,6 +44,10 @@ unsigned GetDriveTypeA(const std::string& rootPathName);
 // drive has no root or the query fails.
 bool GetDiskFreeSpaceExA(const std::string& rootPathName, uint64_t& freeBytesAvailable, uint64_t& totalBytes,
                          uint64_t& totalFreeBytes);
+
+// The same for the filesystem that holds the open object `fd` (fstatvfs): the very filesystem written through that
+// handle, wherever the drive's path leads meanwhile. False when the query fails.
+bool GetDiskFreeSpaceOf(int fd, uint64_t& freeBytesAvailable, uint64_t& totalBytes, uint64_t& totalFreeBytes);
 
 // The drive list's entry: lower-case letter, ":", a blank, then [label] or, without one, [mount point].
 std::string DriveListEntry(const DriveInfo& drive);

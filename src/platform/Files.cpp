@@ -27,15 +27,8 @@ constexpr auto kAgainPause = std::chrono::milliseconds(10);
 
 PwriteFunction gPwrite = &::pwrite;
 FlushFunction gFlush = &::fdatasync;
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
+SyncFunction gFolderSync = &::fsync;
+SyncFunction gFilesystemSync = &::syncfs;
 
 } // namespace
 
@@ -51,6 +44,7 @@ FileInfo FileInfoOf(const struct stat& st)
     info.device = st.st_dev;
     info.inode = st.st_ino;
     info.links = st.st_nlink;
+    info.owner = st.st_uid;
     return info;
 }
 
@@ -75,20 +69,6 @@ FileInfo LStatA(const std::string& path)
         errno = folder.error();
     }
     return FailedFileInfo(errno);
-}
-
-int SetFileAttributesA(const std::string& path, uint32_t /*attributes*/)
-{
-    const std::string object = WithoutTrailingSlashes(path);
-    struct stat st = {};
-    if (::lstat(object.c_str(), &st) != 0)
-        return 0;
-    if (S_ISLNK(st.st_mode))
-        return 1;
-    const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
-    if (wanted == (st.st_mode & 07777))
-        return 1;
-    return ::fchmodat(AT_FDCWD, object.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
 }
 
 bool MaySetFileAttributesA(const std::string& path)
@@ -254,6 +234,30 @@ FlushFunction SetFlushForTesting(FlushFunction function)
     return previous;
 }
 
+int SyncFolder(int fd)
+{
+    return gFolderSync(fd);
+}
+
+int SyncFilesystem(int fd)
+{
+    return gFilesystemSync(fd);
+}
+
+SyncFunction SetFolderSyncForTesting(SyncFunction function)
+{
+    const SyncFunction previous = gFolderSync;
+    gFolderSync = function != nullptr ? function : &::fsync;
+    return previous;
+}
+
+SyncFunction SetFilesystemSyncForTesting(SyncFunction function)
+{
+    const SyncFunction previous = gFilesystemSync;
+    gFilesystemSync = function != nullptr ? function : &::syncfs;
+    return previous;
+}
+
 std::string ParentFolder(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -262,27 +266,6 @@ std::string ParentFolder(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
-}
-
-int DeleteFileA(const std::string& path)
-{
-    if (::unlink(path.c_str()) != 0)
-        return 0;
-    SyncFolder(ParentFolder(path));
-    return 1;
-}
-
-int CreateDirectoryA(const std::string& path)
-{
-    return ::mkdir(path.c_str(), 0700) == 0 ? 1 : 0;
-}
-
-int RemoveDirectoryA(const std::string& path)
-{
-    if (::rmdir(path.c_str()) != 0)
-        return 0;
-    SyncFolder(ParentFolder(path));
-    return 1;
 }
 
 FolderListing::FolderListing(const std::string& path)

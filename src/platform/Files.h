@@ -32,7 +32,8 @@ struct FileInfo
     dev_t device = 0;
     ino_t inode = 0;
     nlink_t links = 0; // names the object has: a regular file with more than one shares its contents with them
-    int error = 0;     // errno when the look-up failed
+    uid_t owner = 0;
+    int error = 0; // errno when the look-up failed
 };
 
 // What a stat call told, and what a failed look-up with this errno is (missing, or refused).
@@ -43,10 +44,8 @@ FileInfo FailedFileInfo(int err);
 // system to take in one piece is looked up name by name.
 FileInfo LStatA(const std::string& path);
 
-// Adds owner read and write to a file or folder so that it can be overwritten, without following a link
-// (a link has no permissions of its own, so a link is left as it is and counts as done). Nonzero on success.
-int SetFileAttributesA(const std::string& path, uint32_t attributes);
-// True when SetFileAttributesA could change the object, which it leaves as it is: it is there, and it is a link,
+// True when adding owner read and write (FolderHandle::AllowOwnerWrite) could change the object, which it leaves as
+// it is: it is there, and it is a link,
 // or it is neither immutable nor append-only, lies on a filesystem mounted writable, and is the caller's own or the
 // caller is the superuser.
 bool MaySetFileAttributesA(const std::string& path);
@@ -99,16 +98,6 @@ int FlushFileBuffers(FileHandle& handle);
 // Closes the handle. Nonzero on success; the handle is invalid afterwards in every case.
 int CloseHandle(FileHandle& handle);
 
-// Removes the name (a link is removed as itself), then makes the removal durable by syncing its folder.
-// Nonzero on success; errno is kept on failure.
-int DeleteFileA(const std::string& path);
-
-// Creates one folder (mode 0700: what it will hold is the user's own). Nonzero on success.
-int CreateDirectoryA(const std::string& path);
-
-// Removes an empty folder. Nonzero on success.
-int RemoveDirectoryA(const std::string& path);
-
 // The names in one folder, in the order the filesystem gives them, "." and ".." included. A link to a folder is
 // never opened, also when the path ends in "/".
 class FolderListing
@@ -138,6 +127,18 @@ PwriteFunction SetPwriteForTesting(PwriteFunction function);
 // test can count the flushes of a file. Returns the one it replaces.
 using FlushFunction = int (*)(int fd);
 FlushFunction SetFlushForTesting(FlushFunction function);
+
+// Puts the entries of the open folder `fd` on the disk (fsync). 0 on success, as fsync answers.
+int SyncFolder(int fd);
+// Puts everything written to the filesystem that holds the open object `fd` on the disk (syncfs). 0 on success.
+int SyncFilesystem(int fd);
+
+// Test seam: the calls SyncFolder and SyncFilesystem go through (fsync and syncfs until replaced; null puts them
+// back), so that a test can see which folder, or which filesystem, was put on the disk when. Each returns the one
+// it replaces.
+using SyncFunction = int (*)(int fd);
+SyncFunction SetFolderSyncForTesting(SyncFunction function);
+SyncFunction SetFilesystemSyncForTesting(SyncFunction function);
 
 // The folder that holds a path ("." for a bare name).
 std::string ParentFolder(const std::string& path);

@@ -285,31 +285,67 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
         refused.lastError = EINVAL;
         return refused;
     }
-    return KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), ESTALE,
-                  [&](const struct stat& st) {
-                      return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
-                  });
+    FileHandle opened = KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
+                               ESTALE, [&](const struct stat& st) {
+                                   return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
+                               });
+    if (!opened.valid())
+        return opened;
+    // A name made since the look-up shares the blocks: the file is never written then.
+    return KeptIf(opened.release(), EMLINK, [](const struct stat& st) { return st.st_nlink <= 1; });
 }
 
-FileHandle FolderHandle::CreateFile(const std::string& name) const
+FileHandle FolderHandle::CreateFile(const std::string& name, bool exclusive) const
 {
     // A FIFO with a reader or a device opens like a file.
-    return KeptIf(::openat(mFd, name.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600),
+    const int create = exclusive ? O_CREAT | O_EXCL : O_CREAT | O_TRUNC;
+    return KeptIf(::openat(mFd, name.c_str(), O_WRONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600),
                   EINVAL, [](const struct stat& st) { return S_ISREG(st.st_mode); });
 }
 
-int FolderHandle::AllowOwnerWrite(const std::string& name) const
+namespace {
+
+// Adds owner read and write to the object open as `fd`, which may be a handle without the right to read it (an
+// O_PATH one, changed through its entry in /proc, which names the very object and never a link). A link is left.
+int AllowOwnerWriteOf(int fd, const FileIdentity& expected)
 {
     struct stat st = {};
-    if (::fstatat(mFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstat(fd, &st) != 0)
         return 0;
+    if (!expected.Admits(FileInfoOf(st))) {
+        errno = ESTALE;
+        return 0;
+    }
     if (S_ISLNK(st.st_mode))
         return 1;
     const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
     if (wanted == (st.st_mode & 07777))
         return 1;
-    return ::fchmodat(mFd, name.c_str(), wanted, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
+    if (::fchmod(fd, wanted) == 0)
+        return 1;
+    if (errno != EBADF)
+        return 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::chmod(self.c_str(), wanted) == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int FolderHandle::AllowOwnerWrite(const std::string& name, const FileIdentity& expected) const
+{
+    const int fd = ::openat(mFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int result = AllowOwnerWriteOf(fd, expected);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return result;
+}
+
+int FolderHandle::AllowOwnerWrite() const
+{
+    return AllowOwnerWriteOf(mFd, {});
 }
 
 int FolderHandle::Delete(const std::string& name, bool sync) const
@@ -355,11 +391,11 @@ int FolderHandle::CreateFolder(const std::string& name) const
 void FolderHandle::Sync() const
 {
     const int err = errno;
-    if (::fsync(mFd) != 0 && errno == EBADF) {
+    if (SyncFolder(mFd) != 0 && errno == EBADF) {
         // Held without the right to read it: a handle of its own that may be synced, where one can be had.
         const int fd = ::openat(mFd, ".", kFolderFlags);
         if (fd >= 0) {
-            (void)::fsync(fd);
+            (void)SyncFolder(fd);
             ::close(fd);
         }
     }
@@ -377,11 +413,11 @@ FolderHandle FolderHandle::Duplicate() const
 void FolderHandle::SyncFilesystem() const
 {
     const int err = errno;
-    if (::syncfs(mFd) != 0 && errno == EBADF) {
+    if (platform::SyncFilesystem(mFd) != 0 && errno == EBADF) {
         // Held without the right to read it, as in Sync.
         const int fd = ::openat(mFd, ".", kFolderFlags);
         if (fd >= 0) {
-            (void)::syncfs(fd);
+            (void)platform::SyncFilesystem(fd);
             ::close(fd);
         }
     }

@@ -72,12 +72,17 @@ public:
     bool HoldsAnything(int& err) const;
 
     // Opens the entry `name` for writing. It must still be the regular file that `seen` describes: a link, a FIFO
-    // (which would block the open), a device, or another file swapped in since the look-up is refused.
+    // (which would block the open), a device, or another file swapped in since the look-up is refused (EINVAL,
+    // ESTALE); so is a file that has more than one name by now (EMLINK), since writing it would change the others.
     FileHandle OpenFile(const std::string& name, const FileInfo& seen) const;
-    // Creates the file `name` or cuts an existing regular one to nothing, never through a link.
-    FileHandle CreateFile(const std::string& name) const;
-    // Adds owner read and write to the entry, never through a link (a link is left as it is). Nonzero on success.
-    int AllowOwnerWrite(const std::string& name) const;
+    // Creates the file `name` or cuts an existing regular one to nothing, never through a link. With `exclusive`
+    // the file must be new: an entry of that name, whatever it is, is refused with EEXIST and left as it is.
+    FileHandle CreateFile(const std::string& name, bool exclusive = false) const;
+    // Adds owner read and write to the entry, never through a link (a link is left as it is, and counts as done).
+    // With `expected`, the entry must be that object (ESTALE otherwise). Nonzero on success; errno kept.
+    int AllowOwnerWrite(const std::string& name, const FileIdentity& expected = {}) const;
+    // The same for the folder itself.
+    int AllowOwnerWrite() const;
     // Removes the entry (a link as itself), then (unless `sync` is false, for many removals made durable together
     // by Sync) makes the removal durable. Nonzero on success; errno kept.
     int Delete(const std::string& name, bool sync = true) const;

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "Translate.h"
 #include "Win32.h"
 #include "Yield.h"
 
@@ -104,16 +105,29 @@ int ShowQtMessageBox(const MessageBoxRecord& box)
     return AnswerOf(button == QMessageBox::NoButton ? set.escapeButton : button);
 }
 
+int MessageBoxA(const QString& text, const QString& caption, unsigned style)
+{
+    return MessageBoxA(text.toStdString(), caption.toStdString(), style);
+}
+
+int MessageBoxA(const QString& text, const std::string& caption, unsigned style)
+{
+    return MessageBoxA(text.toStdString(), caption, style);
+}
+
 void InstallQtPlatform()
 {
     SetMessageBoxHandler(ShowQtMessageBox);
     SetYieldHook([] { QCoreApplication::processEvents(); });
+    SetTranslator(
+        [](const char* context, const char* text) { return QCoreApplication::translate(context, text).toStdString(); });
 }
 
 void RemoveQtPlatform()
 {
     SetMessageBoxHandler({});
     SetYieldHook({});
+    SetTranslator({});
 }
 
 int TwipsToPixels(int twips, const QWidget* widget)

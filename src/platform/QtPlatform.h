@@ -5,13 +5,15 @@
 #include "MessageBox.h"
 
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
 namespace platform {
 
-// Installs the Qt message box handler and the yield hook (QCoreApplication::processEvents). Call once, after the
-// QApplication exists; RemoveQtPlatform puts the headless behaviour back (for example before the application ends).
+// Installs the Qt message box handler, the yield hook (QCoreApplication::processEvents) and the translator of the
+// modules without windows (QCoreApplication::translate). Call once, after the QApplication exists;
+// RemoveQtPlatform puts the headless behaviour back (for example before the application ends).
 void InstallQtPlatform();
 void RemoveQtPlatform();
 
@@ -20,6 +22,10 @@ void RemoveQtPlatform();
 // 4 Yes and No; 256 makes the second button the default. The text and caption are UTF-8; "\r\n" (and a lone "\r")
 // break lines. Closing the box without a button answers Cancel where there is one, No for Yes/No, OK for OK.
 int ShowQtMessageBox(const MessageBoxRecord& box);
+
+// MessageBoxA for the windows' own texts, already translated with tr().
+int MessageBoxA(const QString& text, const QString& caption, unsigned style);
+int MessageBoxA(const QString& text, const std::string& caption, unsigned style);
 
 // A window without an owner goes to the middle of its screen (one with an owner is centred on it by Qt already).
 // Called by dialogs once they are shown.

@@ -5,8 +5,10 @@
 #include "Registry.h"
 
 #include "Files.h"
+#include "FolderWalk.h"
 #include "Win32.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -967,6 +969,44 @@ long RegCloseKey(HKEY key)
         return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(gHandlesLock);
     return gHandles.erase(key) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+bool DeleteHiveHoldingOnly(const std::vector<std::string>& keys)
+{
+    const std::string path = RegistryHivePath();
+    if (path.empty() || LStatA(path).kind != FileKind::Regular)
+        return false; // a write transaction would make a hive where there is none
+    std::vector<std::string> allowed;
+    for (const std::string& key : keys)
+        allowed.push_back(Join(kRootName, KeyNames(key)));
+    bool holdsOnly = false;
+    FileIdentity looked;
+    const long rc = InTransaction(true, [&](sqlite3* db) -> long {
+        holdsOnly = false;
+        Statement paths(db, "SELECT path FROM reg_keys UNION SELECT path FROM reg_values");
+        while (paths.Step()) {
+            const std::string stored = paths.ColumnText(0);
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const std::string& key) {
+                    return key.size() == stored.size() && sqlite3_stricmp(key.c_str(), stored.c_str()) == 0;
+                }))
+                return ERROR_SUCCESS;
+        }
+        holdsOnly = true;
+        looked = IdentityOf(LStatA(path));
+        return ERROR_SUCCESS;
+    });
+    if (rc != ERROR_SUCCESS || !holdsOnly)
+        return false;
+    // Closing the last connection puts the log into the file and removes the log and the shared memory; whatever
+    // of them another program keeps open goes with the hive.
+    CloseRegistryHive();
+    std::string name;
+    const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+    if (!folder.valid() || !looked.Known() || !(IdentityOf(folder.Stat(name)) == looked))
+        return false;
+    folder.Delete(name + "-wal", false);
+    folder.Delete(name + "-shm", false);
+    return folder.Delete(name) != 0;
 }
 
 } // namespace platform

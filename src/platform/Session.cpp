@@ -121,7 +121,9 @@ bool LogindManager(const QString& method)
 
 } // namespace
 
-// The signals GNOME's session manager sends to one registered client.
+// The signals GNOME's session manager sends to one registered client. Only the manager's are heard: the interface
+// names its service, so a signal counts only when its sender owns that name on the bus; another program sending
+// QueryEndSession, EndSession or Stop, to this client or to everyone, changes nothing.
 class GnomeClientPrivate final : public QDBusAbstractInterface
 {
     Q_OBJECT

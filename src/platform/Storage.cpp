@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "MountTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -162,19 +164,31 @@ std::string OverwriteLimitNotice(OverwriteLimit limit)
 
 TrimOutcome TrimFreeSpace(const std::string& root)
 {
-    TrimOutcome outcome;
     const FileHandle fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.fd() < 0) {
+        TrimOutcome outcome;
         outcome.error = errno;
         return outcome;
     }
+    return TrimFreeSpace(fd.fd());
+}
+
+TrimOutcome TrimFreeSpace(int fd)
+{
+    TrimOutcome outcome;
+    struct statvfs fs = {};
+    if (::fstatvfs(fd, &fs) != 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    const uint64_t freeBefore = uint64_t{fs.f_bfree} * (fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
     fstrim_range range = {};
     range.start = 0;
     range.len = UINT64_MAX;
     range.minlen = 0;
-    if (::ioctl(fd.fd(), FITRIM, &range) == 0) {
+    if (::ioctl(fd, FITRIM, &range) == 0) {
         outcome.result = TrimOutcome::Trimmed;
-        outcome.bytes = range.len;
+        outcome.bytes = std::min<uint64_t>(range.len, freeBefore);
         return outcome;
     }
     outcome.error = errno;

@@ -58,8 +58,11 @@ struct TrimOutcome
     int error = 0;
 };
 
-// FITRIM over the whole filesystem that holds the folder `root` (opened without following a link). Discarded blocks
-// read back as zeros or are unmapped on the device, which reaches blocks that the filesystem keeps back from files.
+// FITRIM over the whole filesystem that holds the open folder `fd`. Discarded blocks read back as zeros or are
+// unmapped on the device, which reaches blocks that the filesystem keeps back from files. The bytes told are never
+// more than the filesystem had free just before: some filesystems answer with the whole range they were asked over.
+TrimOutcome TrimFreeSpace(int fd);
+// The same for the folder `root`, opened without following a link.
 TrimOutcome TrimFreeSpace(const std::string& root);
 
 // One line for the user: how much was trimmed, or why nothing was.

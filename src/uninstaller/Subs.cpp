@@ -4,9 +4,11 @@
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
 #include "frmUninstall.h"
+#include "platform/Drives.h"
 #include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/ShellLink.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
@@ -15,10 +17,8 @@
 #include <cctype>
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -30,6 +30,9 @@ namespace {
 const std::string kModule = "Subs";
 const std::string kLF = "\n";
 
+// The product folder as FindProduct found it: another folder put in its place since is not the product folder.
+platform::FileIdentity gProductIdentity;
+
 std::string Upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -37,42 +40,19 @@ std::string Upper(std::string text)
     return text;
 }
 
-// An open folder, closed when it goes out of scope.
-class FolderHandle
+// A name inside the folder, not a path: "", ".", ".." and anything with a "/" would lead out of it.
+bool IsPlainName(const std::string& name)
 {
-public:
-    explicit FolderHandle(const std::string& path)
-        : mFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-    {}
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    bool valid() const { return mFd >= 0; }
-    int fd() const { return mFd; }
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
-    // The names in the folder, "." and ".." left out, read whole before anything in it changes.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        DIR* listing = ::fdopendir(::fcntl(mFd, F_DUPFD_CLOEXEC, 0));
-        if (listing == nullptr)
-            return names;
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(listing);
-        return names;
-    }
-
-private:
-    int mFd;
-};
+// The product folder, opened without following a link in its place; when FindProduct found it, only that very
+// folder.
+platform::FolderHandle OpenProductFolder(const std::string& folder)
+{
+    return platform::FolderHandle::OpenChosen(folder,
+                                              folder == InstallFolder ? gProductIdentity : platform::FileIdentity{});
+}
 
 // Starts the program with these arguments, as they are (no shell between), without waiting for it.
 void StartProgram(const std::vector<std::string>& argv)
@@ -85,21 +65,39 @@ void StartProgram(const std::vector<std::string>& argv)
     ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ);
 }
 
+void ShowNotFound()
+{
+    platform::MessageBoxA(ProductName + " or one of it's components was not found." + kLF + kLF +
+                              "Use the 'Add/Remove Programs' from your control panel to uninstall instead.",
+                          app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// An installation that a package manager made has neither an uninstall log nor a last step: its files are the
+// package manager's.
+bool MadeByPackageManager()
+{
+    const platform::FolderHandle product = OpenProductFolder(InstallFolder);
+    return product.valid() && product.Stat(kLogName).kind == platform::FileKind::Missing &&
+           product.Stat(kFinalStep).kind == platform::FileKind::Missing;
+}
+
 } // namespace
 
-void RunUninstall()
+void RunUninstall(bool confirmed)
 {
     if (!FindProduct()) {
-        platform::MessageBoxA(ProductName + " or one of it's components was not found." + kLF + kLF +
-                                  "Use the 'Add/Remove Programs' from your control panel to uninstall instead.",
-                              app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        ShowNotFound();
         return;
     }
-    if (platform::MessageBoxA("Are you sure you want to uninstall " + ProductName + "?" + kLF + kLF +
-                                  "(Before uninstalling, ensure " + ProductName + " is not currently running)",
-                              "Confirm Uninstall", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    // No is the box's default button: the uninstall never goes ahead on a box that nobody answered.
+    if (!confirmed && platform::MessageBoxA(
+                          "Are you sure you want to uninstall " + ProductName + "?" + kLF + kLF +
+                              "(Before uninstalling, ensure " + ProductName + " is not currently running)",
+                          "Confirm Uninstall",
+                          platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
 
+    const bool packaged = MadeByPackageManager();
     {
         frmUninstall window;
         try {
@@ -108,9 +106,11 @@ void RunUninstall()
             platform::DoEvents();
         } catch (...) {
         }
-        try {
-            DeleteUnknownFiles(InstallFolder, kLogName);
-        } catch (...) {
+        if (!packaged) {
+            try {
+                DeleteUnknownFiles(InstallFolder, kLogName);
+            } catch (...) {
+            }
         }
         try {
             RemoveShortcuts(ProductName);
@@ -118,21 +118,29 @@ void RunUninstall()
         }
         try {
             DeleteRegistryKeys();
+            RemoveEmptyHive();
         } catch (...) {
         }
         window.close();
     }
     platform::DoEvents();
 
-    // The final step lies beside the uninstaller and gets the log's path as one argument, whatever it holds.
+    // The program itself is removed by whoever installed it: the package manager, or the installation's own last
+    // step, which lies in the product folder and gets the log's path as one argument, whatever it holds.
+    if (packaged) {
+        ShowNotFound();
+        return;
+    }
     try {
-        StartProgram({app::GetWindowsFolder() + kFinalStep, "-n", InstallFolder + kLogName});
+        StartProgram({InstallFolder + kFinalStep, "-n", InstallFolder + kLogName});
     } catch (...) {
     }
 }
 
 bool FindProduct()
 {
+    InstallFolder.clear();
+    gProductIdentity = {};
     try {
         app::RegValue value;
         std::string path;
@@ -141,8 +149,24 @@ bool FindProduct()
         std::string fileName;
         std::string folder;
         FilePathBreakDown(path, fileName, folder);
-        InstallFolder = folder.empty() ? std::string() : app::AddBackslash(folder);
-        return !folder.empty() && folder.front() == '/';
+        if (folder.empty() || folder.front() != '/' || !IsPlainName(fileName))
+            return false;
+
+        // The uninstaller removes the installation it belongs to, and no other: "Path" only confirms that the
+        // main program lives in the uninstaller's own folder.
+        const std::string own = app::AddBackslash(ProgramFolder.empty() ? app::GetWindowsFolder() : ProgramFolder);
+        const platform::FolderHandle product = platform::FolderHandle::OpenChosen(own);
+        std::string name;
+        const platform::FolderHandle named = platform::FolderHandle::OpenParentOf(path, name);
+        if (!product.valid() || !named.valid())
+            return false;
+        const platform::FileIdentity identity = platform::IdentityOf(product.Stat());
+        if (!(platform::IdentityOf(named.Stat()) == identity) ||
+            product.Stat(fileName).kind != platform::FileKind::Regular)
+            return false;
+        InstallFolder = own;
+        gProductIdentity = identity;
+        return true;
     } catch (...) {
         app::ReportCurrentError(kModule, "FindProduct");
         return false;
@@ -164,34 +188,35 @@ bool FilePathBreakDown(const std::string& fullPath, std::string& fileName, std::
     }
 }
 
-bool GetKnownFiles(std::vector<std::string>& knownFiles, const std::string& logName)
+namespace {
+
+// GetKnownFiles on the log in an open folder.
+bool KnownFilesIn(const platform::FolderHandle& product, std::vector<std::string>& knownFiles,
+                  const std::string& logName)
 {
     try {
-        const std::string log = InstallFolder + logName;
-        if (platform::LStatA(log).kind != platform::FileKind::Regular || logName.empty() || logName.front() == '.') {
+        if (!IsPlainName(logName) || !product.valid() || product.Stat(logName).kind != platform::FileKind::Regular) {
             platform::MessageBoxA("Could not find " + ProductName + " Uninstall Log File!", app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
-        // Read whole through a handle that refuses a link put in the log's place since it was looked at.
+        // Read whole through the folder's handle, refusing a link put in the log's place since it was looked at.
+        const std::string log = product.PathOf(logName);
         std::string text;
         {
-            const int fd = ::open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
+            const platform::FileHandle file(
+                ::openat(product.fd(), logName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!file.valid())
                 throw platform::ErrnoError(errno, "open", log);
             char buffer[8192];
             ssize_t got = 0;
-            while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+            while ((got = ::read(file.fd(), buffer, sizeof buffer)) != 0) {
                 if (got < 0 && errno == EINTR)
                     continue;
-                if (got < 0) {
-                    const int error = errno;
-                    ::close(fd);
-                    throw platform::ErrnoError(error, "read", log);
-                }
+                if (got < 0)
+                    throw platform::ErrnoError(errno, "read", log);
                 text.append(buffer, static_cast<size_t>(got));
             }
-            ::close(fd);
         }
         const std::string tag = "PrivateFile:";
         std::vector<std::string> list(1);
@@ -221,6 +246,13 @@ bool GetKnownFiles(std::vector<std::string>& knownFiles, const std::string& logN
     }
 }
 
+} // namespace
+
+bool GetKnownFiles(std::vector<std::string>& knownFiles, const std::string& logName)
+{
+    return KnownFilesIn(OpenProductFolder(InstallFolder), knownFiles, logName);
+}
+
 bool IsKnownFile(const std::string& path, const std::vector<std::string>& knownFiles)
 {
     const std::string wanted = "\"" + Upper(path) + "\"";
@@ -234,25 +266,25 @@ bool IsKnownFile(const std::string& path, const std::vector<std::string>& knownF
 void DeleteUnknownFiles(const std::string& folder, const std::string& logName)
 {
     try {
-        std::vector<std::string> knownFiles;
-        if (!GetKnownFiles(knownFiles, logName))
-            return;
         // Everything below happens through this one handle, so the folder the log was found in is the folder
         // whose files go, even if a link is put in place of its path meanwhile.
-        const FolderHandle handle(folder);
-        if (!handle.valid())
+        const platform::FolderHandle product = OpenProductFolder(folder);
+        if (!product.valid())
             return;
-        struct stat st = {};
-        if (::fstatat(handle.fd(), logName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        std::vector<std::string> knownFiles;
+        if (!KnownFilesIn(product, knownFiles, logName))
             return;
 
+        std::vector<std::string> names;
+        int error = 0;
+        if (!product.Names(names, error))
+            return;
         const std::string prefix = app::AddBackslash(folder);
         const std::string upperLogName = Upper(logName);
-        for (const std::string& name : handle.Names()) {
-            if (::fstatat(handle.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
+        for (const std::string& name : names) {
+            const platform::FileInfo info = product.Stat(name);
             // Files and links only: a link is deleted as itself; folders and special files stay.
-            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            if (info.kind != platform::FileKind::Regular && info.kind != platform::FileKind::Symlink)
                 continue;
             const std::string fullPath = prefix + name;
             if (Upper(fullPath).find(upperLogName) != std::string::npos)
@@ -260,9 +292,9 @@ void DeleteUnknownFiles(const std::string& folder, const std::string& logName)
             if (IsKnownFile(fullPath, knownFiles))
                 continue; // left for the final step
             // On Linux a read-only file is deleted like any other: removing a name needs the folder's rights.
-            ::unlinkat(handle.fd(), name.c_str(), 0);
+            product.Delete(name, false);
         }
-        ::fsync(handle.fd());
+        product.Sync();
     } catch (...) {
     }
 }
@@ -306,6 +338,12 @@ void DeleteRegistryKeys()
         } catch (...) {
         }
     }
+}
+
+void RemoveEmptyHive()
+{
+    // What the program itself keeps beside the settings: the keys the drive table hangs from, and the table.
+    platform::DeleteHiveHoldingOnly({"SOFTWARE", "SYSTEM", platform::kDriveTableKey});
 }
 
 } // namespace uninstaller

@@ -248,7 +248,7 @@ int CountingFlush(int fd)
 }
 
 // Every pass is put on the disk before the next one begins, the last one before the cut too: one flush a pass, no
-// more (the cut of a file deleted right after needs none) and no fewer.
+// more (the cut of a file deleted right after needs none, nor does reading the last pass back) and no fewer.
 TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
 {
     struct Case
@@ -257,9 +257,12 @@ TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
         std::vector<std::string> passes;
         bool truncate;
         bool keep;
+        bool verify = false;
     };
     const std::vector<Case> cases = {
         {"one pass, deleted", {"0000"}, false, false},
+        {"one random pass, read back", {"????"}, true, false, true},
+        {"three passes, read back and kept", {"0255", "????", "0000"}, false, true, true},
         {"three passes, cut and deleted", {"0255", "????", "0000"}, true, false},
         {"three passes, kept", {"0255", "????", "0000"}, true, true},
         {"seven passes, cut and deleted", {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}, true, false},
@@ -270,7 +273,9 @@ TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
         WriteFile(file, std::string(100000, 'x'));
         gFlushes = 0;
         const platform::FlushFunction previous = platform::SetFlushForTesting(&CountingFlush);
+        engine::VerifyLastPass = c.verify;
         const int16_t result = engine::ShredFile(file, RecordWith(c.passes, c.truncate), c.keep);
+        engine::VerifyLastPass = false;
         platform::SetFlushForTesting(previous);
         EXPECT_EQ(result, engine::SHRED_DONE);
         EXPECT_EQ(gFlushes, static_cast<int>(c.passes.size()));

@@ -144,6 +144,47 @@ private slots:
         QTRY_COMPARE(manager.Calls().last(), QStringLiteral("UnregisterClient /org/gnome/SessionManager/Client1"));
     }
 
+    // The questions and the end count only from the session manager itself: another program on the bus that
+    // sends them (to the program alone, or to everyone) is not heard, and the manager's own still are.
+    void othersAreNotHeard()
+    {
+        StandInSessionManager manager(mBuses, "gnome");
+        QVERIFY(manager.ok());
+        int asked = 0;
+        int ended = 0;
+        platform::SessionClient client(
+            [&asked] {
+                ++asked;
+                return false;
+            },
+            [&ended] { ++ended; });
+        QVERIFY(client.Register(QStringLiteral("Tarnwick")));
+        const QString path = QStringLiteral("/org/gnome/SessionManager/Client1");
+        const QString interface = QStringLiteral("org.gnome.SessionManager.ClientPrivate");
+        const QString target = QDBusConnection::sessionBus().baseService();
+        QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(mBuses.sessionAddress()),
+                                                              QStringLiteral("another program"));
+        QVERIFY(other.isConnected());
+        for (const char* name : {"QueryEndSession", "EndSession", "Stop"}) {
+            const QString signal = QString::fromLatin1(name);
+            QDBusMessage direct = QDBusMessage::createTargetedSignal(target, path, interface, signal);
+            QDBusMessage everyone = QDBusMessage::createSignal(path, interface, signal);
+            if (signal != QStringLiteral("Stop")) {
+                direct << 0u;
+                everyone << 0u;
+            }
+            QVERIFY(other.send(direct));
+            QVERIFY(other.send(everyone));
+        }
+        // The manager's own question comes after all of them: once it is answered, they have all been seen.
+        QVERIFY(manager.Send(QStringLiteral("Query")));
+        QTRY_COMPARE(manager.Calls().size(), 2);
+        QCOMPARE(manager.Calls().last(), QStringLiteral("EndSessionResponse true "));
+        QCOMPARE(asked, 1);
+        QCOMPARE(ended, 0);
+        QDBusConnection::disconnectFromBus(QStringLiteral("another program"));
+    }
+
     // With no session manager that asks (KDE's logout alone is not one), nothing is registered.
     void noSessionManager()
     {

@@ -1,11 +1,15 @@
-// The uninstaller against a real hive and real files on a small tmpfs: finding the product, reading the uninstall
-// log, deleting what the log does not list (and nothing through a link), the shortcuts, the keys, and the whole run
-// with its answers. The final step is a stand-in beside this program that records its arguments.
+// The uninstaller against a real hive and real files on a small tmpfs: finding the product (only the uninstaller's
+// own folder), reading the uninstall log, deleting what the log does not list (and nothing through a link or out of
+// the folder), the shortcuts, the keys and the hive, the whole run with its answers, and the program itself. The
+// final step is a stand-in, copied into the product folder, that records its arguments.
 #include "uninstaller/Subs.h"
 
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "common/UtilityCommon.h"
+#include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/ShellLink.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
@@ -76,12 +80,15 @@ private:
     std::string mOutside; // a folder beside it that nothing may touch
     std::string mRecord;  // where the final step's stand-in writes its arguments
 
-    // A product folder as the installation leaves it: the programs, the log listing them (and itself).
+    // A product folder as the installation leaves it: the programs, the final step and the log listing them (and
+    // itself). The uninstaller runs from it.
     void Install(const std::string& log, bool storePath = true)
     {
         WriteFile(mProduct + "ravelin", "program");
         WriteFile(mProduct + "ravelout", "uninstaller");
         WriteFile(mProduct + "ST5UNST.LOG", log);
+        QCOMPARE(testsupport::System("cp '" + app::GetWindowsFolder() + "ST5UNST' '" + mProduct + "ST5UNST'"), 0);
+        uninstaller::ProgramFolder = mProduct;
         QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey));
         if (storePath)
             app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", mProduct + "ravelin", app::REG_SZ);
@@ -90,7 +97,7 @@ private:
     std::string StandardLog() const
     {
         return "PrivateFile: \"" + mProduct + "ravelin\"\n" + "PrivateFile: \"" + mProduct + "ravelout\"\n" +
-               "PrivateFile: \"" + mProduct + "ST5UNST.LOG\"\n";
+               "PrivateFile: \"" + mProduct + "ST5UNST\"\n" + "PrivateFile: \"" + mProduct + "ST5UNST.LOG\"\n";
     }
 
     void MakeKeysAndShortcuts()
@@ -114,7 +121,7 @@ private slots:
     void init()
     {
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
-        mFs.emplace(testsupport::MountedFs::Tmpfs(8u << 20));
+        mFs.emplace(testsupport::MountedFs::Tmpfs(32u << 20));
         if (!mFs->ok())
             QSKIP(("a tmpfs cannot be mounted here: " + mFs->reason()).c_str());
         mProduct = *mFs / "lib/tarnwick/";
@@ -125,12 +132,15 @@ private slots:
         mRecord = *mEnv / "final-step";
         ::setenv("TARNWICK_TEST_FINAL_STEP_RECORD", mRecord.c_str(), 1);
         uninstaller::InstallFolder.clear();
+        uninstaller::ProgramFolder = mProduct;
         platform::MessageBoxClearHistory();
     }
 
     void cleanup()
     {
         ::unsetenv("TARNWICK_TEST_FINAL_STEP_RECORD");
+        uninstaller::ProgramFolder.clear();
+        platform::CloseRegistryHive();
         mFs.reset();
         mEnv.reset();
     }
@@ -166,29 +176,42 @@ private slots:
         QCOMPARE(QString::fromStdString(folderPart), folder);
     }
 
-    // "Path" must name a program by its full path; anything else is not a product folder.
+    // The product folder is the uninstaller's own; "Path" counts only when it names a file in that very folder,
+    // whichever links it goes through. A folder of the user's that happens to hold a log is no product folder.
     void findProduct_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("path"); // <product>, <outside>, <linked> (a link to the product) stand for folders
         QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("installed") << "/usr/local/lib/tarnwick/ravelin" << true << "/usr/local/lib/tarnwick/";
-        QTest::newRow("missing") << "<missing>" << false << "";
-        QTest::newRow("empty") << "" << false << "";
-        QTest::newRow("no folder") << "ravelin" << false << "";
-        QTest::newRow("relative") << "lib/tarnwick/ravelin" << false << "lib/tarnwick/";
+        QTest::newRow("its own folder") << "<product>ravelin" << true;
+        QTest::newRow("through a linked folder") << "<linked>/ravelin" << true;
+        QTest::newRow("another folder with a log") << "<outside>ravelin" << false;
+        QTest::newRow("a file its folder lacks") << "<product>ravelin-old" << false;
+        QTest::newRow("its folder itself") << "<product>" << false;
+        QTest::newRow("missing") << "<missing>" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no folder") << "ravelin" << false;
+        QTest::newRow("relative") << "lib/tarnwick/ravelin" << false;
     }
 
     void findProduct()
     {
         QFETCH(QString, path);
         QFETCH(bool, found);
-        QFETCH(QString, folder);
-        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        Install(StandardLog(), false);
+        WriteFile(mOutside + "ST5UNST.LOG", "");
+        WriteFile(mOutside + "ravelin", "a copy");
+        QCOMPARE(::symlink(mProduct.c_str(), (*mFs / "linked").c_str()), 0);
+        std::string stored = path.toStdString();
+        for (const auto& [name, folder] : {std::pair<std::string, std::string>{"<product>", mProduct},
+                                           {"<outside>", mOutside},
+                                           {"<linked>", *mFs / "linked"}}) {
+            if (stored.rfind(name, 0) == 0)
+                stored = folder + stored.substr(name.size());
+        }
         if (path != QLatin1String("<missing>"))
-            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", path.toStdString(), app::REG_SZ);
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", stored, app::REG_SZ);
         QCOMPARE(uninstaller::FindProduct(), found);
-        QCOMPARE(QString::fromStdString(uninstaller::InstallFolder), folder);
+        QCOMPARE(uninstaller::InstallFolder, found ? mProduct : std::string());
     }
 
     void knownFiles()
@@ -275,6 +298,39 @@ private slots:
         }
     }
 
+    // The folder given must itself be a folder, and the log a name in it: a link in the folder's place, or a log
+    // name that climbs out with "..", deletes nothing, neither there nor where it leads.
+    void deleteUnknownFilesStaysInItsFolder_data()
+    {
+        QTest::addColumn<QString>("folder"); // <product>, or <link>: a link to the folder beside it
+        QTest::addColumn<QString>("logName");
+        QTest::newRow("a product folder that is a link") << "<link>"
+                                                         << "ST5UNST.LOG";
+        QTest::newRow("a log name with ..") << "<product>"
+                                            << "../../outside/ST5UNST.LOG";
+        QTest::newRow("a log name through a subfolder and ..") << "<product>"
+                                                               << "help/../../../outside/ST5UNST.LOG";
+    }
+
+    void deleteUnknownFilesStaysInItsFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, logName);
+        Install(StandardLog());
+        QCOMPARE(::mkdir((mProduct + "help").c_str(), 0755), 0);
+        WriteFile(mProduct + "notes.txt", "notes");
+        // A folder of the user's that holds a log listing nothing, as if everything in it were unknown.
+        WriteFile(mOutside + "ST5UNST.LOG", "[Setup]\n");
+        QCOMPARE(::symlink(mOutside.c_str(), (*mFs / "link").c_str()), 0);
+        const std::vector<std::string> before = Listing(mFs->path());
+        uninstaller::InstallFolder = folder == QLatin1String("<link>") ? *mFs / "link/" : mProduct;
+
+        uninstaller::DeleteUnknownFiles(uninstaller::InstallFolder, logName.toStdString());
+
+        QCOMPARE(Listing(mFs->path()), before);
+        QCOMPARE(ReadFile(mOutside + "secret"), std::string("keep me"));
+    }
+
     // Where no place can be known, one box lists all six, in the order the places are tried.
     void removeShortcutsReportsEveryPlaceThatFailed()
     {
@@ -336,39 +392,57 @@ private slots:
         QCOMPARE(ShortcutsLeft(), 0);
         for (const std::string& key : {app::kUserTemplatesKey, app::kUserFoldersKey, app::kProductKey})
             QVERIFY2(!KeyExists(key), key.c_str());
+        QVERIFY(!Exists(platform::RegistryHivePath()));
         QTRY_VERIFY_WITH_TIMEOUT(Exists(mRecord), 10000);
         QCOMPARE(ReadFile(mRecord), "-n\n" + mProduct + "ST5UNST.LOG\n");
 
         const auto& boxes = platform::MessageBoxHistory();
         QCOMPARE(boxes.size(), size_t{withLog ? 1u : 2u});
         QCOMPARE(boxes[0].caption, std::string("Confirm Uninstall"));
-        QCOMPARE(boxes[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        QCOMPARE(boxes[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
         QCOMPARE(boxes[0].text, std::string("Are you sure you want to uninstall Tarnwick?\n\n"
                                             "(Before uninstalling, ensure Tarnwick is not currently running)"));
     }
 
-    // Answered No, or with no product to be found: nothing changes and the final step is not started.
+    // Answered No, not answered at all, or with no product to be found (also where "Path" names a folder of the
+    // user's that holds a log, directly or through a link): nothing changes and the final step is not started.
     void runUninstallChangesNothing_data()
     {
         QTest::addColumn<QString>("path"); // what "Path" holds; "<missing>" for no value
         QTest::addColumn<bool>("asked");
-        QTest::newRow("answered No") << "<product>" << true;
-        QTest::newRow("Path missing") << "<missing>" << false;
-        QTest::newRow("Path without a folder") << "ravelin" << false;
+        QTest::addColumn<int>("answer"); // 0: nobody answers, the box's default button does
+        QTest::newRow("answered No") << "<product>" << true << platform::IDNO;
+        QTest::newRow("not answered") << "<product>" << true << 0;
+        QTest::newRow("Path missing") << "<missing>" << false << platform::IDYES;
+        QTest::newRow("Path without a folder") << "ravelin" << false << platform::IDYES;
+        QTest::newRow("Path in a folder of the user's") << "<outside>ravelin" << false << platform::IDYES;
+        QTest::newRow("Path through a link to it") << "<linked>/ravelin" << false << platform::IDYES;
     }
 
     void runUninstallChangesNothing()
     {
         QFETCH(QString, path);
         QFETCH(bool, asked);
+        QFETCH(int, answer);
         Install(StandardLog(), path == QLatin1String("<product>"));
         WriteFile(mProduct + "notes.txt", "notes");
+        // The user's folder, as the program would see an installation there: a log, a program, two documents.
+        WriteFile(mOutside + "ST5UNST.LOG", "PrivateFile: \"" + mOutside + "ravelin\"\n");
+        WriteFile(mOutside + "ravelin", "a copy");
+        WriteFile(mOutside + "letter.odt", "document");
+        QCOMPARE(::symlink(mOutside.c_str(), (*mFs / "linked").c_str()), 0);
         MakeKeysAndShortcuts();
+        std::string stored = path.toStdString();
+        if (stored.rfind("<outside>", 0) == 0)
+            stored = mOutside + stored.substr(9);
+        if (stored.rfind("<linked>", 0) == 0)
+            stored = *mFs / "linked" + stored.substr(8);
         if (path != QLatin1String("<product>") && path != QLatin1String("<missing>"))
-            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", path.toStdString(), app::REG_SZ);
+            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", stored, app::REG_SZ);
         const std::vector<std::string> files = Listing(mFs->path());
         const std::vector<std::string> home = Listing(mEnv->root());
-        platform::MessageBoxSetNextAnswer(platform::IDNO);
+        if (answer != 0)
+            platform::MessageBoxSetNextAnswer(answer);
 
         uninstaller::RunUninstall();
 
@@ -387,6 +461,138 @@ private slots:
                                                 "instead."));
             QCOMPARE(boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
             QCOMPARE(boxes[0].caption, app::ProgramTitle());
+        }
+    }
+
+    // A package manager's installation (no log, no final step): the user's shortcuts and settings go, every file
+    // of the product folder stays, nothing is started, and the user is told to use the package manager.
+    void runUninstallOfAPackage()
+    {
+        Install(StandardLog());
+        for (const char* file : {"ST5UNST.LOG", "ST5UNST"})
+            QCOMPARE(::unlink((mProduct + file).c_str()), 0);
+        WriteFile(mProduct + "notes.txt", "notes");
+        MakeKeysAndShortcuts();
+        const std::vector<std::string> files = Listing(mFs->path());
+        platform::MessageBoxSetNextAnswer(platform::IDYES);
+
+        uninstaller::RunUninstall();
+
+        QCOMPARE(Listing(mFs->path()), files);
+        QCOMPARE(ShortcutsLeft(), 0);
+        QVERIFY(!KeyExists(app::kProductKey));
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{2});
+        QCOMPARE(boxes[1].text, std::string("Tarnwick or one of it's components was not found.\n\n"
+                                            "Use the 'Add/Remove Programs' from your control panel to uninstall "
+                                            "instead."));
+        QTest::qWait(200);
+        QVERIFY(!Exists(mRecord));
+    }
+
+    // The hive goes, with SQLite's files beside it, when the settings are gone and only the drive table is left;
+    // anything else in it keeps it.
+    void removeEmptyHive_data()
+    {
+        QTest::addColumn<QString>("other"); // a key beside the drive table, or empty
+        QTest::newRow("only the drive table") << "";
+        QTest::newRow("another key") << "SOFTWARE\\Other";
+        QTest::newRow("the settings still there") << "SOFTWARE\\Tarnwick";
+    }
+
+    void removeEmptyHive()
+    {
+        QFETCH(QString, other);
+        QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, platform::kDriveTableKey));
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, platform::kDriveTableKey, "\\DosDevices\\D:", std::string("/mnt"),
+                         app::REG_SZ);
+        QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey));
+        uninstaller::DeleteRegistryKeys();
+        if (!other.isEmpty())
+            QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, other.toStdString()));
+        const std::string hive = platform::RegistryHivePath();
+        QVERIFY(Exists(hive) && Exists(hive + "-wal") && Exists(hive + "-shm"));
+
+        uninstaller::RemoveEmptyHive();
+
+        for (const std::string& file : {hive, hive + "-wal", hive + "-shm"})
+            QCOMPARE(Exists(file), !other.isEmpty());
+        if (!other.isEmpty())
+            QVERIFY(KeyExists(platform::kDriveTableKey));
+    }
+
+    // The program itself, run from a copy in the product folder. It answers --help and --version and ends; without
+    // a display it asks nothing and removes nothing unless given --yes; with --yes it removes only the installation
+    // it lies in.
+    void ravelout_data()
+    {
+        QTest::addColumn<QString>("arguments");   // separated by blanks
+        QTest::addColumn<QString>("environment"); // entries beside the test's own, separated by blanks
+        QTest::addColumn<QString>("path");        // what "Path" names: <product> or <outside>
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // a part of what it printed
+        QTest::addColumn<bool>("removed"); // whether the uninstall went ahead
+        const char* const noDisplay = "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=";
+        QTest::newRow("--help") << "--help"
+                                << ""
+                                << "<product>" << 0 << "Usage: ravelout" << false;
+        QTest::newRow("--version") << "--version"
+                                   << ""
+                                   << "<product>" << 0 << "ravelout (Tarnwick) 1." << false;
+        QTest::newRow("unknown argument") << "--force"
+                                          << ""
+                                          << "<product>" << 2 << "unknown argument: --force" << false;
+        QTest::newRow("offscreen") << ""
+                                   << ""
+                                   << "<product>" << 2 << "nothing was removed" << false;
+        QTest::newRow("no display") << "" << noDisplay << "<product>" << 2 << "nothing was removed" << false;
+        QTest::newRow("--yes, Path elsewhere")
+            << "--yes" << noDisplay << "<outside>" << 0 << "or one of it's components was not found" << false;
+        QTest::newRow("--yes") << "--yes" << noDisplay << "<product>" << 0 << "" << true;
+    }
+
+    void ravelout()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(QString, environment);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(bool, removed);
+        Install(StandardLog(), false);
+        QCOMPARE(testsupport::System("cp --remove-destination '" + std::string(TARNWICK_UNINSTALLER_PROGRAM) + "' '" +
+                                     mProduct + "ravelout'"),
+                 0);
+        WriteFile(mProduct + "notes.txt", "notes");
+        WriteFile(mOutside + "ST5UNST.LOG", "PrivateFile: \"" + mOutside + "ravelin\"\n");
+        WriteFile(mOutside + "ravelin", "a copy");
+        MakeKeysAndShortcuts();
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path",
+                         (path == QLatin1String("<product>") ? mProduct : mOutside) + "ravelin", app::REG_SZ);
+        platform::CloseRegistryHive();
+        const std::vector<std::string> files = Listing(mFs->path());
+        const std::vector<std::string> home = Listing(mEnv->root());
+        std::vector<std::string> argv = {mProduct + "ravelout"};
+        for (const QString& argument : arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            argv.push_back(argument.toStdString());
+        std::vector<std::string> extra;
+        for (const QString& entry : environment.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            extra.push_back(entry.toStdString());
+
+        const testsupport::ProgramResult result = testsupport::RunProgram(argv, extra);
+
+        QVERIFY2(result.exitCode == status, (std::to_string(result.exitCode) + ": " + result.out + result.err).c_str());
+        QVERIFY2((result.out + result.err).find(said.toStdString()) != std::string::npos,
+                 (result.out + result.err).c_str());
+        if (removed) {
+            QVERIFY(!Exists(mProduct + "notes.txt"));
+            QCOMPARE(ShortcutsLeft(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(Exists(mRecord), 10000);
+            QCOMPARE(ReadFile(mRecord), "-n\n" + mProduct + "ST5UNST.LOG\n");
+        } else {
+            QCOMPARE(Listing(mFs->path()), files);
+            QCOMPARE(Listing(mEnv->root()), home);
+            QVERIFY(KeyExists(app::kUserFoldersKey));
         }
     }
 };

@@ -25,10 +25,10 @@ constexpr int16_t kAttemptsAllowed = 3;
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(QStringLiteral("Tarnwick Login"));
+    setWindowTitle(tr("Tarnwick Login"));
     setModal(true);
 
-    lblPassword = new QLabel(QStringLiteral("&Password"), this);
+    lblPassword = new QLabel(tr("&Password"), this);
     txtPassword = new QLineEdit(this);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // every character shown as "*"
@@ -36,9 +36,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
     lblPassword->setBuddy(txtPassword);
     txtPassword->installEventFilter(this);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
@@ -87,11 +87,11 @@ void frmLogin::cmdOK_Click()
     }
     ++FailedAttempts;
     if (FailedAttempts >= kAttemptsAllowed) {
-        platform::MessageBoxA("Password Invalid.", "Password Attempts Exceeded", platform::MB_ICONINFORMATION);
+        platform::MessageBoxA(tr("Password Invalid."), tr("Password Attempts Exceeded"), platform::MB_ICONINFORMATION);
         reject();
         return;
     }
-    platform::MessageBoxA("Password Invalid!", "Tarnwick Login", platform::MB_ICONSTOP);
+    platform::MessageBoxA(tr("Password Invalid!"), tr("Tarnwick Login"), platform::MB_ICONSTOP);
     // The box took the focus away and gives it back; either way the wrong entry is selected, to be typed over.
     txtPassword->setFocus();
     txtPassword->selectAll();

@@ -10,6 +10,7 @@
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/Translate.h"
 #include "platform/Version.h"
 #include "platform/Win32.h"
 #include "ui/login/frmLogin.h"
@@ -17,6 +18,7 @@
 
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <sys/stat.h>
@@ -36,18 +38,25 @@ constexpr int64_t kReminderDays = 180;
 std::string WelcomeText()
 {
     return std::string() + "\n" + "\n" +
-           "This appears to be your first time running Tarnwick.  A few things to remember:\n" + "\n" +
-           "     -Help is always available from the menu or by pressing F1.\n" + "     -The Tarnwick web site is " +
-           app::ProductSiteAddress + ".\n" +
-           "     -Tarnwick's powerful options are available from the 'Tools' menu.\n" + "\n" +
-           "Thanks for using Tarnwick!";
+           platform::Translate("mainwindow::Main",
+                               "This appears to be your first time running Tarnwick.  A few things to remember:\n") +
+           "\n" +
+           platform::Translate("mainwindow::Main",
+                               "     -Help is always available from the menu or by pressing F1.\n") +
+           platform::Translate("mainwindow::Main", "     -The Tarnwick web site is ") + app::ProductSiteAddress +
+           ".\n" +
+           platform::Translate("mainwindow::Main",
+                               "     -Tarnwick's powerful options are available from the 'Tools' menu.\n") +
+           "\n" + platform::Translate("mainwindow::Main", "Thanks for using Tarnwick!");
 }
 
 std::string VersionReminderText()
 {
-    return "This version of Tarnwick appears to be about 6 months old.\r\n\r\nWe suggest you check the Tarnwick web "
-           "site (" +
-           app::ProductSiteAddress + ") for a newer version.";
+    return platform::Translate(
+               "mainwindow::Main",
+               "This version of Tarnwick appears to be about 6 months old.\r\n\r\nWe suggest you check the "
+               "Tarnwick web site (") +
+           app::ProductSiteAddress + platform::Translate("mainwindow::Main", ") for a newer version.");
 }
 
 bool CheckWindowsVersion(bool& isNT)
@@ -95,13 +104,16 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
         app::TellHiveState();
         if (!keysExist) {
             app::FirstRun = true;
-            platform::MessageBoxA(WelcomeText(), "Welcome!", platform::MB_OK | platform::MB_ICONINFORMATION);
+            platform::MessageBoxA(WelcomeText(), platform::Translate("mainwindow::Main", "Welcome!"),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
         }
 
         bool isNT = false;
         if (!CheckWindowsVersion(isNT)) {
-            platform::MessageBoxA("Tarnwick Requires Windows95 or 98 or NT(4.0 or higher).",
-                                  "System Requirement Message", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(
+                platform::Translate("mainwindow::Main", "Tarnwick Requires Windows95 or 98 or NT(4.0 or higher)."),
+                platform::Translate("mainwindow::Main", "System Requirement Message"),
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return nullptr;
         }
         app::IsWindowsNT = isNT;
@@ -115,8 +127,8 @@ std::unique_ptr<frmMain> Main(const StartupOptions& options)
         const bool loaded = app::LoadGlobalsFromRegistry();
         batch.reset();
         if (!loaded) {
-            platform::MessageBoxA("Couldn't Load/Set Registry Options!", app::ProgramTitle(),
-                                  platform::MB_OK | platform::MB_ICONSTOP);
+            platform::MessageBoxA(platform::Translate("mainwindow::Main", "Couldn't Load/Set Registry Options!"),
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);
             return nullptr;
         }
         // Where the uninstaller will look for the product folder; a start that cannot store it still goes on.

@@ -9,8 +9,21 @@ namespace mainwindow {
 
 namespace {
 
-const char* const kColumnCaptions[ColumnCount] = {"Object To Be Shredded", "Status", "Size", "Modified Last",
-                                                  "Reserved"};
+#define SHRED_LIST_TEXT(text) QT_TRANSLATE_NOOP("mainwindow::ShredListModel", text)
+
+const char* const kColumnCaptions[ColumnCount] = {SHRED_LIST_TEXT("Object To Be Shredded"), SHRED_LIST_TEXT("Status"),
+                                                  SHRED_LIST_TEXT("Size"), SHRED_LIST_TEXT("Modified Last"),
+                                                  SHRED_LIST_TEXT("Reserved")};
+
+// The rows keep their status words and the folder's "Size" as the run compares them; the list shows them
+// translated.
+[[maybe_unused]] const char* const kShownWords[] = {
+    SHRED_LIST_TEXT("SHREDDING..."), SHRED_LIST_TEXT("FILE OPEN"), SHRED_LIST_TEXT("NOT FOUND"),
+    SHRED_LIST_TEXT("NOT EMPTY!"),   SHRED_LIST_TEXT("CANCELLED"), SHRED_LIST_TEXT("ERROR!"),
+    SHRED_LIST_TEXT("[DIR]"),
+};
+
+#undef SHRED_LIST_TEXT
 
 QString GroupDigits(const QString& digits)
 {
@@ -155,9 +168,9 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     case ColumnObject:
         return QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size()));
     case ColumnStatus:
-        return row.status;
+        return row.status.isEmpty() ? row.status : tr(row.status.toUtf8().constData());
     case ColumnSize:
-        return row.size;
+        return row.size == kFolderSize ? tr("[DIR]") : row.size;
     case ColumnModified:
         return row.modified;
     case ColumnReserved:
@@ -172,7 +185,7 @@ QVariant ShredListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kColumnCaptions[section]);
+        return tr(kColumnCaptions[section]);
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment horizontal = section == ColumnStatus ? Qt::AlignHCenter
                                          : section == ColumnSize ? Qt::AlignRight

@@ -12,7 +12,9 @@
 #include "engine/frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/Files.h"
+#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "ui/messages/frmMessage.h"
@@ -157,6 +159,18 @@ int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::Def
     return engine::ShredFile(row.text, record, false, row.listed);
 }
 
+// Adds owner read and write to the folder that holds a Trash entry, through the handle of the very folder the
+// entry was listed in: a folder swapped in under its path since is never changed.
+void OpenUpTrashFolder(const ShredRow& row)
+{
+    if (!row.listed.folder.Known())
+        return;
+    std::string name;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(row.text, name, row.listed.folder);
+    if (folder.valid())
+        (void)folder.AllowOwnerWrite();
+}
+
 } // namespace
 
 void frmMain::BeginRun()
@@ -189,14 +203,15 @@ bool frmMain::StartShredding()
     ShreddedRows done(*mShredList);
     try {
         if (app::ShowDeletePrompt == 1 &&
-            platform::MessageBoxA("Are you sure you want to delete these?", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Are you sure you want to delete these?"), app::ProgramTitle(),
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
                 platform::IDYES)
             return false;
         const std::string record = DefaultTemplateRecord();
         if (record.empty()) {
-            platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
-                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(
+                tr("No Default Template Was Found.  Set Default Template From The Tools|Options menu."),
+                app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
 
@@ -246,7 +261,7 @@ bool frmMain::StartShredding()
                     folderSyncs.SyncAll();
                     paintGate.Release();
                     if (!mbUnloading)
-                        platform::MessageBoxA("Shredding Aborted.", "Abort",
+                        platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
                                               platform::MB_OK | platform::MB_ICONINFORMATION);
                     RefreshObjectCount();
                     EnableListCommands(true);
@@ -268,7 +283,7 @@ bool frmMain::StartShredding()
                 // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so
                 // are those of the folder that holds it, which may be a trashed folder, so that it can go.
                 if (row.kind == kKindRecycleBin)
-                    platform::SetFileAttributesA(platform::ParentFolder(row.text), platform::FILE_ATTRIBUTE_NORMAL);
+                    OpenUpTrashFolder(row);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
                     const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount);
@@ -303,13 +318,13 @@ bool frmMain::StartShredding()
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
-            const std::string warning =
-                "Warning!  " + std::to_string(remaining) + " object(s) could not be shredded.  Please review the list.";
+            const QString warning = tr("Warning!  ") + QString::number(remaining) +
+                                    tr(" object(s) could not be shredded.  Please review the list.");
             if (mbUnloading) {
                 // The window is gone: nobody is left to read a summary.
             } else if (app::ShowFinishedPrompt == 1) {
                 if (remaining == 0)
-                    platform::MessageBoxA("All Objects Shredded Successfully.", app::ProgramTitle(),
+                    platform::MessageBoxA(tr("All Objects Shredded Successfully."), app::ProgramTitle(),
                                           platform::MB_OK | platform::MB_ICONINFORMATION);
                 else
                     platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);

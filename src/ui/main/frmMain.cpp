@@ -51,8 +51,8 @@ constexpr int kToolbarHeight = 870;
 
 constexpr int kTimerIntervalMs = 1000;
 
-const char* const kCountPanelText = "Objects To Be Shredded: ";
-const char* const kTemplatePanelText = " Shredding Template: ";
+const char* const kCountPanelText = QT_TRANSLATE_NOOP("mainwindow::frmMain", "Objects To Be Shredded: ");
+const char* const kTemplatePanelText = QT_TRANSLATE_NOOP("mainwindow::frmMain", " Shredding Template: ");
 
 struct ToolbarEntry
 {
@@ -64,13 +64,22 @@ struct ToolbarEntry
 };
 
 const ToolbarEntry kToolbarEntries[] = {
-    {ButtonDragAndShred, "Drag-n-Shred", "Open Explorer (Drag And Drop Files)", "system-file-manager", "explorer"},
-    {ButtonAddFiles, "Add File(s)", "Add One Or More Files", "document-open", "add-files"},
-    {ButtonAddFolder, "Add Folder", "Add A Folder (and it's files) To The Shred List", "folder-new", "add-folder"},
-    {ButtonOptions, "Options", "Tarnwick Settings", "preferences-system", "options"},
-    {ButtonClearList, "Clear List", "Clear All Items From List", "edit-clear", "clear-list"},
-    {ButtonShredList, "Shred List", "Shred All Items In List", "edit-delete", "shred-list"},
-    {ButtonCancel, "Cancel", "Cancel Shredding Process", "process-stop", "cancel"},
+    {ButtonDragAndShred, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Drag-n-Shred"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Open Explorer (Drag And Drop Files)"), "system-file-manager",
+     "explorer"},
+    {ButtonAddFiles, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Add File(s)"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Add One Or More Files"), "document-open", "add-files"},
+    {ButtonAddFolder, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Add Folder"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Add A Folder (and it's files) To The Shred List"), "folder-new",
+     "add-folder"},
+    {ButtonOptions, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Options"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Tarnwick Settings"), "preferences-system", "options"},
+    {ButtonClearList, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Clear List"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Clear All Items From List"), "edit-clear", "clear-list"},
+    {ButtonShredList, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Shred List"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Shred All Items In List"), "edit-delete", "shred-list"},
+    {ButtonCancel, QT_TRANSLATE_NOOP("mainwindow::frmMain", "Cancel"),
+     QT_TRANSLATE_NOOP("mainwindow::frmMain", "Cancel Shredding Process"), "process-stop", "cancel"},
 };
 
 QString Text(const char* text)
@@ -139,7 +148,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         bar->addWidget(sbPanels[static_cast<size_t>(panel)], 1);
     }
     // As high as the design says, or as the panels' framed text needs where the font is larger.
-    sbPanels[1]->setText(QStringLiteral("Objects To Be Shredded: 0"));
+    sbPanels[1]->setText(tr(kCountPanelText) + QLatin1Char('0'));
     bar->setFixedHeight(std::max(platform::TwipsToPixels(kStatusBarHeight, this), bar->sizeHint().height()));
 
     Timer2 = new QTimer(this);
@@ -165,51 +174,51 @@ frmMain::~frmMain() = default;
 void frmMain::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    mnuFile = bar->addMenu(Text("&File"));
-    mnuFileAddExplorer = mnuFile->addAction(Text("Add From &Explorer (Drag-n-Drop)"));
-    mnuFileAddFiles = mnuFile->addAction(Text("Add &File(s)..."));
-    mnuFileAddFolder = mnuFile->addAction(Text("Add F&older..."));
-    mnuFileSpecial = mnuFile->addMenu(Text("Add S&pecial"));
-    mnuSpecialRecycleBin = mnuFileSpecial->addAction(Text("&Recycle Bin Files"));
-    mnuSpecialFreeSpace = mnuFileSpecial->addAction(Text("&Free Disk Space..."));
+    mnuFile = bar->addMenu(tr("&File"));
+    mnuFileAddExplorer = mnuFile->addAction(tr("Add From &Explorer (Drag-n-Drop)"));
+    mnuFileAddFiles = mnuFile->addAction(tr("Add &File(s)..."));
+    mnuFileAddFolder = mnuFile->addAction(tr("Add F&older..."));
+    mnuFileSpecial = mnuFile->addMenu(tr("Add S&pecial"));
+    mnuSpecialRecycleBin = mnuFileSpecial->addAction(tr("&Recycle Bin Files"));
+    mnuSpecialFreeSpace = mnuFileSpecial->addAction(tr("&Free Disk Space..."));
     mnuFile->addSeparator();
-    mnuFileShred = mnuFile->addAction(Text("&Shred Items In List"));
-    mnuFileCancel = mnuFile->addAction(Text("&Cancel Shredding"));
+    mnuFileShred = mnuFile->addAction(tr("&Shred Items In List"));
+    mnuFileCancel = mnuFile->addAction(tr("&Cancel Shredding"));
     mnuFile->addSeparator();
-    mnuFileExit = mnuFile->addAction(Text("E&xit"));
+    mnuFileExit = mnuFile->addAction(tr("E&xit"));
 
-    mnuEdit = bar->addMenu(Text("&Edit"));
-    mnuEditClear = mnuEdit->addAction(Text("&Clear List"));
-    mnuEditRemove = mnuEdit->addAction(Text("&Remove Selected Item(s) From List"));
+    mnuEdit = bar->addMenu(tr("&Edit"));
+    mnuEditClear = mnuEdit->addAction(tr("&Clear List"));
+    mnuEditRemove = mnuEdit->addAction(tr("&Remove Selected Item(s) From List"));
 
-    mnuView = bar->addMenu(Text("&View"));
-    mnuViewToolbar = mnuView->addAction(Text("&Toolbar"));
+    mnuView = bar->addMenu(tr("&View"));
+    mnuViewToolbar = mnuView->addAction(tr("&Toolbar"));
     mnuViewToolbar->setCheckable(true);
 
-    mnuTools = bar->addMenu(Text("&Tools"));
-    mnuToolsExplorer = mnuTools->addAction(Text("Open &Explorer"));
+    mnuTools = bar->addMenu(tr("&Tools"));
+    mnuToolsExplorer = mnuTools->addAction(tr("Open &Explorer"));
     mnuTools->addSeparator();
-    mnuToolsOptions = mnuTools->addAction(Text("&Options..."));
+    mnuToolsOptions = mnuTools->addAction(tr("&Options..."));
 
-    mnuHelp = bar->addMenu(Text("&Help"));
-    mnuHelpContents = mnuHelp->addAction(Text("&Contents / Index"));
+    mnuHelp = bar->addMenu(tr("&Help"));
+    mnuHelpContents = mnuHelp->addAction(tr("&Contents / Index"));
     mnuHelp->addSeparator();
-    mnuHelpWeb = mnuHelp->addMenu(Text("&Vontrel On The Web"));
-    mnuWebProductHome = mnuHelpWeb->addAction(Text("&Tarnwick Home Page"));
-    mnuWebProducts = mnuHelpWeb->addAction(Text("Other &Products"));
+    mnuHelpWeb = mnuHelp->addMenu(tr("&Vontrel On The Web"));
+    mnuWebProductHome = mnuHelpWeb->addAction(tr("&Tarnwick Home Page"));
+    mnuWebProducts = mnuHelpWeb->addAction(tr("Other &Products"));
     mnuHelpWeb->addSeparator();
-    mnuWebSupport = mnuHelpWeb->addAction(Text("&Technical Support"));
+    mnuWebSupport = mnuHelpWeb->addAction(tr("&Technical Support"));
     mnuHelpWeb->addSeparator();
-    mnuWebCompanyHome = mnuHelpWeb->addAction(Text("&Home Page"));
+    mnuWebCompanyHome = mnuHelpWeb->addAction(tr("&Home Page"));
     mnuHelp->addSeparator();
-    mnuHelpAbout = mnuHelp->addAction(Text("&About Tarnwick"));
+    mnuHelpAbout = mnuHelp->addAction(tr("&About Tarnwick"));
 
     // The list's context menu: not on the menu bar.
     mnuPopup = new QMenu(this);
-    mnuPopupRemove = mnuPopup->addAction(Text("&Remove Selected Items From List"));
-    mnuPopupClear = mnuPopup->addAction(Text("&Clear List"));
+    mnuPopupRemove = mnuPopup->addAction(tr("&Remove Selected Items From List"));
+    mnuPopupClear = mnuPopup->addAction(tr("&Clear List"));
     mnuPopup->addSeparator();
-    mnuPopupShred = mnuPopup->addAction(Text("&Shred List Now"));
+    mnuPopupShred = mnuPopup->addAction(tr("&Shred List Now"));
 
     connect(mnuFileAddExplorer, &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click);
     connect(mnuFileAddFiles, &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click);
@@ -250,8 +259,8 @@ void frmMain::BuildToolbar(QWidget* client)
         if (entry == std::end(kToolbarEntries)) {
             action = tbToolBar->addSeparator();
         } else {
-            action = tbToolBar->addAction(ToolbarIcon(*entry), Text(entry->caption));
-            action->setToolTip(Text(entry->tooltip));
+            action = tbToolBar->addAction(ToolbarIcon(*entry), tr(entry->caption));
+            action->setToolTip(tr(entry->tooltip));
         }
         tbButtons[static_cast<size_t>(position)] = action;
     }
@@ -326,7 +335,7 @@ void frmMain::Form_Load()
 {
     try {
         setWindowIcon(QIcon(QStringLiteral(":/tarnwick/icon.svg")));
-        setWindowTitle(kMainCaption);
+        setWindowTitle(tr(kMainCaption));
         CentreOnScreen();
         EnableListCommands(false);
         mnuFileCancel->setEnabled(false);
@@ -339,7 +348,7 @@ void frmMain::Form_Load()
         if (app::FirstRun) {
             show();
             platform::DoEvents();
-            platform::MessageBoxA("You will now be shown the Options screen.", app::ProgramTitle(),
+            platform::MessageBoxA(tr("You will now be shown the Options screen."), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONINFORMATION);
             mnuToolsOptions_Click();
             if (HasCommandLine())
@@ -374,7 +383,7 @@ const ShredRow& frmMain::Row(int position) const
 void frmMain::ClearList()
 {
     mShredList->Clear();
-    sbPanels[1]->setText(Text(kCountPanelText) + QLatin1Char('0'));
+    sbPanels[1]->setText(tr(kCountPanelText) + QLatin1Char('0'));
     EnableListCommands(false);
 }
 
@@ -408,20 +417,19 @@ void frmMain::EnableListCommands(bool enabled)
 
 void frmMain::SetObjectCount(int count)
 {
-    sbPanels[1]->setText(Text(kCountPanelText) + QString::number(count));
+    sbPanels[1]->setText(tr(kCountPanelText) + QString::number(count));
     EnableListCommands(count != 0);
 }
 
 void frmMain::RefreshObjectCount()
 {
-    sbPanels[1]->setText(Text(kCountPanelText) + QString::number(RowCount()));
+    sbPanels[1]->setText(tr(kCountPanelText) + QString::number(RowCount()));
 }
 
 void frmMain::UpdateStatusPanels()
 {
     const std::string name = app::GetSelectedTemplateName(app::SelectedTemplate);
-    sbPanels[2]->setText(Text(kTemplatePanelText) +
-                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    sbPanels[2]->setText(tr(kTemplatePanelText) + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     RefreshObjectCount();
 }
 
@@ -456,8 +464,8 @@ void frmMain::RemoveSelectedRows()
             platform::DoEvents();
         }
         if (keptRecycleBinRow)
-            platform::MessageBoxA("No Recycle Bin files were removed from the Tarnwick list.  Shredding Recycle Bin "
-                                  "Files is an All-Or-Nothing Event.",
+            platform::MessageBoxA(tr("No Recycle Bin files were removed from the Tarnwick list.  Shredding Recycle Bin "
+                                     "Files is an All-Or-Nothing Event."),
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
     } catch (...) {
         app::ReportCurrentError("frmMain", "mnuEdit");
@@ -527,7 +535,7 @@ void frmMain::mnuToolsExplorer_Click()
 {
     try {
         if (platform::StartExplorer() == platform::ERR_FILE_NOT_FOUND)
-            platform::MessageBoxA("Explorer Not Found.", "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+            platform::MessageBoxA(tr("Explorer Not Found."), tr("Warning"), platform::MB_OK | platform::MB_ICONSTOP);
     } catch (...) {
         app::ReportCurrentError("frmMain", "mnutools");
     }

@@ -52,7 +52,7 @@ enum CloseReason : int
 };
 
 // The caption: the product's name and a short notice.
-inline const QString kMainCaption = QStringLiteral("Tarnwick - Secure File Shredder");
+inline const char* const kMainCaption = QT_TRANSLATE_NOOP("mainwindow::frmMain", "Tarnwick - Secure File Shredder");
 
 // Toolbar positions (1 to 10); 4, 6 and 9 are separators.
 enum ToolbarButton : int

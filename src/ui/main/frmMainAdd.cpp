@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/QtPlatform.h"
 #include "platform/Shell.h"
 #include "platform/Trash.h"
 #include "platform/Win32.h"
@@ -40,18 +41,24 @@ namespace mainwindow {
 
 namespace {
 
-const char* const kLimitMessage = "The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
-                                  "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders";
-const char* const kDriveRootMessage =
+#define ADDING_TEXT(text) QT_TRANSLATE_NOOP("mainwindow::frmMain", text)
+
+const char* const kLimitMessage =
+    ADDING_TEXT("The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
+                "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders");
+const char* const kDriveRootMessage = ADDING_TEXT(
     "Cannot Shred A Drive With This Method.\r\n\r\nTo Shred an entire drive, open Windows Explorer, click on a drive "
-    "letter, select 'Select All' from the 'Edit' menu, and drag and drop the group onto the Tarnwick list.";
-const char* const kFolderWarning = "WARNING!  You have selected a folder to be shredded.  The Folder, and ALL FILES "
-                                   "AND FOLDERS UNDER IT will be shredded!";
-const char* const kTrashRefusal = "Warning!  If you want to shred Recycle Bin files, please select File|Add "
-                                  "Special|Recycle Bin Files from the Tarnwick Menu.";
-const char* const kInternetFilesRefusal = "Tarnwick Cannot Shred Objects In The '\\Windows\\Temporary Internet "
-                                          "Files' directory (These are not files).";
-const char* const kDialogTitle = "Select One Or More Files To Shred (SHIFT-Click For Multi-Files)";
+    "letter, select 'Select All' from the 'Edit' menu, and drag and drop the group onto the Tarnwick list.");
+const char* const kFolderWarning = ADDING_TEXT("WARNING!  You have selected a folder to be shredded.  The Folder, and "
+                                               "ALL FILES AND FOLDERS UNDER IT will be shredded!");
+const char* const kTrashRefusal =
+    ADDING_TEXT("Warning!  If you want to shred Recycle Bin files, please select File|Add "
+                "Special|Recycle Bin Files from the Tarnwick Menu.");
+const char* const kInternetFilesRefusal = ADDING_TEXT("Tarnwick Cannot Shred Objects In The '\\Windows\\Temporary "
+                                                      "Internet Files' directory (These are not files).");
+const char* const kDialogTitle = ADDING_TEXT("Select One Or More Files To Shred (SHIFT-Click For Multi-Files)");
+
+#undef ADDING_TEXT
 
 // The file dialog's buffer: 256 characters and the NUL after them.
 constexpr uint32_t kFileBufferSize = 256;
@@ -322,7 +329,7 @@ bool frmMain::AddFilesFromDialog()
     platform::OPENFILENAMEA ofn;
     ofn.lStructSize = 76;
     ofn.hwndOwner = this;
-    ofn.lpstrFilter = std::string("All Files (*.*)\0*.*\0", 20);
+    ofn.lpstrFilter = tr("All Files (*.*)").toStdString() + std::string("\0*.*\0", 5);
     ofn.nFilterIndex = 1;
     ofn.lpstrFile.assign(kFileBufferSize + 1, '\0');
     ofn.nMaxFile = kFileBufferSize;
@@ -330,7 +337,7 @@ bool frmMain::AddFilesFromDialog()
     ofn.nMaxFileTitle = kFileBufferSize;
     // Where the folder picker opens too: the user's home, not the root of the system.
     ofn.lpstrInitialDir = QFile::encodeName(QDir::homePath()).toStdString();
-    ofn.lpstrTitle = kDialogTitle;
+    ofn.lpstrTitle = tr(kDialogTitle).toStdString();
     ofn.Flags = platform::OFN_HIDEREADONLY | platform::OFN_ALLOWMULTISELECT | platform::OFN_PATHMUSTEXIST |
                 platform::OFN_EXPLORER | platform::OFN_NODEREFERENCELINKS | platform::OFN_LONGNAMES;
 
@@ -339,16 +346,16 @@ bool frmMain::AddFilesFromDialog()
         // Cancel leaves the buffer empty; a selection that did not fit leaves the size it needed.
         if (app::StripNulls(ofn.lpstrFile).empty())
             return false;
-        messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+        messages::ShowSuppressibleMessage(this, kLimitMessageNumber, tr(kLimitMessage).toStdString());
     } else {
         if (app::StripNulls(ofn.lpstrFile).size() > kLongestSelection) {
-            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, tr(kLimitMessage).toStdString());
             return false;
         }
         if (!app::ParseExtendedFiles(ofn.lpstrFile, '\0', paths))
             return false;
         if (paths.size() == 1 && platform::LStatA(paths[0]).kind == platform::FileKind::Missing) {
-            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, kLimitMessage);
+            messages::ShowSuppressibleMessage(this, kLimitMessageNumber, tr(kLimitMessage).toStdString());
             return false;
         }
     }
@@ -376,16 +383,16 @@ bool frmMain::AddFilesFromDialog()
 
 void frmMain::AddFolderFromDialog()
 {
-    const std::string path = app::BrowseForFolder(this, "Select A Folder");
+    const std::string path = app::BrowseForFolder(this, tr("Select A Folder").toStdString());
     if (IsDriveRoot(path)) {
-        platform::MessageBoxA(kDriveRootMessage, "Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBoxA(tr(kDriveRootMessage), tr("Error"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
     }
     if (path.empty())
         return;
-    messages::ShowSuppressibleMessage(this, kFolderWarningNumber, kFolderWarning);
+    messages::ShowSuppressibleMessage(this, kFolderWarningNumber, tr(kFolderWarning).toStdString());
     if (const char* refusal = RefusalOf(path, platform::AllTrashFolders())) {
-        platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBoxA(tr(refusal), tr("Warning"), platform::MB_OK | platform::MB_ICONSTOP);
         ClearList();
         return;
     }
@@ -451,7 +458,7 @@ void frmMain::lvwShred_OLEDragDrop(const std::vector<std::string>& paths)
             if (const char* refusal = RefusalOf(path, trashFolders)) {
                 pointer.Restore();
                 batch.Put();
-                platform::MessageBoxA(refusal, "Warning", platform::MB_OK | platform::MB_ICONSTOP);
+                platform::MessageBoxA(tr(refusal), tr("Warning"), platform::MB_OK | platform::MB_ICONSTOP);
                 ClearList();
                 return;
             }
@@ -482,10 +489,11 @@ void frmMain::mnuFile_Click(bool explorer, const std::function<void()>& command)
     } catch (const platform::RuntimeError& error) {
         if (error.number() == platform::ERR_FILE_NOT_FOUND) {
             if (explorer)
-                platform::MessageBoxA("Windows Explorer Was Not Found.", "Warning",
+                platform::MessageBoxA(tr("Windows Explorer Was Not Found."), tr("Warning"),
                                       platform::MB_OK | platform::MB_ICONSTOP);
             else
-                platform::MessageBoxA("File Not Found", "Warning", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                platform::MessageBoxA(tr("File Not Found"), tr("Warning"),
+                                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
         } else if (error.number() != platform::ERR_DIALOG_CANCEL) {
             app::ReportCurrentError("frmMain", "mnuFile");
         }

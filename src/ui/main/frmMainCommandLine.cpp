@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/QtPlatform.h"
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
@@ -54,11 +55,11 @@ bool frmMain::ParseCmdLine(const std::vector<std::string>& arguments)
 {
     const std::string commandLine = JoinedArguments(arguments);
     if (commandLine.size() >= kCommandLineLimit) {
-        platform::MessageBoxA("Cannot Add To Shredding List with this method due to a limitation with the Windows "
-                              "operating system.\r\n\r\nSolution:  Drag and Drop those files/folders from Windows "
-                              "Explorer to an already running copy of Tarnwick.  Or, simply reduce the number of "
-                              "files selected to shred.",
-                              "Error", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::MessageBoxA(tr("Cannot Add To Shredding List with this method due to a limitation with the Windows "
+                                 "operating system.\r\n\r\nSolution:  Drag and Drop those files/folders from Windows "
+                                 "Explorer to an already running copy of Tarnwick.  Or, simply reduce the number of "
+                                 "files selected to shred."),
+                              tr("Error"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
 

@@ -176,7 +176,8 @@ void frmMain::CheckSessionManager()
     mbSessionNoticeShown = true;
     show();
     platform::DoEvents();
-    messages::ShowSuppressibleMessage(this, 0, "Shredding at logoff needs a desktop session manager.");
+    messages::ShowSuppressibleMessage(this, 0,
+                                      tr("Shredding at logoff needs a desktop session manager.").toStdString());
 }
 
 void frmMain::SessionEnded()

@@ -189,7 +189,8 @@ bool frmMain::AddFreeDiskSpaceToList(const std::string& psDriveLetter)
     try {
         if (psDriveLetter.empty() || mbShredding)
             return false;
-        const std::string label = "*** FREE DISK SPACE ON DRIVE " + UpperCase(psDriveLetter) + " ***";
+        const std::string label =
+            tr("*** FREE DISK SPACE ON DRIVE ").toStdString() + UpperCase(psDriveLetter) + tr(" ***").toStdString();
         for (int position = 0; position < RowCount(); ++position) {
             if (Row(position).text == label)
                 return false;

@@ -37,32 +37,31 @@ frmShutdown::frmShutdown(QWidget* owner)
         control->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this), TwipsToPixels(width, this),
                              TwipsToPixels(height, this));
     };
-    setWindowTitle(QStringLiteral("Tarnwick Closing Windows"));
+    setWindowTitle(tr("Tarnwick Closing Windows"));
     setModal(true);
     // 4770 x 3255 with the border and the caption.
     setFixedSize(platform::TwipsToSize(4680, 2850, this));
 
-    lbl[0] = BoldLabel(QStringLiteral("Tarnwick will now close Windows via the selected option below:"), this);
+    lbl[0] = BoldLabel(tr("Tarnwick will now close Windows via the selected option below:"), this);
     lbl[0]->setWordWrap(true);
     place(lbl[0], 120, 105, 4440, 480);
-    lblNT = new QLabel(QStringLiteral("(NT users must have the appropriate privilege)"), this);
+    lblNT = new QLabel(tr("(NT users must have the appropriate privilege)"), this);
     place(lblNT, 120, 645, 4440, 255);
 
-    const QString captions[] = {QStringLiteral("&Shut down the computer"), QStringLiteral("&Restart the computer"),
-                                QStringLiteral("&Logoff As User")};
+    const QString captions[] = {tr("&Shut down the computer"), tr("&Restart the computer"), tr("&Logoff As User")};
     for (size_t i = 0; i < opt.size(); ++i) {
         opt[i] = new QRadioButton(captions[i], this);
         place(opt[i], 600, 960 + static_cast<int>(i) * 285, 3600, 285);
     }
 
-    lbl[1] = BoldLabel(QStringLiteral("Seconds Remaining:"), this);
+    lbl[1] = BoldLabel(tr("Seconds Remaining:"), this);
     place(lbl[1], 600, 1860, 2160, 285);
     lblSeconds = BoldLabel(QString::number(kCountdownSeconds), this);
     lblSeconds->setAlignment(Qt::AlignCenter);
     place(lblSeconds, 2760, 1860, 600, 285);
 
-    cmd[0] = new QPushButton(QStringLiteral("Do It Now"), this);
-    cmd[1] = new QPushButton(QStringLiteral("&Cancel "), this);
+    cmd[0] = new QPushButton(tr("Do It Now"), this);
+    cmd[1] = new QPushButton(tr("&Cancel "), this);
     place(cmd[0], 600, 2310, 1575, 390);
     place(cmd[1], 2505, 2310, 1575, 390);
     cmd[0]->setDefault(true);

@@ -9,7 +9,7 @@ class QWidget;
 namespace messages {
 
 // The notice, lines broken by carriage return and line feed.
-extern const std::string kWebNoticeText;
+extern const char* const kWebNoticeText;
 
 // Shows the notice as message 1 while ShowMsg1 is on, then opens `address` with `owner` as the owner window.
 // Errors are passed over.

@@ -86,7 +86,7 @@ QPixmap RenderProductLogo(const QSize& size, qreal devicePixelRatio)
 
 std::string frmAbout::VersionLine(int major, int minor, const std::string& edition)
 {
-    return "Version " + std::to_string(major) + "." + std::to_string(minor) + " " + edition + " ";
+    return tr("Version ").toStdString() + std::to_string(major) + "." + std::to_string(minor) + " " + edition + " ";
 }
 
 frmAbout::frmAbout(QWidget* owner)
@@ -103,8 +103,8 @@ frmAbout::frmAbout(QWidget* owner)
     lblVersion = new QLabel(this);
     lblVersion->setAlignment(Qt::AlignCenter);
 
-    lblCompanySite = new QLabel(QStringLiteral("Our Home Page:"), this);
-    lblProductSite = new QLabel(QStringLiteral("Tarnwick Home:"), this);
+    lblCompanySite = new QLabel(tr("Our Home Page:"), this);
+    lblProductSite = new QLabel(tr("Tarnwick Home:"), this);
     for (size_t index = 0; index < lblWeb.size(); ++index) {
         lblWeb[index] = new WebLink(this);
         lblWeb[index]->setObjectName(QStringLiteral("lblWeb%1").arg(index));
@@ -134,7 +134,7 @@ frmAbout::frmAbout(QWidget* owner)
     lblLegal->setWordWrap(true);
     lblLegal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -180,7 +180,7 @@ void frmAbout::Form_Load()
     }
     for (WebLink* link : lblWeb)
         link->setCursor(Qt::PointingHandCursor);
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     try {
         lblVersion->setText(QString::fromStdString(VersionLine(mnMajor, mnMinor, app::EditionLabel)));
     } catch (...) {

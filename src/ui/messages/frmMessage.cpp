@@ -36,7 +36,7 @@ frmMessage::frmMessage(QWidget* owner)
                          Qt::MSWindowsFixedSizeDialogHint)
 {
     using platform::TwipsToPixels;
-    setWindowTitle(QStringLiteral("Tarnwick Message"));
+    setWindowTitle(tr("Tarnwick Message"));
     setModal(true);
     setFixedSize(platform::TwipsToSize(5160, 2640, this));
 
@@ -52,11 +52,11 @@ frmMessage::frmMessage(QWidget* owner)
     lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    chkDontShow = new QCheckBox(QStringLiteral("Don't Show This Message Again"), this);
+    chkDontShow = new QCheckBox(tr("Don't Show This Message Again"), this);
     chkDontShow->setGeometry(TwipsToPixels(120, this), TwipsToPixels(2130, this), TwipsToPixels(3600, this),
                              TwipsToPixels(390, this));
 
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose = new QPushButton(tr("&Close"), this);
     cmdClose->setGeometry(TwipsToPixels(3840, this), TwipsToPixels(2130, this), TwipsToPixels(1200, this),
                           TwipsToPixels(390, this));
     cmdClose->setDefault(true);

@@ -10,12 +10,14 @@
 #include "frmTemplateWizard.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 
 #include <cerrno>
 #include <limits>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,7 +45,8 @@ QString Text(const std::string& bytes)
 
 std::string UnreadableName(int16_t position)
 {
-    return "(unreadable template " + std::to_string(position) + ")";
+    return QCoreApplication::translate("options::ShredLevelPage", "(unreadable template ").toStdString() +
+           std::to_string(position) + QCoreApplication::translate("options::ShredLevelPage", ")").toStdString();
 }
 
 // The file dialog both commands show: every file, opening in the user's home folder, links taken as themselves.
@@ -51,7 +54,8 @@ platform::OPENFILENAMEA TemplateFileDialog(QWidget* owner, const std::string& ti
 {
     platform::OPENFILENAMEA ofn;
     ofn.hwndOwner = owner;
-    ofn.lpstrFilter = std::string("All Files (*.*)") + '\0' + "*.*" + '\0';
+    ofn.lpstrFilter =
+        QCoreApplication::translate("options::ShredLevelPage", "All Files (*.*)").toStdString() + '\0' + "*.*" + '\0';
     ofn.nFilterIndex = 1;
     ofn.nMaxFile = kPathBuffer;
     ofn.lpstrFile.assign(kPathBuffer + 1, '\0');
@@ -89,7 +93,8 @@ private:
 
 void ShowInvalidTemplate()
 {
-    platform::MessageBoxA("Invalid Template", app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);
+    platform::MessageBoxA(QCoreApplication::translate("options::ShredLevelPage", "Invalid Template"),
+                          app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 } // namespace
@@ -97,26 +102,26 @@ void ShowInvalidTemplate()
 ShredLevelPage::ShredLevelPage(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    lblTemplate = new QLabel(QStringLiteral("Shredding Level (Template):"), this);
+    lblTemplate = new QLabel(tr("Shredding Level (Template):"), this);
     layout->addWidget(lblTemplate);
     cboTemplate = new QComboBox(this);
     cboTemplate->setEditable(false);
     cboTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->addWidget(cboTemplate);
-    lblTemplateDesc = new QLabel(QStringLiteral("Description Of Selected Template:"), this);
+    lblTemplateDesc = new QLabel(tr("Description Of Selected Template:"), this);
     layout->addWidget(lblTemplateDesc);
     txtTemplateDesc = new QPlainTextEdit(this);
     txtTemplateDesc->setReadOnly(true);
     txtTemplateDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(txtTemplateDesc, 1);
 
-    fraTemplateOptions = new QGroupBox(QStringLiteral("Template Options"), this);
+    fraTemplateOptions = new QGroupBox(tr("Template Options"), this);
     auto* buttons = new QGridLayout(fraTemplateOptions);
-    cmdNewTemplate = new QPushButton(QStringLiteral("Create &New..."), fraTemplateOptions);
-    cmdEditTemplate = new QPushButton(QStringLiteral("&Edit..."), fraTemplateOptions);
-    cmdDeleteTemplate = new QPushButton(QStringLiteral("Delete"), fraTemplateOptions);
-    cmdImportTemplate = new QPushButton(QStringLiteral("&Import..."), fraTemplateOptions);
-    cmdExportTemplate = new QPushButton(QStringLiteral("E&xport..."), fraTemplateOptions);
+    cmdNewTemplate = new QPushButton(tr("Create &New..."), fraTemplateOptions);
+    cmdEditTemplate = new QPushButton(tr("&Edit..."), fraTemplateOptions);
+    cmdDeleteTemplate = new QPushButton(tr("Delete"), fraTemplateOptions);
+    cmdImportTemplate = new QPushButton(tr("&Import..."), fraTemplateOptions);
+    cmdExportTemplate = new QPushButton(tr("E&xport..."), fraTemplateOptions);
     buttons->addWidget(cmdNewTemplate, 0, 0);
     buttons->addWidget(cmdEditTemplate, 0, 1);
     buttons->addWidget(cmdDeleteTemplate, 0, 2);
@@ -188,7 +193,7 @@ void ShredLevelPage::LoadTemplates()
         if (first == 0) {
             if (cboTemplate->count() > 0)
                 cboTemplate->setCurrentIndex(0);
-            platform::MessageBoxA("No Templates Exist!  Create A New One.", app::ProgramTitle(),
+            platform::MessageBoxA(tr("No Templates Exist!  Create A New One."), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
             selected = 0;
         } else if (cboTemplate->count() == 1 || !IsReadable(selected)) {
@@ -240,8 +245,8 @@ void ShredLevelPage::cmdEditTemplate_Click()
     if (position < 1)
         return;
     if (!IsReadable(position)) {
-        platform::MessageBoxA("This Template Cannot Be Read, So It Cannot Be Edited.  It Can Still Be Deleted Or "
-                              "Exported.",
+        platform::MessageBoxA(tr("This Template Cannot Be Read, So It Cannot Be Edited.  It Can Still Be Deleted Or "
+                                 "Exported."),
                               app::ProgramTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
@@ -260,15 +265,15 @@ void ShredLevelPage::cmdDeleteTemplate_Click()
     if (cboTemplate->count() == 0)
         return;
     if (cboTemplate->count() == 1) {
-        platform::MessageBoxA("Cannot Remove Last Template.", app::ProgramTitle(),
+        platform::MessageBoxA(tr("Cannot Remove Last Template."), app::ProgramTitle(),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     const int16_t k = SelectedPosition();
     if (k < 1)
         return;
-    const std::string title = "Template: " + cboTemplate->currentText().toUtf8().toStdString();
-    if (platform::MessageBoxA("Are you SURE you want to delete this template?", title,
+    const std::string title = tr("Template: ").toStdString() + cboTemplate->currentText().toUtf8().toStdString();
+    if (platform::MessageBoxA(tr("Are you SURE you want to delete this template?"), title,
                               platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
 
@@ -277,7 +282,7 @@ void ShredLevelPage::cmdDeleteTemplate_Click()
     std::vector<bool> readable = TemplateReadable;
     readable.erase(readable.begin() + k);
     if (k == d) {
-        if (platform::MessageBoxA("This is your default template.  Are you SURE you want to delete it?", title,
+        if (platform::MessageBoxA(tr("This is your default template.  Are you SURE you want to delete it?"), title,
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION) != platform::IDYES)
             return;
         SuppressTemplateClick = true;
@@ -291,8 +296,7 @@ void ShredLevelPage::cmdDeleteTemplate_Click()
             }
         }
         cboTemplate->setCurrentIndex(d - 1);
-        platform::MessageBoxA("Setting default To Template [" + cboTemplate->currentText().toUtf8().toStdString() +
-                                  "].",
+        platform::MessageBoxA(tr("Setting default To Template [") + cboTemplate->currentText() + tr("]."),
                               app::ProgramTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
         SuppressTemplateClick = true;
@@ -350,7 +354,7 @@ void ShredLevelPage::UpdateTemplatesInRegistry()
     try {
         app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey);
         if (!app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey)) {
-            platform::MessageBoxA("Couldn't Create User-Defined Templates Registry Entry", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Couldn't Create User-Defined Templates Registry Entry"), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
             return;
         }
@@ -374,7 +378,8 @@ bool ShredLevelPage::ExportTemplate(const std::string& record)
 {
     std::string path;
     try {
-        platform::OPENFILENAMEA ofn = TemplateFileDialog(window(), "Enter Filename To Export Template To", 0);
+        platform::OPENFILENAMEA ofn =
+            TemplateFileDialog(window(), tr("Enter Filename To Export Template To").toStdString(), 0);
         if (platform::GetOpenFileNameA(ofn) == 0)
             return true;
         path = app::StripNulls(ofn.lpstrFile);
@@ -384,7 +389,7 @@ bool ShredLevelPage::ExportTemplate(const std::string& record)
         // Anything of that name counts, hidden or not: it is never replaced without asking.
         struct stat existing = {};
         if (::lstat(path.c_str(), &existing) == 0) {
-            if (platform::MessageBoxA("Overwrite Existing File?", path,
+            if (platform::MessageBoxA(tr("Overwrite Existing File?"), path,
                                       platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION) != platform::IDYES)
                 return true;
         }
@@ -436,7 +441,7 @@ bool ShredLevelPage::ImportTemplate()
     std::string path;
     try {
         platform::OPENFILENAMEA ofn =
-            TemplateFileDialog(window(), "Select Template To Import", platform::OFN_FILEMUSTEXIST);
+            TemplateFileDialog(window(), tr("Select Template To Import").toStdString(), platform::OFN_FILEMUSTEXIST);
         if (platform::GetOpenFileNameA(ofn) == 0)
             return true;
         path = app::StripNulls(ofn.lpstrFile);

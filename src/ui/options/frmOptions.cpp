@@ -48,9 +48,9 @@ constexpr const char* kModule = "frmOptions";
 // Each folder line carries the folder's bytes, whatever the display made of a name that is not valid UTF-8.
 constexpr int kFolderRole = Qt::UserRole;
 
-const char* const kFolderWarning =
-    "WARNING!  You have selected a folder to be shredded at logoff.  Although the actual "
-    "folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!";
+const char* const kFolderWarning = QT_TRANSLATE_NOOP(
+    "options::frmOptions", "WARNING!  You have selected a folder to be shredded at logoff.  Although the actual "
+                           "folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!");
 
 struct TabInfo
 {
@@ -59,11 +59,11 @@ struct TabInfo
 };
 
 const TabInfo kTabs[] = {
-    {"Shred Level", "tabshredlevel.htm"},
-    {"Miscellaneous", "tabmisc.htm"},
-    {"Password", "tabpassword.htm"},
-    {"Auto-Shred At Logoff", "tabautoshred.htm"},
-    {"System Options", "tabsystemoptions.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Shred Level"), "tabshredlevel.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Miscellaneous"), "tabmisc.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Password"), "tabpassword.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Auto-Shred At Logoff"), "tabautoshred.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "System Options"), "tabsystemoptions.htm"},
 };
 
 struct ShortcutInfo
@@ -76,28 +76,37 @@ struct ShortcutInfo
 
 // In the order the page shows them.
 const ShortcutInfo kShortcuts[] = {
-    {ShortcutStartup, app::kStartupFolder, "Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)",
-     "Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will "
-     "automatically run."},
-    {ShortcutQuickLaunch, app::kQuickLaunchFolder, "Create Tarnwick Icon In 'Quick Launch' Area",
-     "Checking this will place a Tarnwick icon in what's called the 'Quick Launch' area on your taskbar, which is "
-     "available in Windows98 (and Windows 95 w/Active Desktop)."},
-    {ShortcutDesktop, app::kDesktopFolder, "Create Tarnwick Desktop Shortcut",
-     "Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can "
-     "drag-n-drop right onto the desktop icon!"},
-    {ShortcutStartMenu, app::kStartMenuFolder, "Create Tarnwick Icon In Start Menu",
-     "Checking this will place a Tarnwick icon in your Start Menu for quick access."},
-    {ShortcutProgramsMenu, app::kProgramsMenuFolder, "Create Tarnwick Shortcut In Program Menu",
-     "Checking this will place a Tarnwick icon in your 'Programs' menu."},
-    {ShortcutSendTo, app::kSendToFolder, "'Send To Tarnwick' Menu Option (Used In Explorer, etc.)",
-     "This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows "
-     "Explorer or Common Dialog Boxes."},
+    {ShortcutStartup, app::kStartupFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)"),
+     QT_TRANSLATE_NOOP(
+         "options::frmOptions",
+         "Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will "
+         "automatically run.")},
+    {ShortcutQuickLaunch, app::kQuickLaunchFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In 'Quick Launch' Area"),
+     QT_TRANSLATE_NOOP(
+         "options::frmOptions",
+         "Checking this will place a Tarnwick icon in what's called the 'Quick Launch' area on your taskbar, which is "
+         "available in Windows98 (and Windows 95 w/Active Desktop).")},
+    {ShortcutDesktop, app::kDesktopFolder, QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Desktop Shortcut"),
+     QT_TRANSLATE_NOOP(
+         "options::frmOptions",
+         "Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can "
+         "drag-n-drop right onto the desktop icon!")},
+    {ShortcutStartMenu, app::kStartMenuFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In Start Menu"),
+     QT_TRANSLATE_NOOP("options::frmOptions",
+                       "Checking this will place a Tarnwick icon in your Start Menu for quick access.")},
+    {ShortcutProgramsMenu, app::kProgramsMenuFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Shortcut In Program Menu"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "Checking this will place a Tarnwick icon in your 'Programs' menu.")},
+    {ShortcutSendTo, app::kSendToFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "'Send To Tarnwick' Menu Option (Used In Explorer, etc.)"),
+     QT_TRANSLATE_NOOP(
+         "options::frmOptions",
+         "This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows "
+         "Explorer or Common Dialog Boxes.")},
 };
-
-QString Text(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // What a path looks like on screen; the bytes themselves ride along in the line's data.
 QString Display(const std::string& path)
@@ -110,9 +119,9 @@ std::string Utf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-QLabel* WrappedLabel(const char* text, QWidget* parent, bool bold = false)
+QLabel* WrappedLabel(const QString& text, QWidget* parent, bool bold = false)
 {
-    auto* label = new QLabel(Text(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     if (bold) {
         QFont font = label->font();
@@ -172,23 +181,23 @@ std::string ProgramPath()
 frmOptions::frmOptions(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setWindowTitle(QStringLiteral("Tarnwick Options"));
+    setWindowTitle(tr("Tarnwick Options"));
     setModal(true);
 
     tabOptions = new QTabWidget(this);
     pagShredLevel = new ShredLevelPage(tabOptions);
-    tabOptions->addTab(pagShredLevel, Text(kTabs[TabShredLevel].caption));
-    tabOptions->addTab(MiscellaneousPage(), Text(kTabs[TabMiscellaneous].caption));
-    tabOptions->addTab(PasswordPage(), Text(kTabs[TabPassword].caption));
-    tabOptions->addTab(AutoShredPage(), Text(kTabs[TabAutoShred].caption));
-    tabOptions->addTab(SystemOptionsPage(), Text(kTabs[TabSystemOptions].caption));
+    tabOptions->addTab(pagShredLevel, tr(kTabs[TabShredLevel].caption));
+    tabOptions->addTab(MiscellaneousPage(), tr(kTabs[TabMiscellaneous].caption));
+    tabOptions->addTab(PasswordPage(), tr(kTabs[TabPassword].caption));
+    tabOptions->addTab(AutoShredPage(), tr(kTabs[TabAutoShred].caption));
+    tabOptions->addTab(SystemOptionsPage(), tr(kTabs[TabSystemOptions].caption));
     tabOptions->setFixedWidth(platform::TwipsToPixels(8700, this));
 
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     cmdCancel->setAutoDefault(false);
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp = new QPushButton(tr("&Help"), this);
     cmdHelp->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -223,25 +232,25 @@ QWidget* frmOptions::MiscellaneousPage()
 {
     auto* page = new QWidget(tabOptions);
     chkAutoShred =
-        new QCheckBox(Text("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
-    chkShowDeletePrompt = new QCheckBox(Text("Before Shredding, Show 'Ready To Shred' Prompt"), page);
+        new QCheckBox(tr("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
+    chkShowDeletePrompt = new QCheckBox(tr("Before Shredding, Show 'Ready To Shred' Prompt"), page);
     chkShowFinishedPrompt =
-        new QCheckBox(Text("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
+        new QCheckBox(tr("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
     chkVerifyLastPass =
-        new QCheckBox(Text("Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
+        new QCheckBox(tr("Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
     chkTrimFreeSpace =
-        new QCheckBox(Text("After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)"), page);
+        new QCheckBox(tr("After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)"), page);
 
-    fraUpdateScreen = new QGroupBox(Text("Shredding Status Update Interval"), page);
+    fraUpdateScreen = new QGroupBox(tr("Shredding Status Update Interval"), page);
     txtUpdateScreen = new QLineEdit(fraUpdateScreen);
     txtUpdateScreen->setReadOnly(true);
     txtUpdateScreen->setAlignment(Qt::AlignCenter);
     txtUpdateScreen->setFixedWidth(platform::TwipsToPixels(600, this));
     txtUpdateScreen->setFocusPolicy(Qt::NoFocus);
     auto* sentence = new QHBoxLayout;
-    sentence->addWidget(new QLabel(Text("During Shredding, repaint list (update status) every"), fraUpdateScreen));
+    sentence->addWidget(new QLabel(tr("During Shredding, repaint list (update status) every"), fraUpdateScreen));
     sentence->addWidget(txtUpdateScreen);
-    sentence->addWidget(new QLabel(Text("files."), fraUpdateScreen));
+    sentence->addWidget(new QLabel(tr("files."), fraUpdateScreen));
     sentence->addStretch();
 
     sldUpdateScreen = new QSlider(Qt::Horizontal, fraUpdateScreen);
@@ -258,7 +267,7 @@ QWidget* frmOptions::MiscellaneousPage()
     frame->addLayout(sentence);
     frame->addLayout(slider);
     frame->addWidget(
-        WrappedLabel("Tip:  Set high for faster shredding.  Click 'Help' for more information.", fraUpdateScreen));
+        WrappedLabel(tr("Tip:  Set high for faster shredding.  Click 'Help' for more information."), fraUpdateScreen));
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(chkAutoShred);
@@ -287,14 +296,14 @@ QWidget* frmOptions::PasswordPage()
     txtPasswordAgain = entry();
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(WrappedLabel("You may want to password-protect this program to keep people from running this "
-                                   "program.  To do this, enter in a password below.  You will be prompted for this "
-                                   "password the next time you run the program.",
+    layout->addWidget(WrappedLabel(tr("You may want to password-protect this program to keep people from running this "
+                                      "program.  To do this, enter in a password below.  You will be prompted for this "
+                                      "password the next time you run the program."),
                                    page));
     layout->addSpacing(platform::TwipsToPixels(240, this));
-    layout->addWidget(new QLabel(Text("Enter Password:"), page));
+    layout->addWidget(new QLabel(tr("Enter Password:"), page));
     layout->addWidget(txtPassword);
-    layout->addWidget(new QLabel(Text("Re-Enter Password:"), page));
+    layout->addWidget(new QLabel(tr("Re-Enter Password:"), page));
     layout->addWidget(txtPasswordAgain);
     layout->addStretch();
     return page;
@@ -303,16 +312,16 @@ QWidget* frmOptions::PasswordPage()
 QWidget* frmOptions::AutoShredPage()
 {
     auto* page = new QWidget(tabOptions);
-    chkRecycleBin = new QCheckBox(Text("Windows Recycle Bin"), page);
-    chkFreeDiskSpace = new QCheckBox(Text("Free Disk Space"), page);
-    cmdSelectDrives = new QPushButton(Text("&Select Drive(s)..."), page);
+    chkRecycleBin = new QCheckBox(tr("Windows Recycle Bin"), page);
+    chkFreeDiskSpace = new QCheckBox(tr("Free Disk Space"), page);
+    cmdSelectDrives = new QPushButton(tr("&Select Drive(s)..."), page);
     cmdSelectDrives->setAutoDefault(false);
     lblDrives = new QLabel(page);
     lblDrives->setTextFormat(Qt::PlainText); // a stored text, never markup
     QFont bold = lblDrives->font();
     bold.setBold(true);
     lblDrives->setFont(bold);
-    chkUserDefined = new QCheckBox(Text("User-Defined Folders*"), page);
+    chkUserDefined = new QCheckBox(tr("User-Defined Folders*"), page);
 
     lstUserDir = new QListWidget(page);
     lstUserDir->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -320,9 +329,9 @@ QWidget* frmOptions::AutoShredPage()
     lstUserDir->viewport()->setAcceptDrops(true);
     lstUserDir->viewport()->installEventFilter(this);
     lstUserDir->setFixedHeight(platform::TwipsToPixels(1300, this));
-    cmdAddFolder = new QPushButton(Text("&Add Folder..."), page);
+    cmdAddFolder = new QPushButton(tr("&Add Folder..."), page);
     cmdAddFolder->setAutoDefault(false);
-    cmdRemoveItem = new QPushButton(Text("&Remove Item"), page);
+    cmdRemoveItem = new QPushButton(tr("&Remove Item"), page);
     cmdRemoveItem->setAutoDefault(false);
 
     auto* freeSpace = new QHBoxLayout;
@@ -339,17 +348,18 @@ QWidget* frmOptions::AutoShredPage()
     folders->addLayout(folderButtons);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(WrappedLabel("Select The Following To Be Automatically Shredded When You Shut Down The Computer "
-                                   "(assuming you have Tarnwick running):",
-                                   page, true));
+    layout->addWidget(
+        WrappedLabel(tr("Select The Following To Be Automatically Shredded When You Shut Down The Computer "
+                        "(assuming you have Tarnwick running):"),
+                     page, true));
     layout->addWidget(chkRecycleBin);
     layout->addLayout(freeSpace);
     layout->addWidget(chkUserDefined);
     layout->addLayout(folders);
     layout->addWidget(
-        WrappedLabel("Add Folders By Dragging And Dropping From Windows Explorer To The List Above.", page));
-    layout->addWidget(WrappedLabel("*Note:  While the user-defined folder itself won't be shredded, ALL files and "
-                                   "folders under it will be.",
+        WrappedLabel(tr("Add Folders By Dragging And Dropping From Windows Explorer To The List Above."), page));
+    layout->addWidget(WrappedLabel(tr("*Note:  While the user-defined folder itself won't be shredded, ALL files and "
+                                      "folders under it will be."),
                                    page));
     layout->addStretch();
     return page;
@@ -360,16 +370,16 @@ QWidget* frmOptions::SystemOptionsPage()
     auto* page = new QWidget(tabOptions);
     auto* layout = new QVBoxLayout(page);
     for (const ShortcutInfo& shortcut : kShortcuts) {
-        auto* box = new QCheckBox(Text(shortcut.caption), page);
+        auto* box = new QCheckBox(tr(shortcut.caption), page);
         chkShortcut[static_cast<size_t>(shortcut.box)] = box;
         layout->addWidget(box);
-        QLabel* explanation = WrappedLabel(shortcut.explanation, page);
+        QLabel* explanation = WrappedLabel(tr(shortcut.explanation), page);
         explanation->setContentsMargins(platform::TwipsToPixels(300, this), 0, 0, 0);
         layout->addWidget(explanation);
     }
     layout->addStretch();
-    layout->addWidget(
-        WrappedLabel("('Install' an option by selecting it.  'Uninstall' an option by deselecting it.)", page, true));
+    layout->addWidget(WrappedLabel(
+        tr("('Install' an option by selecting it.  'Uninstall' an option by deselecting it.)"), page, true));
     return page;
 }
 
@@ -492,13 +502,13 @@ void frmOptions::AddUserFolder(const std::string& folder)
 {
     auto* item = new QListWidgetItem(Display(folder), lstUserDir);
     item->setData(kFolderRole, QByteArray::fromStdString(folder));
-    messages::ShowSuppressibleMessage(this, 3, kFolderWarning);
+    messages::ShowSuppressibleMessage(this, 3, tr(kFolderWarning).toStdString());
 }
 
 void frmOptions::cmdAddFolder_Click()
 {
     try {
-        const std::string folder = app::BrowseForFolder(this, "Select A Folder");
+        const std::string folder = app::BrowseForFolder(this, tr("Select A Folder").toStdString());
         // The warning speaks of a folder chosen: after Cancel there is none, and nothing to warn about.
         if (!folder.empty())
             AddUserFolder(folder);
@@ -514,7 +524,7 @@ void frmOptions::cmdRemoveItem_Click()
         return;
     const QList<QListWidgetItem*> selected = lstUserDir->selectedItems();
     if (selected.isEmpty()) {
-        platform::MessageBoxA("Select A Folder First", app::ProgramTitle(),
+        platform::MessageBoxA(tr("Select A Folder First"), app::ProgramTitle(),
                               platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
         delete selected.front();
@@ -528,14 +538,14 @@ void frmOptions::lstUserDir_OLEDragDrop(const std::vector<std::string>& paths)
         if (paths.empty())
             return;
         if (paths.size() > 1)
-            platform::MessageBoxA("You May Only Drop One At A Time", app::ProgramTitle(),
+            platform::MessageBoxA(tr("You May Only Drop One At A Time"), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONINFORMATION);
         // A link to a folder is not a folder: what is shredded at logoff is walked without following links.
         const std::string& path = paths.front();
         if (platform::LStatA(path).kind == platform::FileKind::Directory)
             AddUserFolder(path);
         else
-            platform::MessageBoxA("Only Folders Can Be Dropped Here", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Only Folders Can Be Dropped Here"), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
         EnableRemoveFolderButton();
     } catch (...) {
@@ -556,7 +566,8 @@ bool frmOptions::ValidatePasswords()
 {
     // An empty first entry means no password, whatever the second holds.
     if (!txtPassword->text().isEmpty() && txtPassword->text() != txtPasswordAgain->text()) {
-        platform::MessageBoxA("Passwords Must Be Identical!\n", "Options", platform::MB_OK | platform::MB_ICONSTOP);
+        platform::MessageBoxA(tr("Passwords Must Be Identical!\n"), tr("Options"),
+                              platform::MB_OK | platform::MB_ICONSTOP);
         return false;
     }
     return true;
@@ -592,7 +603,7 @@ bool frmOptions::SaveOptions()
         app::RegDeleteKeyEx(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
         app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
         if (!app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey)) {
-            platform::MessageBoxA("Couldn't Create User-Defined Registry Entry", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Couldn't Create User-Defined Registry Entry"), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
             return false;
         }

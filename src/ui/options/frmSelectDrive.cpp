@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -53,13 +54,14 @@ const char* WarningFor(unsigned type, bool ticked)
 {
     switch (type) {
     case platform::DRIVE_UNKNOWN:
-        return "Drive Type Undetermined.";
+        return QT_TRANSLATE_NOOP("options::frmSelectDrive", "Drive Type Undetermined.");
     case platform::DRIVE_NO_ROOT_DIR:
-        return "Drive Root Not Found.";
+        return QT_TRANSLATE_NOOP("options::frmSelectDrive", "Drive Root Not Found.");
     case platform::DRIVE_CDROM:
-        return ticked ? "Drive Type Appears To Be Read-Only CD-ROM." : "Drive Type Appears To Be CD-ROM.";
+        return ticked ? QT_TRANSLATE_NOOP("options::frmSelectDrive", "Drive Type Appears To Be Read-Only CD-ROM.")
+                      : QT_TRANSLATE_NOOP("options::frmSelectDrive", "Drive Type Appears To Be CD-ROM.");
     case platform::DRIVE_RAMDISK:
-        return "Drive Type Appears To Be A Ramdisk.";
+        return QT_TRANSLATE_NOOP("options::frmSelectDrive", "Drive Type Appears To Be A Ramdisk.");
     default:
         return nullptr;
     }
@@ -75,8 +77,10 @@ bool MaySelect(const std::string& entry, bool ticked)
     const char* warning = WarningFor(*type, ticked);
     if (warning == nullptr)
         return true;
-    const int answer = platform::MessageBoxA(std::string(warning) + "  Are you sure you want to select this drive?",
-                                             app::ProgramTitle(), platform::MB_ICONQUESTION | platform::MB_YESNO);
+    const int answer = platform::MessageBoxA(
+        QCoreApplication::translate("options::frmSelectDrive", warning) +
+            QCoreApplication::translate("options::frmSelectDrive", "  Are you sure you want to select this drive?"),
+        app::ProgramTitle(), platform::MB_ICONQUESTION | platform::MB_YESNO);
     return answer == platform::IDYES;
 }
 
@@ -129,13 +133,13 @@ frmSelectDrive::frmSelectDrive(QWidget* owner)
     place(lstDrives, 780, 480, 2820, 1470);
     lstDrives->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     place(cmdOK, 3780, 120, 1260, 390);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     place(cmdCancel, 3780, 600, 1260, 390);
     cmdCancel->setAutoDefault(false);
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp = new QPushButton(tr("&Help"), this);
     place(cmdHelp, 3780, 1080, 1260, 390);
     cmdHelp->setAutoDefault(false);
 
@@ -171,14 +175,14 @@ void frmSelectDrive::Form_Load()
         } catch (...) {
         }
         drvDrive->hide();
-        lblSelect->setText(QStringLiteral("Select One Or More Drives:"));
+        lblSelect->setText(tr("Select One Or More Drives:"));
         try {
             CheckDrives(msDriveSelected);
         } catch (...) {
         }
     } else {
         lstDrives->hide();
-        lblSelect->setText(QStringLiteral("Select Drive:"));
+        lblSelect->setText(tr("Select Drive:"));
     }
     IsLoaded = true;
 }

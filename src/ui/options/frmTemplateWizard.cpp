@@ -10,6 +10,7 @@
 #include "platform/Win32.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,7 +70,7 @@ QString CharacterOf(int value)
     if (value <= 32)
         return QString::fromLatin1(ControlCharName(value));
     if (value == 127)
-        return QStringLiteral("Del");
+        return QCoreApplication::translate("options::frmTemplateWizard", "Del");
     if (value >= 128 && value < 160)
         return QString();
     return QString(QChar(static_cast<char16_t>(value)));
@@ -79,12 +80,12 @@ QString CommentOf(int value)
 {
     switch (value) {
     case 0:
-        return QStringLiteral("All Bits 'OFF'");
+        return QCoreApplication::translate("options::frmTemplateWizard", "All Bits 'OFF'");
     case 85:
     case 170:
-        return QStringLiteral("Alternating Bits");
+        return QCoreApplication::translate("options::frmTemplateWizard", "Alternating Bits");
     case 255:
-        return QStringLiteral("All Bits 'ON'");
+        return QCoreApplication::translate("options::frmTemplateWizard", "All Bits 'ON'");
     default:
         return QString();
     }
@@ -121,27 +122,27 @@ std::string ControlCharName(int value)
 frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setWindowTitle(QStringLiteral("Shredding Template Wizard"));
+    setWindowTitle(tr("Shredding Template Wizard"));
     setModal(true);
     setFixedSize(platform::TwipsToSize(8100, 6300, this));
 
     auto* layout = new QVBoxLayout(this);
 
     // Step 1.
-    QGroupBox* page = BuildPage(1, QStringLiteral("Step 1 - Welcome / Select The Number Of Overwrites"));
+    QGroupBox* page = BuildPage(1, tr("Step 1 - Welcome / Select The Number Of Overwrites"));
     auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->addWidget(WrappedLabel(
-        QStringLiteral("Welcome to the Shredding Template Wizard!  This Wizard will take you through the steps "
-                       "necessary to build a custom Shredding Template.  Simply answer the questions on each "
-                       "screen, and click the 'Next' button when you're ready to continue."),
-        page));
+    pageLayout->addWidget(
+        WrappedLabel(tr("Welcome to the Shredding Template Wizard!  This Wizard will take you through the steps "
+                        "necessary to build a custom Shredding Template.  Simply answer the questions on each "
+                        "screen, and click the 'Next' button when you're ready to continue."),
+                     page));
     pageLayout->addSpacing(platform::TwipsToPixels(240, this));
-    pageLayout->addWidget(WrappedLabel(QStringLiteral("Enter the total number of times you want to overwrite the "
-                                                      "file.  Then, click 'Next' to define how you want each "
-                                                      "overwrite to be made."),
+    pageLayout->addWidget(WrappedLabel(tr("Enter the total number of times you want to overwrite the "
+                                          "file.  Then, click 'Next' to define how you want each "
+                                          "overwrite to be made."),
                                        page));
     auto* countRow = new QHBoxLayout();
-    countRow->addWidget(new QLabel(QStringLiteral("Number Of Overwrites:"), page));
+    countRow->addWidget(new QLabel(tr("Number Of Overwrites:"), page));
     txtOverwrites = new QLineEdit(QStringLiteral("4"), page);
     txtOverwrites->setMaxLength(3);
     txtOverwrites->setFixedWidth(platform::TwipsToPixels(735, this));
@@ -151,26 +152,25 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     pageLayout->addStretch();
 
     // Step 2.
-    page = BuildPage(2, QStringLiteral("Step 2 - Select The Overwrite Character For Each Pass"));
+    page = BuildPage(2, tr("Step 2 - Select The Overwrite Character For Each Pass"));
     pageLayout = new QVBoxLayout(page);
     auto* passRow = new QHBoxLayout();
-    passRow->addWidget(new QLabel(QStringLiteral("On Pass"), page));
+    passRow->addWidget(new QLabel(tr("On Pass"), page));
     txtPass = new QLineEdit(page);
     txtPass->setReadOnly(true);
     txtPass->setFixedWidth(platform::TwipsToPixels(600, this));
     passRow->addWidget(txtPass);
-    passRow->addWidget(new QLabel(QStringLiteral("of"), page));
+    passRow->addWidget(new QLabel(tr("of"), page));
     txtPassTotal = new QLineEdit(page);
     txtPassTotal->setReadOnly(true);
     txtPassTotal->setFixedWidth(platform::TwipsToPixels(600, this));
     passRow->addWidget(txtPassTotal);
-    passRow->addWidget(new QLabel(QStringLiteral(", overwrite the file with the following character:"), page));
+    passRow->addWidget(new QLabel(tr(", overwrite the file with the following character:"), page));
     passRow->addStretch();
     pageLayout->addLayout(passRow);
     ListView1 = new QTreeWidget(page);
     ListView1->setColumnCount(5);
-    ListView1->setHeaderLabels({QStringLiteral("Binary"), QStringLiteral("Decimal"), QStringLiteral("Hex"),
-                                QStringLiteral("ASCII (Char)"), QStringLiteral("Comments")});
+    ListView1->setHeaderLabels({tr("Binary"), tr("Decimal"), tr("Hex"), tr("ASCII (Char)"), tr("Comments")});
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -185,47 +185,46 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &frmTemplateWizard::KeepRowSelected);
 
     // Step 3. Renaming obscures the name before the file or folder is removed.
-    page = BuildPage(3, QStringLiteral("Step 3 - Other Options"));
+    page = BuildPage(3, tr("Step 3 - Other Options"));
     pageLayout = new QVBoxLayout(page);
-    pageLayout->addWidget(new QLabel(QStringLiteral("Enter/Select the applicable options:"), page));
-    chkTruncate = new QCheckBox(QStringLiteral("Truncate Files To Zero Bytes After Overwrite"), page);
+    pageLayout->addWidget(new QLabel(tr("Enter/Select the applicable options:"), page));
+    chkTruncate = new QCheckBox(tr("Truncate Files To Zero Bytes After Overwrite"), page);
     chkTruncate->setChecked(true);
     pageLayout->addWidget(chkTruncate);
     auto* renameRow = new QHBoxLayout();
-    renameRow->addWidget(new QLabel(QStringLiteral("Rename File/Folder"), page));
+    renameRow->addWidget(new QLabel(tr("Rename File/Folder"), page));
     txtRename = new QLineEdit(QStringLiteral("2"), page);
     txtRename->setMaxLength(3);
     txtRename->setFixedWidth(platform::TwipsToPixels(600, this));
     renameRow->addWidget(txtRename);
-    renameRow->addWidget(new QLabel(QStringLiteral("Time(s) Before Shredding*"), page));
+    renameRow->addWidget(new QLabel(tr("Time(s) Before Shredding*"), page));
     renameRow->addStretch();
     pageLayout->addLayout(renameRow);
     pageLayout->addStretch();
-    pageLayout->addWidget(WrappedLabel(QStringLiteral("* Each time the name is replaced by random letters, the last "
-                                                      "time by a single one, so that the folder no longer holds the "
-                                                      "old name once the file or folder is gone."),
+    pageLayout->addWidget(WrappedLabel(tr("* Each time the name is replaced by random letters, the last "
+                                          "time by a single one, so that the folder no longer holds the "
+                                          "old name once the file or folder is gone."),
                                        page));
 
     // Step 4.
-    page = BuildPage(4, QStringLiteral("Step 4 - Name And Description"));
+    page = BuildPage(4, tr("Step 4 - Name And Description"));
     pageLayout = new QVBoxLayout(page);
-    pageLayout->addWidget(
-        WrappedLabel(QStringLiteral("Enter a name for this template (Example: \"Company Standard\")"), page));
+    pageLayout->addWidget(WrappedLabel(tr("Enter a name for this template (Example: \"Company Standard\")"), page));
     txtTemplateName = new QLineEdit(page);
     txtTemplateName->setMaxLength(999);
     pageLayout->addWidget(txtTemplateName);
-    pageLayout->addWidget(WrappedLabel(QStringLiteral("Enter a description for this template (Example: \"Data "
-                                                      "Removal Standard Used By Our Company\"):"),
+    pageLayout->addWidget(WrappedLabel(tr("Enter a description for this template (Example: \"Data "
+                                          "Removal Standard Used By Our Company\"):"),
                                        page));
     txtTemplateDesc = new QPlainTextEdit(page);
     txtTemplateDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pageLayout->addWidget(txtTemplateDesc);
 
     // Step 5.
-    page = BuildPage(5, QStringLiteral("Step 5 - Summary"));
+    page = BuildPage(5, tr("Step 5 - Summary"));
     pageLayout = new QVBoxLayout(page);
-    pageLayout->addWidget(WrappedLabel(QStringLiteral("Here is the summary of the process you have defined.  Click "
-                                                      "'Finish' to save this template."),
+    pageLayout->addWidget(WrappedLabel(tr("Here is the summary of the process you have defined.  Click "
+                                          "'Finish' to save this template."),
                                        page));
     txtSummary = new QPlainTextEdit(page);
     txtSummary->setReadOnly(true);
@@ -236,10 +235,10 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
         layout->addWidget(fraStep[static_cast<size_t>(step)], 1);
 
     auto* buttons = new QHBoxLayout();
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdNext = new QPushButton(QStringLiteral("&Next ->"), this);
-    cmdFinish = new QPushButton(QStringLiteral("&Finish"), this);
+    cmdHelp = new QPushButton(tr("&Help"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
+    cmdNext = new QPushButton(tr("&Next ->"), this);
+    cmdFinish = new QPushButton(tr("&Finish"), this);
     cmdFinish->setEnabled(false);
     cmdNext->setDefault(true);
     for (QPushButton* button : {cmdHelp, cmdCancel, cmdNext, cmdFinish}) {
@@ -286,7 +285,7 @@ void frmTemplateWizard::Form_Load()
     ShowStep(1, 0);
     if (mnTemplateNumber == 0) {
         IsNewTemplate = true;
-        txtTemplateName->setText(QStringLiteral("New Template"));
+        txtTemplateName->setText(tr("New Template"));
         return;
     }
     IsNewTemplate = false;
@@ -333,13 +332,13 @@ bool frmTemplateWizard::ValidateStep(int16_t step)
         const std::string entry = Bytes(txtOverwrites->text());
         if (TrimSpaces(entry).empty()) {
             const int answer =
-                platform::MessageBoxA("Are you sure you don't want to overwrite the file at all?", app::ProgramTitle(),
-                                      platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+                platform::MessageBoxA(tr("Are you sure you don't want to overwrite the file at all?"),
+                                      app::ProgramTitle(), platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             return answer != platform::IDNO;
         }
         if (CountOf(entry) < 0) {
-            platform::MessageBoxA("The Number Of Overwrites Must Be A Whole Number From 0 To 999.", app::ProgramTitle(),
-                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(tr("The Number Of Overwrites Must Be A Whole Number From 0 To 999."),
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             txtOverwrites->setFocus();
             txtOverwrites->selectAll();
             return false;
@@ -348,8 +347,8 @@ bool frmTemplateWizard::ValidateStep(int16_t step)
     }
     if (step == 3) {
         if (CountOf(Bytes(txtRename->text())) < 0) {
-            platform::MessageBoxA("The Number Of Renames Must Be A Whole Number From 0 To 999.", app::ProgramTitle(),
-                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(tr("The Number Of Renames Must Be A Whole Number From 0 To 999."),
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             txtRename->setFocus();
             txtRename->selectAll();
             return false;
@@ -358,15 +357,15 @@ bool frmTemplateWizard::ValidateStep(int16_t step)
     }
     if (step == 4) {
         if (TrimSpaces(NameForRecord()).empty()) {
-            platform::MessageBoxA("Template Name Required.", app::ProgramTitle(),
+            platform::MessageBoxA(tr("Template Name Required."), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
             txtTemplateName->setFocus();
             return false;
         }
         // The record counts each of them in three digits, and a letter beyond plain ASCII takes more than one byte.
         if (TrimSpaces(NameForRecord()).size() > 999 || TrimSpaces(DescriptionForRecord()).size() > 999) {
-            platform::MessageBoxA("The Name And The Description May Each Hold At Most 999 Bytes.  A Letter Or "
-                                  "Sign Beyond Plain English Takes Two Or More.",
+            platform::MessageBoxA(tr("The Name And The Description May Each Hold At Most 999 Bytes.  A Letter Or "
+                                     "Sign Beyond Plain English Takes Two Or More."),
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
@@ -386,7 +385,7 @@ void frmTemplateWizard::FillCharacterList()
                                                 CharacterOf(value), CommentOf(value)});
     }
     rows << new QTreeWidgetItem(QStringList{QStringLiteral("????????"), QStringLiteral("???"), QStringLiteral("??"),
-                                            QStringLiteral("?"), QStringLiteral("Random Character")});
+                                            QStringLiteral("?"), tr("Random Character")});
     ListView1->addTopLevelItems(rows);
 }
 
@@ -437,24 +436,25 @@ void frmTemplateWizard::BuildSummary()
 {
     std::string text;
     try {
-        text += "Template Name: " + Bytes(txtTemplateName->text()) + kCrLf;
-        text += "Template Description : " + WithCrLf(txtTemplateDesc->toPlainText()) + kCrLf;
+        text += tr("Template Name: ").toStdString() + Bytes(txtTemplateName->text()) + kCrLf;
+        text += tr("Template Description : ").toStdString() + WithCrLf(txtTemplateDesc->toPlainText()) + kCrLf;
         text += kCrLf;
-        text += "Times To Overwrite File: " + Bytes(txtOverwrites->text()) + kCrLf;
+        text += tr("Times To Overwrite File: ").toStdString() + Bytes(txtOverwrites->text()) + kCrLf;
     } catch (...) {
     }
     for (int pass = 1; pass <= PassCount && static_cast<size_t>(pass) < PassCodes.size(); ++pass) {
         try {
             const std::string& code = PassCodes[static_cast<size_t>(pass)];
             const std::string character = code == "????"
-                                              ? std::string("(RANDOM)")
+                                              ? tr("(RANDOM)").toStdString()
                                               : app::ByteToBinary(static_cast<uint8_t>(engine::NumericValue(code)));
-            text +=
-                "   On pass " + std::to_string(pass) + ", overwrite file with binary character: " + character + kCrLf;
+            text += tr("   On pass ").toStdString() + std::to_string(pass) +
+                    tr(", overwrite file with binary character: ").toStdString() + character + kCrLf;
         } catch (...) {
         }
     }
-    text += std::string("Truncate File After Shredding: ") + (chkTruncate->isChecked() ? "Yes" : "No") + kCrLf;
+    text += tr("Truncate File After Shredding: ").toStdString() +
+            (chkTruncate->isChecked() ? tr("Yes") : tr("No")).toStdString() + kCrLf;
     txtSummary->setPlainText(Text(text));
 }
 
@@ -547,14 +547,14 @@ void frmTemplateWizard::cmdFinish_Click()
 {
     if (CurrentStep != 5 || !SaveTemplate(IsNewTemplate))
         return;
-    platform::MessageBoxA("Shredding Template Saved.", app::ProgramTitle(),
+    platform::MessageBoxA(tr("Shredding Template Saved."), app::ProgramTitle(),
                           platform::MB_OK | platform::MB_ICONINFORMATION);
     accept();
 }
 
 void frmTemplateWizard::reject()
 {
-    const int answer = platform::MessageBoxA("Cancel Template Wizard?", app::ProgramTitle(),
+    const int answer = platform::MessageBoxA(tr("Cancel Template Wizard?"), app::ProgramTitle(),
                                              platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDYES)
         QDialog::reject();

@@ -254,7 +254,7 @@ private slots:
                                   [&](frmMessage& window) {
                                       QCOMPARE(window.mnWarning, int16_t(1));
                                       QVERIFY(window.chkDontShow->isVisible());
-                                      QCOMPARE(window.msMessage, messages::kWebNoticeText);
+                                      QCOMPARE(window.msMessage, std::string(messages::kWebNoticeText));
                                       QVERIFY(mBrowser->Calls().empty());
                                   }));
         QCOMPARE(mBrowser->WaitForCalls(1).size(), size_t(1));

@@ -1,0 +1,162 @@
+// A file that another program replaces, or gives another name, after it was listed or between two passes is left
+// as it is; and every removal and rename reaches the disk with its folder's sync before the folder itself goes.
+#include "engine/ShredFile.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "support/SyncRecorder.h"
+#include "support/TestSupport.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::Exists;
+using testsupport::IdentityAt;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// Three passes of fixed bytes, not cut, renamed `renames` times.
+std::string ThreePasses(int renames = 0)
+{
+    return "004Test000003008501700000" + std::string(2, '0') + std::to_string(renames) + "01.0";
+}
+
+// What another program does once, right after the first pass is on the disk.
+std::function<void()> gAfterFirstPass;
+int FlushThenAct(int fd)
+{
+    const int result = ::fdatasync(fd);
+    if (gAfterFirstPass) {
+        const auto act = std::move(gAfterFirstPass);
+        gAfterFirstPass = nullptr;
+        act();
+    }
+    return result;
+}
+
+class ReplacedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::MessageBoxClearHistory();
+        if (!mFs.ok())
+            GTEST_SKIP() << mFs.reason();
+        WriteFile(mFile, std::string(3000, 'S'));
+    }
+    void TearDown() override { gAfterFirstPass = nullptr; }
+
+    testsupport::MountedFs mFs = testsupport::MountedFs::Tmpfs(16 << 20);
+    std::string mFile = mFs / "file";
+};
+
+TEST_F(ReplacedFileTest, AFileReplacedUnderItsNameAfterListingIsRefused)
+{
+    const platform::ListedIdentity listed{IdentityAt(mFile), IdentityAt(mFs.path())};
+    WriteFile(mFs / "new", "another program's");
+    ASSERT_EQ(::rename((mFs / "new").c_str(), mFile.c_str()), 0);
+    EXPECT_EQ(engine::ShredFile(mFile, ThreePasses(), false, listed), engine::SHRED_FAILED);
+    EXPECT_EQ(ReadFile(mFile), "another program's");
+}
+
+// Between two passes the file is replaced by another under its name, or given a second name: the next pass is not
+// written, the file (and what stands under its name) is left, and nothing is deleted.
+TEST_F(ReplacedFileTest, AFileChangedBetweenTwoPassesIsRefusedAndLeft)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& file, const std::string& folder)> change;
+        const char* underTheName; // what the name holds afterwards
+        const char* otherName;    // where the file's second name is, if it has one
+    };
+    const std::vector<Case> cases = {
+        {"replaced",
+         [](const std::string& file, const std::string& folder) {
+             WriteFile(folder + "/new", "another program's");
+             ASSERT_EQ(::rename((folder + "/new").c_str(), file.c_str()), 0);
+         },
+         "another program's", nullptr},
+        {"given another name",
+         [](const std::string& file, const std::string& folder) {
+             ASSERT_EQ(::link(file.c_str(), (folder + "/second").c_str()), 0);
+         },
+         nullptr, "second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::MessageBoxClearHistory();
+        WriteFile(mFile, std::string(3000, 'S'));
+        // A handle held on the file shows what the passes left in it, wherever its names go.
+        const int witness = ::open(mFile.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(witness, 0);
+        gAfterFirstPass = [&] { c.change(mFile, mFs.path()); };
+        const platform::FlushFunction previous = platform::SetFlushForTesting(&FlushThenAct);
+        const int16_t result = engine::ShredFile(mFile, ThreePasses());
+        platform::SetFlushForTesting(previous);
+
+        EXPECT_EQ(result, engine::SHRED_FAILED);
+        std::string left(3000, '\0');
+        EXPECT_EQ(::pread(witness, left.data(), left.size(), 0), 3000);
+        ::close(witness);
+        EXPECT_EQ(left, std::string(3000, '\x55')) << "the first pass only";
+        if (c.underTheName != nullptr) {
+            EXPECT_EQ(ReadFile(mFile), c.underTheName);
+        }
+        if (c.otherName != nullptr) {
+            EXPECT_TRUE(Exists(mFile));
+            EXPECT_TRUE(Exists(mFs / c.otherName));
+            ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
+            EXPECT_NE(platform::MessageBoxHistory()[0].text.find(engine::kHardLinkReason), std::string::npos);
+            ::unlink((mFs / c.otherName).c_str());
+        }
+    }
+}
+
+// Each rename and the removal are on the disk, by their folder's sync, before the call returns; and a folder's own
+// rename and removal by its parent's, the removals in it before it goes.
+TEST_F(ReplacedFileTest, EveryRenameAndRemovalIsSyncedInItsFolder)
+{
+    ASSERT_EQ(::unlink(mFile.c_str()), 0);
+    const std::string folder = mFs / "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/file";
+    WriteFile(file, "secret");
+    const platform::FileIdentity top = IdentityAt(mFs.path());
+    const platform::FileIdentity inner = IdentityAt(folder);
+    {
+        testsupport::SyncRecorder syncs;
+        EXPECT_EQ(engine::ShredFile(file, ThreePasses(2)), engine::SHRED_DONE);
+        // The two new names, one at a time, and then none.
+        std::vector<std::vector<std::string>> held;
+        for (const testsupport::SyncEvent& event : syncs.Of(inner))
+            held.push_back(event.names);
+        ASSERT_EQ(held.size(), size_t{3});
+        EXPECT_EQ(held[0].size(), size_t{1});
+        EXPECT_NE(held[0], std::vector<std::string>{"file"});
+        EXPECT_EQ(held[1].size(), size_t{1});
+        EXPECT_NE(held[1], held[0]);
+        EXPECT_TRUE(held[2].empty());
+    }
+    {
+        testsupport::SyncRecorder syncs;
+        WriteFile(folder + "/other", "secret");
+        EXPECT_EQ(engine::ShredFile(folder + "/other", ThreePasses()), engine::SHRED_DONE);
+        EXPECT_TRUE(syncs.SyncedHolding(inner, {}));
+    }
+    testsupport::SyncRecorder syncs;
+    EXPECT_EQ(engine::RemoveFolder(folder, {}, 1), engine::FOLDER_REMOVED);
+    const std::vector<testsupport::SyncEvent> parent = syncs.Of(top);
+    ASSERT_EQ(parent.size(), size_t{2});
+    EXPECT_EQ(parent[0].names.size(), size_t{1});
+    EXPECT_NE(parent[0].names, std::vector<std::string>{"folder"}) << "renamed";
+    EXPECT_TRUE(parent[1].names.empty()) << "removed";
+}
+
+} // namespace

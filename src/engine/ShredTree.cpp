@@ -14,8 +14,8 @@ namespace {
 class TreeWalk
 {
 public:
-    TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told)
-        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record))
+    TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told, RunState* run)
+        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record)), mRun(run)
     {}
 
     bool Object(const platform::FolderHandle& parent, const std::string& name,
@@ -38,7 +38,7 @@ public:
             Tell(folder.path(), true, FOLDER_ERROR, Reason(err, "List the folder", folder.path()));
             return false;
         }
-        FolderOfShreddedFiles files(folder, mRenameCount, stays);
+        FolderOfShreddedFiles files(folder, mRenameCount, stays, *mRun);
         std::vector<std::string> waiting;
         bool all = true;
         for (const std::string& name : names) {
@@ -69,10 +69,10 @@ public:
 private:
     // A file that waits to be removed with the others of its folder is told by Contents.
     bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen,
-              const FolderOfShreddedFiles* gathering = nullptr)
+              const FolderOfShreddedFiles* gathering)
     {
         const size_t before = gathering != nullptr ? gathering->Waiting() : 0;
-        const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen);
+        const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen, mRun);
         if (gathering == nullptr || gathering->Waiting() == before)
             Tell(parent.PathOf(name), false, result);
         return result == SHRED_DONE;
@@ -90,7 +90,7 @@ private:
         const bool all = Contents(folder);
         if (mKeep)
             return all;
-        const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount);
+        const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount, mRun);
         Tell(path, true, result);
         return all && result == FOLDER_REMOVED;
     }
@@ -106,14 +106,16 @@ private:
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
     int16_t mRenameCount;
+    RunState* mRun; // never null
 };
 
 } // namespace
 
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
-               const std::function<void(const TreeOutcome&)>& told)
+               const std::function<void(const TreeOutcome&)>& told, RunState* run)
 {
-    TreeWalk walk(record, keep, told);
+    RunState own; // without a run, the walk is one of its own
+    TreeWalk walk(record, keep, told, run != nullptr ? run : &own);
     std::string name;
     const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name);
     if (name.empty() && parent.error() == EBUSY) {
@@ -127,7 +129,7 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
     }
     if (!parent.valid()) {
         // The path's own result, as ShredFile gives it for a folder on the way that is missing or refused.
-        const int16_t result = ShredFile(path, record, keep);
+        const int16_t result = ShredFile(path, record, keep, {}, run);
         walk.Tell(path, false, result);
         return result == SHRED_DONE;
     }

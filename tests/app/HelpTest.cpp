@@ -542,6 +542,8 @@ TEST_F(HelpBrowserTest, HandlerThatCannotStartGivesWebPageNotOpened)
         SCOPED_TRACE(label);
         mBrowser.ClearDefaults();
         std::filesystem::remove(StandInBrowser::DataHome() + "/applications/defaults.list");
+        // GIO has seen the last case's default go before this one's is arranged: what it names then is this case's.
+        ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kWebType, ""));
         mBrowser.AddEntry("stale.desktop", mBrowser.Recorder() + " web %u", "Path=" + (mEnvironment / "gone") + "\n");
         arrange();
         ASSERT_TRUE(StandInBrowser::WaitForDefault(StandInBrowser::kWebType, "stale.desktop"));

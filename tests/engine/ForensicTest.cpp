@@ -187,9 +187,9 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
 
     {
-        engine::DeferredFolderSyncs syncs; // as a run shreds
-        EXPECT_TRUE(engine::ShredTree(fs / "tree", engine::BuiltInTemplates()[0].record, false,
-                                      [](const engine::TreeOutcome&) {}));
+        engine::RunState run;
+        EXPECT_TRUE(engine::ShredTree(
+            fs / "tree", engine::BuiltInTemplates()[0].record, false, [](const engine::TreeOutcome&) {}, &run));
     }
     const int control = ::open((fs / "control").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(control, 0);
@@ -230,10 +230,11 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     MakeFolder(fs / "control", GetParam().others, {unlinked});
 
     {
-        std::optional<engine::DeferredFolderSyncs> syncs;
+        std::optional<engine::RunState> run;
         if (GetParam().run)
-            syncs.emplace();
-        EXPECT_EQ(engine::ShredFile(fs / ("kept/" + shredded), engine::BuiltInTemplates()[0].record),
+            run.emplace();
+        EXPECT_EQ(engine::ShredFile(fs / ("kept/" + shredded), engine::BuiltInTemplates()[0].record, false, {},
+                                    run ? &*run : nullptr),
                   engine::SHRED_DONE);
     }
     ASSERT_EQ(::unlink((fs / ("control/" + unlinked)).c_str()), 0);
@@ -242,8 +243,9 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
 
     const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    if (GetParam().controlHits)
+    if (GetParam().controlHits) {
         EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
+    }
     EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
 }
 
@@ -251,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
                          ::testing::Values(KeptFolderCase{"InTheInode", 2, false, false},
                                            KeptFolderCase{"InABlockAlone", 40, false, true},
                                            KeptFolderCase{"InABlockInARun", 40, true, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 // Each rename changes the folder's block, and each change reaches the log: where the old name stays in the block,
 // every rename would copy it into the log once more. Seven renames leave no more copies than one.
@@ -265,9 +267,9 @@ TEST(ForensicNames, MoreRenamesLeaveNoMoreCopiesOfTheOldName)
     MakeFolder(fs / "seven", 40, {seven});
 
     {
-        engine::DeferredFolderSyncs syncs;
-        EXPECT_EQ(engine::ShredFile(fs / ("one/" + once), RecordRenaming(1)), engine::SHRED_DONE);
-        EXPECT_EQ(engine::ShredFile(fs / ("seven/" + seven), RecordRenaming(7)), engine::SHRED_DONE);
+        engine::RunState run;
+        EXPECT_EQ(engine::ShredFile(fs / ("one/" + once), RecordRenaming(1), false, {}, &run), engine::SHRED_DONE);
+        EXPECT_EQ(engine::ShredFile(fs / ("seven/" + seven), RecordRenaming(7), false, {}, &run), engine::SHRED_DONE);
     }
     ASSERT_TRUE(fs.Unmount());
 

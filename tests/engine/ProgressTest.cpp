@@ -5,8 +5,6 @@
 #include "engine/ShredFile.h"
 #include "support/TestSupport.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,12 +37,9 @@ TEST(FileProgress, AMultiPassBigFileIsToldUpTo100Percent)
     testsupport::WriteFile(fs / "big", std::string(static_cast<size_t>(size), 'x'));
     std::vector<engine::FileProgress> told;
     {
-        const engine::FileProgressWatch watch([&](const engine::FileProgress& progress) {
-            told.push_back(progress);
-            // The passes that follow find the yield due at once, so the watch hears how far they have come.
-            if (told.size() == 1)
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        });
+        // Each pass takes a tenth of a second by the test's clock: the watch hears how far they have come.
+        const testsupport::PacedDisk disk(size * 10);
+        const engine::FileProgressWatch watch([&](const engine::FileProgress& progress) { told.push_back(progress); });
         ASSERT_EQ(engine::ShredFile(fs / "big", "004Test000003????0085025500011.0"), engine::SHRED_DONE);
     }
     ASSERT_GE(told.size(), 3u);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Yield.h"
 
@@ -212,6 +213,7 @@ namespace {
 
 platform::YieldClock::time_point gClockStart;
 std::atomic<platform::YieldClock::rep> gClockElapsed{0};
+int64_t gBytesPerSecond = 1;
 
 platform::YieldClock::time_point ManualNow()
 {
@@ -235,6 +237,29 @@ ManualClock::~ManualClock()
 void ManualClock::Advance(std::chrono::nanoseconds time)
 {
     gClockElapsed += std::chrono::duration_cast<platform::YieldClock::duration>(time).count();
+}
+
+namespace {
+
+ssize_t PwriteAtPace(int fd, const void* data, size_t length, off_t offset)
+{
+    const ssize_t written = ::pwrite(fd, data, length, offset);
+    if (written > 0)
+        ManualClock::Advance(std::chrono::nanoseconds(written * int64_t{1000000000} / gBytesPerSecond));
+    return written;
+}
+
+} // namespace
+
+PacedDisk::PacedDisk(int64_t bytesPerSecond)
+{
+    gBytesPerSecond = bytesPerSecond;
+    platform::SetPwriteForTesting(PwriteAtPace);
+}
+
+PacedDisk::~PacedDisk()
+{
+    platform::SetPwriteForTesting(nullptr);
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment)

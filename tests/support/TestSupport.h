@@ -113,6 +113,20 @@ public:
     static void Advance(std::chrono::nanoseconds time);
 };
 
+// While it lives, the clock above moves on only as every write through platform::WriteFile would take on a disk of
+// this pace: work yields, and tells its pace, alike on any machine.
+class PacedDisk
+{
+public:
+    explicit PacedDisk(int64_t bytesPerSecond);
+    ~PacedDisk();
+    PacedDisk(const PacedDisk&) = delete;
+    PacedDisk& operator=(const PacedDisk&) = delete;
+
+private:
+    ManualClock mClock;
+};
+
 // Runs a program with these arguments (no shell) and the environment of the test plus `extraEnvironment`
 // ("NAME=value" entries), and collects what it printed.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {});

@@ -148,7 +148,9 @@ int ShredListModel::rowCount(const QModelIndex& parent) const
 
 int ShredListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    // The kind code stays in the rows, never in a column of the view: a hidden column would still be read out by
+    // assistive technology, which tells every column a table has.
+    return parent.isValid() ? 0 : ColumnReserved;
 }
 
 QVariant ShredListModel::data(const QModelIndex& index, int role) const
@@ -162,6 +164,13 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
                                                                         : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
+    // A screen reader on a row hears its object and, as the object's description, what the other cells say.
+    if (role == Qt::AccessibleDescriptionRole) {
+        if (index.column() != ColumnObject)
+            return {};
+        const QString size = tr("Size: %1").arg(row.size);
+        return row.status.isEmpty() ? size : tr("Status: %1, %2").arg(row.status, size);
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -173,8 +182,6 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
         return row.size == kFolderSize ? tr("[DIR]") : row.size;
     case ColumnModified:
         return row.modified;
-    case ColumnReserved:
-        return QString::fromUtf8(row.kind.data(), static_cast<qsizetype>(row.kind.size()));
     default:
         return {};
     }

@@ -22,7 +22,7 @@ enum ShredListColumn : int
     ColumnStatus = 1,
     ColumnSize = 2,
     ColumnModified = 3,
-    ColumnReserved = 4, // the kind code; never shown
+    ColumnReserved = 4, // the kind code: held in the rows, never a column of the view
     ColumnCount = 5
 };
 

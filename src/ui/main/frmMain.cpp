@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace mainwindow {
 
@@ -160,6 +161,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     tmrShutdown->setInterval(kTimerIntervalMs);
     connect(tmrShutdown, &QTimer::timeout, this, &frmMain::tmrShutdown_Timer);
 
+    NameControls();
+
     // F1 anywhere in the window, whichever control has the focus.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -190,6 +193,7 @@ void frmMain::BuildMenus()
     mnuEdit = bar->addMenu(tr("&Edit"));
     mnuEditClear = mnuEdit->addAction(tr("&Clear List"));
     mnuEditRemove = mnuEdit->addAction(tr("&Remove Selected Item(s) From List"));
+    mnuEditRemove->setShortcut(QKeySequence::Delete);
 
     mnuView = bar->addMenu(tr("&View"));
     mnuViewToolbar = mnuView->addAction(tr("&Toolbar"));
@@ -220,28 +224,36 @@ void frmMain::BuildMenus()
     mnuPopup->addSeparator();
     mnuPopupShred = mnuPopup->addAction(tr("&Shred List Now"));
 
-    connect(mnuFileAddExplorer, &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click);
-    connect(mnuFileAddFiles, &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click);
-    connect(mnuFileAddFolder, &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click);
-    connect(mnuSpecialRecycleBin, &QAction::triggered, this, &frmMain::mnuSpecialRecycleBin_Click);
-    connect(mnuSpecialFreeSpace, &QAction::triggered, this, &frmMain::mnuSpecialFreeSpace_Click);
+    // A command that opens a window or works for a while runs from the event loop, after the trigger has
+    // returned: a screen reader that pressed it gets its answer at once, not when the dialog closes.
+    const auto later = Qt::QueuedConnection;
+    connect(mnuFileAddExplorer, &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click, later);
+    connect(mnuFileAddFiles, &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click, later);
+    connect(mnuFileAddFolder, &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click, later);
+    connect(mnuSpecialRecycleBin, &QAction::triggered, this, &frmMain::mnuSpecialRecycleBin_Click, later);
+    connect(mnuSpecialFreeSpace, &QAction::triggered, this, &frmMain::mnuSpecialFreeSpace_Click, later);
     for (QAction* shred : {mnuFileShred, mnuPopupShred})
-        connect(shred, &QAction::triggered, this, [this] { StartShredding(); });
+        connect(
+            shred, &QAction::triggered, this, [this] { StartShredding(); }, later);
     connect(mnuFileCancel, &QAction::triggered, this, &frmMain::mnuFileCancel_Click);
-    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close, later);
     for (QAction* clear : {mnuEditClear, mnuPopupClear})
         connect(clear, &QAction::triggered, this, &frmMain::ClearList);
     for (QAction* remove : {mnuEditRemove, mnuPopupRemove})
-        connect(remove, &QAction::triggered, this, &frmMain::RemoveSelectedRows);
+        connect(remove, &QAction::triggered, this, &frmMain::RemoveSelectedRows, later);
     connect(mnuViewToolbar, &QAction::triggered, this, &frmMain::mnuViewToolbar_Click);
-    connect(mnuToolsExplorer, &QAction::triggered, this, &frmMain::mnuToolsExplorer_Click);
-    connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
-    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
-    connect(mnuWebProductHome, &QAction::triggered, this, [this] { OpenWebPage(app::ProductHomePage()); });
-    connect(mnuWebProducts, &QAction::triggered, this, [this] { OpenWebPage(app::OtherProductsPage()); });
-    connect(mnuWebSupport, &QAction::triggered, this, [this] { OpenWebPage(app::TechnicalSupportPage()); });
-    connect(mnuWebCompanyHome, &QAction::triggered, this, [this] { OpenWebPage(app::CompanyHomePage()); });
-    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+    connect(mnuToolsExplorer, &QAction::triggered, this, &frmMain::mnuToolsExplorer_Click, later);
+    connect(mnuToolsOptions, &QAction::triggered, this, &frmMain::mnuToolsOptions_Click, later);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click, later);
+    connect(
+        mnuWebProductHome, &QAction::triggered, this, [this] { OpenWebPage(app::ProductHomePage()); }, later);
+    connect(
+        mnuWebProducts, &QAction::triggered, this, [this] { OpenWebPage(app::OtherProductsPage()); }, later);
+    connect(
+        mnuWebSupport, &QAction::triggered, this, [this] { OpenWebPage(app::TechnicalSupportPage()); }, later);
+    connect(
+        mnuWebCompanyHome, &QAction::triggered, this, [this] { OpenWebPage(app::CompanyHomePage()); }, later);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click, later);
 }
 
 void frmMain::BuildToolbar(QWidget* client)
@@ -264,12 +276,15 @@ void frmMain::BuildToolbar(QWidget* client)
         }
         tbButtons[static_cast<size_t>(position)] = action;
     }
-    connect(tbButtons[ButtonDragAndShred], &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click);
-    connect(tbButtons[ButtonAddFiles], &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click);
-    connect(tbButtons[ButtonAddFolder], &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click);
-    connect(tbButtons[ButtonOptions], &QAction::triggered, this, &frmMain::mnuToolsOptions_Click);
+    // As the menus' commands: what opens a window or works for a while runs once the trigger has returned.
+    const auto later = Qt::QueuedConnection;
+    connect(tbButtons[ButtonDragAndShred], &QAction::triggered, this, &frmMain::mnuFileAddExplorer_Click, later);
+    connect(tbButtons[ButtonAddFiles], &QAction::triggered, this, &frmMain::mnuFileAddFiles_Click, later);
+    connect(tbButtons[ButtonAddFolder], &QAction::triggered, this, &frmMain::mnuFileAddFolder_Click, later);
+    connect(tbButtons[ButtonOptions], &QAction::triggered, this, &frmMain::mnuToolsOptions_Click, later);
     connect(tbButtons[ButtonClearList], &QAction::triggered, this, &frmMain::ClearList);
-    connect(tbButtons[ButtonShredList], &QAction::triggered, this, [this] { StartShredding(); });
+    connect(
+        tbButtons[ButtonShredList], &QAction::triggered, this, [this] { StartShredding(); }, later);
     connect(tbButtons[ButtonCancel], &QAction::triggered, this, &frmMain::mnuFileCancel_Click);
 }
 
@@ -299,7 +314,6 @@ void frmMain::BuildClient(QWidget* client)
         lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
     lvwShred->setColumnWidth(ColumnModified,
                              std::max(lvwShred->columnWidth(ColumnModified), ModifiedColumnWidth(lvwShred)));
-    lvwShred->setColumnHidden(ColumnReserved, true);
     lvwShred->viewport()->installEventFilter(this);
     // Files dropped from the file manager (frmMainAdd.cpp); a run switches this off while it works.
     lvwShred->setAcceptDrops(true);
@@ -320,6 +334,26 @@ void frmMain::BuildClient(QWidget* client)
                                platform::TwipsToSize(2580, 525, this)));
     picLogo->setPixmap(QIcon(QStringLiteral(":/tarnwick/logo.svg")).pixmap(picLogo->size()));
     picLogo->setAlignment(Qt::AlignCenter);
+}
+
+void frmMain::NameControls()
+{
+    // What assistive technology tells of the controls that show no text of their own.
+    tbToolBar->setAccessibleName(tr("Toolbar"));
+    if (auto* more = tbToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(tr("More Toolbar Buttons"));
+        more->setAccessibleDescription(tr("Shows the toolbar buttons there is no room for"));
+    }
+    lvwShred->setAccessibleName(tr("Objects To Be Shredded"));
+    lvwShred->setAccessibleDescription(
+        tr("The files, folders and free space the next run shreds; Delete removes the selected rows"));
+    fraProgress->setAccessibleName(tr("Progress"));
+    ProgressBar1->setAccessibleName(tr("Shredding Progress"));
+    ProgressBar1->setAccessibleDescription(tr("The row the run is working on, of the rows it started with"));
+    picLogo->setAccessibleName(tr("Tarnwick Logo"));
+    statusBar()->setAccessibleName(tr("Status Bar"));
+    sbPanels[1]->setAccessibleDescription(tr("The number of rows in the list"));
+    sbPanels[2]->setAccessibleDescription(tr("The template every run uses"));
 }
 
 void frmMain::CentreOnScreen()

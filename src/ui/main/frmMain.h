@@ -227,6 +227,7 @@ private:
     void BuildMenus();
     void BuildToolbar(QWidget* client);
     void BuildClient(QWidget* client);
+    void NameControls();
     void CentreOnScreen();
     // The adding commands wait while a run is in progress.
     void EnableAddCommands(bool enabled);

@@ -3,7 +3,6 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "app/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -21,6 +20,7 @@
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "ui/messages/frmMessage.h"
 
 #include <cerrno>
@@ -383,7 +383,7 @@ bool frmMain::AddFilesFromDialog()
 
 void frmMain::AddFolderFromDialog()
 {
-    const std::string path = app::BrowseForFolder(this, tr("Select A Folder").toStdString());
+    const std::string path = dialogs::BrowseForFolder(this, tr("Select A Folder").toStdString());
     if (IsDriveRoot(path)) {
         platform::MessageBoxA(tr(kDriveRootMessage), tr("Error"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;

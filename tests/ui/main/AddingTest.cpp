@@ -211,7 +211,7 @@ private slots:
         app::AutoShred = 1;
         platform::OPENFILENAMEA shown;
         ChooseFiles(std::nullopt, &shown);
-        Window().mnuFileAddFiles->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFiles);
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(MessageBoxHistory().empty());
         QVERIFY(mMessages.empty());
@@ -244,7 +244,7 @@ private slots:
         }
         app::AutoShred = 1;
         ChooseFiles(chosen);
-        Window().tbButtons[mainwindow::ButtonAddFiles]->trigger();
+        mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonAddFiles]);
 
         QCOMPARE(mMessages.size(), size_t{1});
         QCOMPARE(mMessages[0].text, kLimitMessage);
@@ -266,7 +266,7 @@ private slots:
         WriteFile(path, "x");
         app::AutoShred = 1;
         ChooseFiles(std::vector<std::string>{path});
-        Window().mnuFileAddFiles->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFiles);
         QCOMPARE(mMessages.size(), size_t{1});
         QCOMPARE(mMessages[0].text, kLimitMessage);
         QCOMPARE(Window().RowCount(), 0);
@@ -298,7 +298,7 @@ private slots:
         for (const QString& name : names)
             chosen.push_back(dir / name.toStdString());
         ChooseFiles(chosen);
-        Window().mnuFileAddFiles->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFiles);
 
         QCOMPARE(Window().RowCount(), static_cast<int>(names.size()));
         for (int i = 0; i < Window().RowCount(); ++i) {
@@ -324,7 +324,7 @@ private slots:
         WriteFile(dir / "a.txt", "a");
         app::AutoShred = 1;
         ChooseFiles(std::vector<std::string>{dir / "a.txt", dir / "gone.txt"});
-        Window().mnuFileAddFiles->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFiles);
         QCOMPARE(Texts(Window()), QStringList{QString::fromStdString(dir / "a.txt")});
         QCOMPARE(MessageBoxHistory().size(), size_t{1});
         QCOMPARE(MessageBoxHistory()[0].text, std::string("File Not Found"));
@@ -339,8 +339,8 @@ private slots:
         TempDir emptyBin;
         const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         ::setenv("PATH", emptyBin.path().c_str(), 1);
-        Window().mnuFileAddExplorer->trigger();
-        Window().tbButtons[mainwindow::ButtonDragAndShred]->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddExplorer);
+        mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonDragAndShred]);
         ::setenv("PATH", oldPath.c_str(), 1);
         QCOMPARE(MessageBoxHistory().size(), size_t{2});
         for (const platform::MessageBoxRecord& box : MessageBoxHistory()) {
@@ -360,7 +360,7 @@ private slots:
         WriteFile(folder + "/a.txt", "a");
         app::AutoShred = 1;
         PickFolder(folder);
-        Window().mnuFileAddFolder->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFolder);
         QCOMPARE(mMessages.size(), size_t{1});
         QCOMPARE(mMessages[0].text, kFolderWarning);
         QCOMPARE(mMessages[0].number, int16_t{5});
@@ -375,7 +375,7 @@ private slots:
 
         app::ShowMsg[5] = 0;
         PickFolder(folder);
-        Window().tbButtons[mainwindow::ButtonAddFolder]->trigger();
+        mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonAddFolder]);
         QCOMPARE(mMessages.size(), size_t{1});
         QCOMPARE(Window().RowCount(), 4);
     }
@@ -384,7 +384,7 @@ private slots:
     void driveRootIsRefused()
     {
         PickFolder(DriveD());
-        Window().mnuFileAddFolder->trigger();
+        mainwindowtest::Trigger(Window().mnuFileAddFolder);
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(mMessages.empty());
         QCOMPARE(MessageBoxHistory().size(), size_t{1});
@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 
         platform::MessageBoxClearHistory();
-        Window().mnuFileAddFolder->trigger(); // no answer: the picker is cancelled
+        mainwindowtest::Trigger(Window().mnuFileAddFolder); // no answer: the picker is cancelled
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(MessageBoxHistory().empty());
         QVERIFY(mMessages.empty());
@@ -436,7 +436,7 @@ private slots:
             QVERIFY(Drop(UriList({path})));
         } else {
             PickFolder(path);
-            Window().mnuFileAddFolder->trigger();
+            mainwindowtest::Trigger(Window().mnuFileAddFolder);
         }
         QCOMPARE(Window().RowCount(), 0);
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 0"));

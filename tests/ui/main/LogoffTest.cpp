@@ -237,7 +237,7 @@ private slots:
         SetUserFolders("1", {{"1", folder}});
         Load();
         QVERIFY(QApplication::activeModalWidget() == nullptr); // no notice: a session manager asks
-        Window().mnuFileExit->trigger();
+        mainwindowtest::Trigger(Window().mnuFileExit);
         QVERIFY(!Window().isVisible());
         QTest::qWait(1200);
         QCOMPARE(Window().RowCount(), 0);
@@ -351,7 +351,7 @@ private slots:
         bool asked = false;
         platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
             asked = true;
-            Window().mnuFileExit->trigger();
+            mainwindowtest::Trigger(Window().mnuFileExit);
             return box.text == "Are you sure you want to delete these?" ? platform::IDNO
                                                                         : platform::DefaultButtonOf(box.style);
         });
@@ -387,7 +387,7 @@ private slots:
             QTest::mouseClick(countdown->cmd[1], Qt::LeftButton);
         });
         platform::MessageBoxSetNextAnswer(platform::IDNO);
-        Window().mnuHelpAbout->trigger();
+        mainwindowtest::Trigger(Window().mnuHelpAbout);
         QCOMPARE(answer, Refusal());
         QCOMPARE(rowsMeanwhile, 0);
         QVERIFY(!countdownMeanwhile);
@@ -450,34 +450,27 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
-    // The countdown: 10 down to 0 a second apart, then the option selected at that moment.
+    // The countdown: 10 down to 0 a tick apart, a tick being a second, then the option selected at that moment.
     void countdown()
     {
         app::IsWindowsNT = false;
         frmShutdown window;
+        QCOMPARE(window.Timer1->interval(), 1000);
+        // The ticks come as fast as the event loop turns: what is tested is the count, not the machine's pace.
+        window.Timer1->setInterval(0);
         QStringList shown;
-        QTimer watch;
-        watch.setInterval(20);
-        connect(&watch, &QTimer::timeout, &window, [&] {
-            if (shown.isEmpty() || shown.last() != window.lblSeconds->text())
-                shown << window.lblSeconds->text();
+        // After the window's own handler: every tick is seen as it leaves the label.
+        connect(window.Timer1, &QTimer::timeout, &window, [&] {
+            shown << window.lblSeconds->text();
             if (window.lblSeconds->text() == QLatin1String("5"))
                 window.opt[1]->setChecked(true);
         });
-        watch.start();
-        QElapsedTimer elapsed;
-        elapsed.start();
         QCOMPARE(window.exec(), int(QDialog::Accepted));
-        const qint64 ms = elapsed.elapsed();
         app::IsWindowsNT = true;
         QStringList expected;
-        for (int i = 10; i >= 0; --i)
+        for (int i = 9; i >= 0; --i)
             expected << QString::number(i);
-        // The last value may be taken before the watch sees it.
-        if (shown.size() == 10)
-            shown << window.lblSeconds->text();
         QCOMPARE(shown, expected);
-        QVERIFY2(ms >= 9500 && ms <= 12000, qPrintable(QString::number(ms)));
         QVERIFY(!window.mbCancel);
         QCOMPARE(window.mnShutDownType, int16_t(1));
         QVERIFY(window.lblNT->isHidden());

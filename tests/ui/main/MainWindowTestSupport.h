@@ -7,6 +7,9 @@
 #include "platform/MessageBox.h"
 #include "ui/main/frmMain.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 
 namespace mainwindowtest {
@@ -30,6 +33,14 @@ inline bool PrepareSettings(int16_t showFinishedPrompt)
     mainwindow::CommandLineArguments.clear();
     platform::MessageBoxClearHistory();
     return true;
+}
+
+// Runs a command as a click on it does, to its end: the window starts its commands from the event loop, once the
+// click has returned.
+inline void Trigger(QAction* command)
+{
+    command->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 inline QStringList Texts(const mainwindow::frmMain& window)

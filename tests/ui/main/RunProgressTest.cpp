@@ -1,7 +1,6 @@
 // A big file shows its own progress on the main window's bar while it is overwritten, with the time it still needs,
 // and the bar counts the rows again once the file is done.
 #include "MainWindowTestSupport.h"
-#include "platform/Files.h"
 #include "platform/QtPlatform.h"
 #include "platform/Yield.h"
 #include "support/TestSupport.h"
@@ -9,22 +8,7 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include <unistd.h>
-
 using mainwindow::frmMain;
-
-namespace {
-
-// A disk that writes 100 MB a second by the test's clock.
-ssize_t PwriteAtPace(int fd, const void* data, size_t length, off_t offset)
-{
-    const ssize_t written = ::pwrite(fd, data, length, offset);
-    if (written > 0)
-        testsupport::ManualClock::Advance(std::chrono::nanoseconds(written * 10));
-    return written;
-}
-
-} // namespace
 
 class RunProgressTest : public QObject
 {
@@ -54,17 +38,14 @@ private slots:
         QVERIFY(!window.AddPathRow(fs / "small").has_value());
         // The writes take their time by the test's clock, not the machine's: the big file takes ten seconds, the
         // small one no time to speak of. The bar is read as each yield would paint it.
-        const testsupport::ManualClock clock;
-        platform::SetPwriteForTesting(PwriteAtPace);
+        const testsupport::PacedDisk disk(100'000'000);
         QStringList texts;
         const platform::BeforeYield watch([&] {
             if (window.ProgressBar1->isTextVisible())
                 texts << window.ProgressBar1->text();
         });
 
-        const bool started = window.StartShredding();
-        platform::SetPwriteForTesting(nullptr);
-        QVERIFY(started);
+        QVERIFY(window.StartShredding());
 
         QCOMPARE(window.RowCount(), 0);
         QVERIFY2(!texts.isEmpty(), "the bar never showed the file's progress");

@@ -211,7 +211,7 @@ private slots:
                                                    dOwn + "/expunged/half-gone",
                                                    dOwn + "/expunged/half-gone/rest"};
 
-        Window().mnuSpecialRecycleBin->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialRecycleBin);
         QCOMPARE(Texts(Window()), Descending(expected));
         QVERIFY(BoxTexts().isEmpty());
         for (int i = 0; i < Window().RowCount(); ++i) {
@@ -236,7 +236,7 @@ private slots:
         // Removing one is refused, whatever else is selected.
         Window().lvwShred->selectionModel()->select(Window().mShredList->index(3, 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        Window().mnuEditRemove->trigger();
+        mainwindowtest::Trigger(Window().mnuEditRemove);
         QCOMPARE(Window().RowCount(), 16);
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("No Recycle Bin files were removed from the Tarnwick list.  "
                                                         "Shredding Recycle Bin Files is an All-Or-Nothing Event.")});
@@ -244,7 +244,7 @@ private slots:
 
         // Clearing takes them all, and adding changed no permissions; each add lists everything again, once per
         // add.
-        Window().mnuEditClear->trigger();
+        mainwindowtest::Trigger(Window().mnuEditClear);
         QCOMPARE(Window().RowCount(), 0);
         struct stat st = {};
         QCOMPARE(::stat((dShared + "/files/locked.txt").c_str(), &st), 0);
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(::chmod((own + "/files/pinned.txt").c_str(), 0400), 0);
         const bool immutable = testsupport::System("chattr +i '" + own + "/files/pinned.txt' 2>/dev/null") == 0;
 
-        Window().mnuSpecialRecycleBin->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialRecycleBin);
 
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
         QCOMPARE(Window().RowCount(), 0);
@@ -351,7 +351,7 @@ private slots:
         app::AutoShred = 1;
         app::ShowDeletePrompt = 1;
         MakeFolder(HomeTrash() + "/files");
-        Window().mnuSpecialRecycleBin->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialRecycleBin);
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(BoxTexts().isEmpty());
         QVERIFY(!Window().mnuFileShred->isEnabled());
@@ -403,7 +403,7 @@ private slots:
         const std::string label = "*** FREE DISK SPACE ON DRIVE C: [DATA] ***";
 
         ChooseDrive(QStringLiteral("c: [Data]"));
-        Window().mnuSpecialFreeSpace->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialFreeSpace);
         QCOMPARE(Window().RowCount(), 1);
         const mainwindow::ShredRow& row = Window().Row(0);
         QCOMPARE(row.text, label);
@@ -415,10 +415,10 @@ private slots:
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 1"));
 
         ChooseDrive(QStringLiteral("c: [Data]"));
-        Window().mnuSpecialFreeSpace->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialFreeSpace);
         QCOMPARE(Window().RowCount(), 1);
         ChooseDrive(QString());
-        Window().mnuSpecialFreeSpace->trigger();
+        mainwindowtest::Trigger(Window().mnuSpecialFreeSpace);
         QCOMPARE(Window().RowCount(), 1);
         QVERIFY(!Window().AddFreeDiskSpaceToList(""));
         QVERIFY(!Window().AddFreeDiskSpaceToList("c: [Data]"));

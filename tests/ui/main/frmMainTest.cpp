@@ -6,12 +6,13 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
-#include "engine/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
+#include "ui/main/frmFreeShred.h"
 #include "ui/options/ShredLevelPage.h"
 #include "ui/options/frmOptions.h"
 
@@ -198,15 +199,13 @@ private slots:
         for (QAction* command : {Window().mnuToolsOptions, Window().tbButtons[mainwindow::ButtonOptions]}) {
             const QString before = Window().sbPanels[2]->text();
             int16_t chosen = 0;
-            QTimer::singleShot(0, [&] {
-                QTRY_VERIFY(qobject_cast<options::frmOptions*>(QApplication::activeModalWidget()) != nullptr);
-                auto* dialog = qobject_cast<options::frmOptions*>(QApplication::activeModalWidget());
+            testsupport::OnNextModal<options::frmOptions>(nullptr, [&](options::frmOptions* dialog) {
                 QComboBox* list = dialog->pagShredLevel->cboTemplate;
                 list->setCurrentIndex((list->currentIndex() + 1) % list->count());
                 chosen = static_cast<int16_t>(list->currentIndex() + 1);
                 QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
             });
-            command->trigger();
+            mainwindowtest::Trigger(command);
             QVERIFY(chosen > 0);
             QCOMPARE(ReadValue(app::kProductKey, "SelectedTemplate"), std::to_string(chosen));
             QCOMPARE(Window().sbPanels[2]->text(), QStringLiteral(" Shredding Template: ") +
@@ -257,7 +256,7 @@ private slots:
         AddMissingRows(3);
         Window().SetObjectCount(3);
         Window().lvwShred->selectAll();
-        Window().mnuEditRemove->trigger();
+        mainwindowtest::Trigger(Window().mnuEditRemove);
         QCOMPARE(Window().RowCount(), 0);
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
         QVERIFY(MessageBoxHistory().empty());
@@ -283,7 +282,7 @@ private slots:
             selection->select(Window().mShredList->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-        Window().mnuPopupRemove->trigger();
+        mainwindowtest::Trigger(Window().mnuPopupRemove);
         QCOMPARE(Texts(Window()), (QStringList{QStringLiteral("/t/f"), QStringLiteral("/t/e"), QStringLiteral("/t/c"),
                                                QStringLiteral("/t/b")}));
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 4"));
@@ -312,7 +311,7 @@ private slots:
                                    Window().tbButtons[mainwindow::ButtonAddFiles]});
             runStarted = runStarted || Window().StartShredding();
         };
-        Window().mnuEditRemove->trigger();
+        mainwindowtest::Trigger(Window().mnuEditRemove);
         QVERIFY(mYields >= 2);
         QCOMPARE(listDuring, QStringLiteral("all off"));
         QCOMPARE(addingDuring, QStringLiteral("all off"));
@@ -410,7 +409,7 @@ private slots:
     void hidingTheToolbarMovesTheListAndIsStored()
     {
         QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
-        Window().mnuViewToolbar->trigger();
+        mainwindowtest::Trigger(Window().mnuViewToolbar);
         QVERIFY(Window().tbToolBar->isHidden());
         QVERIFY(!Window().mnuViewToolbar->isChecked());
         QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 135, 9465, 5130));
@@ -423,7 +422,7 @@ private slots:
         QVERIFY(next.tbToolBar->isHidden());
         QCOMPARE(next.lvwShred->geometry(), TwipsRect(60, 135, 9465, 5130));
 
-        Window().mnuViewToolbar->trigger();
+        mainwindowtest::Trigger(Window().mnuViewToolbar);
         QVERIFY(!Window().tbToolBar->isHidden());
         QCOMPARE(ReadValue(app::kProductKey, "Toolbar"), std::string("1"));
         QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
@@ -484,7 +483,7 @@ private slots:
         TempDir emptyBin;
         const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         ::setenv("PATH", emptyBin.path().c_str(), 1);
-        Window().mnuToolsExplorer->trigger();
+        mainwindowtest::Trigger(Window().mnuToolsExplorer);
         ::setenv("PATH", oldPath.c_str(), 1);
         QCOMPARE(MessageBoxHistory().size(), size_t{1});
         QCOMPARE(MessageBoxHistory()[0].text, std::string("Explorer Not Found."));
@@ -503,7 +502,7 @@ private slots:
         const std::string home = std::getenv("HOME");
         const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         ::setenv("PATH", bin.path().c_str(), 1);
-        Window().mnuToolsExplorer->trigger();
+        mainwindowtest::Trigger(Window().mnuToolsExplorer);
         ::setenv("PATH", oldPath.c_str(), 1);
         QVERIFY(MessageBoxHistory().empty());
         QTRY_COMPARE(testsupport::ReadFile(log), home + "\n");
@@ -661,7 +660,7 @@ private slots:
         mOnYield = [&](int yield) {
             if (yield == 3) {
                 progressAtCancel = Window().ProgressBar1->value();
-                Window().tbButtons[mainwindow::ButtonCancel]->trigger();
+                mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonCancel]);
             }
         };
         QVERIFY(Window().StartShredding());
@@ -888,7 +887,7 @@ private slots:
         bool cancelled = false;
         mOnYield = [&](int) {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<engine::frmFreeShred*>(widget);
+                auto* progress = qobject_cast<mainwindow::frmFreeShred*>(widget);
                 if (progress != nullptr && progress->isVisible() && !cancelled) {
                     progress->cmdCancel->click();
                     cancelled = true;

@@ -1,0 +1,97 @@
+#include "RunState.h"
+
+#include "EntryNames.h"
+
+namespace engine {
+
+RunState::~RunState()
+{
+    SyncAll();
+}
+
+void RunState::CoverAndSync(Waiting& waiting)
+{
+    CoverFreedNames(waiting.folder, waiting.coverLengths);
+    waiting.folder.Sync();
+}
+
+RunState::Waiting* RunState::Find(const platform::FolderHandle& folder)
+{
+    const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
+    for (Waiting& waiting : mWaiting) {
+        if (waiting.identity == identity)
+            return &waiting;
+    }
+    platform::FolderHandle own = folder.Duplicate();
+    if (!own.valid()) {
+        folder.Sync();
+        return nullptr;
+    }
+    if (mWaiting.size() >= kMostWaiting) {
+        CoverAndSync(mWaiting.front());
+        mWaiting.erase(mWaiting.begin());
+    }
+    mWaiting.push_back(Waiting{identity, std::move(own), {}});
+    return &mWaiting.back();
+}
+
+void RunState::DeferSync(const platform::FolderHandle& folder)
+{
+    (void)Find(folder);
+}
+
+void RunState::DeferSyncAndCover(const platform::FolderHandle& folder, size_t length)
+{
+    Waiting* waiting = Find(folder);
+    if (waiting != nullptr && folder.KeepsRemovedNames())
+        waiting->coverLengths.push_back(length);
+}
+
+void RunState::FilesystemSynced(dev_t device, const platform::FileIdentity& going)
+{
+    std::erase_if(mWaiting, [&](const Waiting& waiting) {
+        return waiting.identity.device == device && (waiting.coverLengths.empty() || waiting.identity == going);
+    });
+}
+
+void RunState::SyncAll()
+{
+    for (Waiting& waiting : mWaiting) {
+        CoverFreedNames(waiting.folder, waiting.coverLengths);
+        waiting.coverLengths.clear();
+    }
+    // One sync of each filesystem: a journal commit of a folder alone may leave the removed names in its block on
+    // the disk.
+    while (!mWaiting.empty()) {
+        mWaiting.front().folder.SyncFilesystem();
+        FilesystemSynced(mWaiting.front().identity.device, {});
+    }
+}
+
+RunState::Gathering RunState::Gather(Gathering next)
+{
+    const Gathering previous = mGathering;
+    mGathering = next;
+    return previous;
+}
+
+ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) const
+{
+    return mGathering.folder == &folder ? mGathering.entries : nullptr;
+}
+
+const platform::FolderHandle* RunState::KeptFolder(const std::string& path,
+                                                   const platform::FileIdentity& identity) const
+{
+    if (mKept.has_value() && mKept->path == path && mKept->identity == identity)
+        return &mKept->folder;
+    return nullptr;
+}
+
+void RunState::KeepFolder(const std::string& path, const platform::FileIdentity& identity,
+                          platform::FolderHandle folder)
+{
+    mKept.emplace(Kept{path, identity, std::move(folder)});
+}
+
+} // namespace engine

@@ -96,7 +96,8 @@ bool RunOver(Rows& rows, int rowsPerYield = 100)
     return app::ShreddingRun(kOnePass, rowsPerYield).Run(rows.Count(), rows);
 }
 
-// The folder syncs the run asks for, by the folder's path, with whether a watched file was there at that moment.
+// What the run puts on the disk, a folder or the filesystem that holds it, by the path of the folder handle it is
+// asked through, with whether a watched file was there at that moment.
 struct SyncLog
 {
     std::vector<std::string> folders;
@@ -105,7 +106,7 @@ struct SyncLog
 };
 SyncLog* gSyncs = nullptr;
 
-int RecordingSync(int fd)
+void Record(int fd)
 {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -113,7 +114,18 @@ int RecordingSync(int fd)
     const ssize_t length = ::readlink(link, target, sizeof target - 1);
     gSyncs->folders.emplace_back(target, length > 0 ? static_cast<size_t>(length) : 0);
     gSyncs->watchedThere.push_back(!gSyncs->watched.empty() && Exists(gSyncs->watched));
+}
+
+int RecordingFolderSync(int fd)
+{
+    Record(fd);
     return ::fsync(fd);
+}
+
+int RecordingFilesystemSync(int fd)
+{
+    Record(fd);
+    return ::syncfs(fd);
 }
 
 class SyncsWatched
@@ -122,16 +134,19 @@ public:
     explicit SyncsWatched(SyncLog& log)
     {
         gSyncs = &log;
-        mPrevious = platform::SetFolderSyncForTesting(&RecordingSync);
+        mFolder = platform::SetFolderSyncForTesting(&RecordingFolderSync);
+        mFilesystem = platform::SetFilesystemSyncForTesting(&RecordingFilesystemSync);
     }
     ~SyncsWatched()
     {
-        platform::SetFolderSyncForTesting(mPrevious);
+        platform::SetFolderSyncForTesting(mFolder);
+        platform::SetFilesystemSyncForTesting(mFilesystem);
         gSyncs = nullptr;
     }
 
 private:
-    platform::SyncFunction mPrevious = nullptr;
+    platform::SyncFunction mFolder = nullptr;
+    platform::SyncFunction mFilesystem = nullptr;
 };
 
 // Real files: one shredded, one gone before the run, one that cannot be written inside a folder that therefore

@@ -276,18 +276,22 @@ bool frmMain::StartShredding()
                 app::ShreddingRun(record, app::ShreddingRun::RowsPerYieldOf(app::UpdateScreen)).Run(total, follows);
             paintGate.Release();
             if (!completed) {
-                if (!mbUnloading)
-                    platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                // The box shows over the window as the run left it: the count up to date, Cancel off.
                 RefreshObjectCount();
                 EnableListCommands(true);
                 EndRun();
+                if (!mbUnloading)
+                    platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
+                                          platform::MB_OK | platform::MB_ICONINFORMATION);
                 return true;
             }
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
+            // The summary shows over the window as the run left it: the count up to date, Cancel off.
+            SetObjectCount(remaining);
+            EndRun();
             const QString warning = tr("Warning!  ") + QString::number(remaining) +
                                     tr(" object(s) could not be shredded.  Please review the list.");
             if (mbUnloading) {
@@ -301,7 +305,6 @@ bool frmMain::StartShredding()
             } else if (HasCommandLine() && remaining > 0) {
                 platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
-            SetObjectCount(remaining);
             // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
             // the end of a session, which no box may hold up.
             if (!mbUnloading && !mbLogoffRun && limits.First() != platform::OverwriteLimit::None)

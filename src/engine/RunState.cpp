@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -55,12 +56,18 @@ void RunState::SyncAll()
     mWaiting.clear();
 }
 
-const platform::FolderHandle* RunState::KeptFolder(const std::string& path,
-                                                   const platform::FileIdentity& identity) const
+const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)
 {
-    if (mKept.has_value() && mKept->path == path && mKept->identity == identity)
-        return &mKept->folder;
-    return nullptr;
+    if (!mKept.has_value() || mKept->path != path || mKept->identity != identity)
+        return nullptr;
+    // The path is followed as the user named it, as opening it would: only where it still leads is the kept folder.
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != identity.device ||
+        st.st_ino != identity.inode) {
+        mKept.reset();
+        return nullptr;
+    }
+    return &mKept->folder;
 }
 
 void RunState::KeepFolder(const std::string& path, const platform::FileIdentity& identity,

@@ -165,8 +165,9 @@ TEST_F(FreeSpaceWorkFolderTest, ANameTakenInTheWorkFolderMeanwhileIsNeverWritten
         testsupport::WriteFile(victim, "someone's");
         WatchingProgress progress(Work());
         progress.onCycle = [&](size_t cycle) {
-            if (cycle == 2)
+            if (cycle == 2) {
                 ASSERT_EQ(::link(victim.c_str(), (Work() + "/2.tmp").c_str()), 0);
+            }
         };
         const std::string record = engine::BuiltInTemplates()[builtin - 1].record;
         EXPECT_EQ(engine::ShredFreeSpace("D", record, "100000", progress), engine::FREE_SPACE_FAILED);

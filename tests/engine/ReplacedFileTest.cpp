@@ -181,10 +181,11 @@ TEST_F(ReplacedFileTest, AFolderReplacedBetweenTwoRowsIsNeverReachedThroughTheOl
         // The listed folder goes elsewhere, and another (or a link to another) takes its name.
         ASSERT_EQ(::rename(chosen.c_str(), moved.c_str()), 0);
         const std::string other = link ? scratch.path() : chosen;
-        if (!link)
+        if (!link) {
             ASSERT_EQ(::mkdir(chosen.c_str(), 0700), 0);
-        else
+        } else {
             ASSERT_EQ(::symlink(other.c_str(), chosen.c_str()), 0);
+        }
         WriteFile(other + "/2", "another's");
 
         EXPECT_EQ(engine::ShredFile(chosen + "/2", ThreePasses(), false, second, &run), engine::SHRED_FAILED);

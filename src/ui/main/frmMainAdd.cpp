@@ -138,7 +138,8 @@ public:
     RowBatch(const RowBatch&) = delete;
     RowBatch& operator=(const RowBatch&) = delete;
 
-    void Add(ShredRow row) { mRows.push_back(std::move(row)); }
+    // Packed at once: a large folder's rows wait here until they go into the list.
+    void Add(const ShredRow& row) { mRows.emplace_back(row); }
 
     // Counts one entry of a folder listing; after every kEntriesPerYield-th the window gets its events.
     void EntryRead()
@@ -156,7 +157,7 @@ public:
 
     void Put()
     {
-        std::vector<ShredRow> rows;
+        std::vector<PackedRow> rows;
         rows.swap(mRows);
         mWindow.AddRows(std::move(rows));
         mLastPut = Clock::now();
@@ -175,13 +176,18 @@ private:
     using Clock = std::chrono::steady_clock;
 
     frmMain& mWindow;
-    std::vector<ShredRow> mRows;
+    std::vector<PackedRow> mRows;
     Clock::time_point mLastPut;
     long long mEntries = 0;
     long long mNames = 0;
 };
 
 int frmMain::AddRows(std::vector<ShredRow> rows)
+{
+    return AddRows(PackRows(std::move(rows)));
+}
+
+int frmMain::AddRows(std::vector<PackedRow> rows)
 {
     if (mbShredding || rows.empty())
         return 0;

@@ -845,8 +845,8 @@ private slots:
     }
 
     // The run reaches the files of one folder through the handle of the folder it opened for the first of them. A
-    // folder swapped under its path in the middle of the run is not followed: the files listed are shredded where
-    // they are, and what now stands at the path is left alone.
+    // folder swapped under its path in the middle of the run is not followed, and the listed one, now elsewhere, is
+    // no longer reached through the handle kept: the rows left fail, and neither folder is touched from then on.
     void folderSwappedDuringTheRunIsNotFollowed()
     {
         TempDir dir;
@@ -868,12 +868,15 @@ private slots:
         };
         app::UpdateScreen = 1;
         QVERIFY(Window().StartShredding());
-        for (const char* name : {"f1", "f2", "f3"}) {
+        for (const char* name : {"f2", "f3"})
             QVERIFY2(!Exists(original + "/" + name), name);
+        QCOMPARE(testsupport::ReadFile(original + "/f1"), std::string("chosen"));
+        for (const char* name : {"f1", "f2", "f3"})
             QCOMPARE(testsupport::ReadFile(chosen + "/d/" + name), std::string("precious"));
-        }
-        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(chosen + "/d"), QString::fromStdString(chosen)}));
-        QCOMPARE(Statuses(Window()), (QStringList{QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
+        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(chosen + "/d/f1"),
+                                               QString::fromStdString(chosen + "/d"), QString::fromStdString(chosen)}));
+        QCOMPARE(Statuses(Window()),
+                 (QStringList{QStringLiteral("ERROR!"), QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
     }
 
     // Cancelled in its progress window, a free-space row stays with "CANCELLED", never "ERROR!", and the rows

@@ -18,16 +18,19 @@ public:
         : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record)), mRun(run)
     {}
 
-    bool Object(const platform::FolderHandle& parent, const std::string& name)
+    bool Object(const platform::FolderHandle& parent, const std::string& name,
+                const FolderOfShreddedFiles* gathering = nullptr)
     {
         const platform::FileInfo info = parent.Stat(name);
         if (info.kind == platform::FileKind::Directory)
             return Folder(parent, name, platform::IdentityOf(info));
-        return File(parent, name, platform::IdentityOf(info));
+        return File(parent, name, platform::IdentityOf(info), gathering);
     }
 
-    // Everything inside an open folder. The names are read first: the folder changes as its entries go.
-    bool Contents(const platform::FolderHandle& folder)
+    // Everything inside an open folder. The names are read first: the folder changes as its entries go. Its files
+    // are overwritten one by one and then renamed and removed together; each is told once it is gone. `stays`: the
+    // folder is kept afterwards.
+    bool Contents(const platform::FolderHandle& folder, bool stays = false)
     {
         std::vector<std::string> names;
         int err = 0;
@@ -35,9 +38,20 @@ public:
             Tell(folder.path(), true, FOLDER_ERROR, Reason(err, "List the folder", folder.path()));
             return false;
         }
+        FolderOfShreddedFiles files(folder, mRenameCount, stays, *mRun);
+        std::vector<std::string> waiting;
         bool all = true;
-        for (const std::string& name : names)
-            all = Object(folder, name) && all;
+        for (const std::string& name : names) {
+            const size_t before = files.Waiting();
+            all = Object(folder, name, &files) && all;
+            if (files.Waiting() > before)
+                waiting.push_back(folder.PathOf(name));
+        }
+        const std::vector<bool> removed = files.RemoveAll();
+        for (size_t k = 0; k < waiting.size(); ++k) {
+            Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
+            all = all && removed[k];
+        }
         return all;
     }
 
@@ -53,10 +67,14 @@ public:
     }
 
 private:
-    bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen)
+    // A file that waits to be removed with the others of its folder is told by Contents.
+    bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen,
+              const FolderOfShreddedFiles* gathering)
     {
+        const size_t before = gathering != nullptr ? gathering->Waiting() : 0;
         const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen, mRun);
-        Tell(parent.PathOf(name), false, result);
+        if (gathering == nullptr || gathering->Waiting() == before)
+            Tell(parent.PathOf(name), false, result);
         return result == SHRED_DONE;
     }
 
@@ -88,7 +106,7 @@ private:
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
     int16_t mRenameCount;
-    RunState* mRun;
+    RunState* mRun; // never null
 };
 
 } // namespace
@@ -96,7 +114,8 @@ private:
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
                const std::function<void(const TreeOutcome&)>& told, RunState* run)
 {
-    TreeWalk walk(record, keep, told, run);
+    RunState own; // without a run, the walk is one of its own
+    TreeWalk walk(record, keep, told, run != nullptr ? run : &own);
     std::string name;
     const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name);
     if (name.empty() && parent.error() == EBUSY) {
@@ -106,7 +125,7 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
             walk.Tell(path, true, FOLDER_ERROR, TreeWalk::Reason(root.error(), "Open the folder", path));
             return false;
         }
-        return walk.Contents(root);
+        return walk.Contents(root, true);
     }
     if (!parent.valid()) {
         // The path's own result, as ShredFile gives it for a folder on the way that is missing or refused.

@@ -25,7 +25,9 @@ struct TreeOutcome
 // Shreds `path` with the template `record`: a file (or a link, or anything that is not a folder) as ShredFile does,
 // a real folder with everything beneath it, then the folder itself (kept, like the files, with `keep`). Links on
 // the way to `path` are the user's own choice; below it nothing is followed. `told` hears every object in the
-// order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState).
+// order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState);
+// without one, the walk is a run of its own, all on the disk when it returns. The files of one folder are renamed
+// and removed together once their passes are done (FolderOfShreddedFiles), and told then.
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
 

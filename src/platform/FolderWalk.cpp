@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -364,11 +365,21 @@ int FolderHandle::RemoveFolder(const std::string& name) const
     return 1;
 }
 
-int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) const
+int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to, bool sync) const
 {
     if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0)
         return 0;
-    Sync();
+    if (sync)
+        Sync();
+    return 1;
+}
+
+int FolderHandle::CreateNew(const std::string& name) const
+{
+    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 0;
+    ::close(fd);
     return 1;
 }
 
@@ -389,6 +400,35 @@ void FolderHandle::Sync() const
         }
     }
     errno = err;
+}
+
+FolderHandle FolderHandle::Duplicate() const
+{
+    const int fd = ::fcntl(mFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Failed(errno, mPath);
+    return FolderHandle(fd, mPath);
+}
+
+void FolderHandle::SyncFilesystem() const
+{
+    const int err = errno;
+    if (platform::SyncFilesystem(mFd) != 0 && errno == EBADF) {
+        // Held without the right to read it, as in Sync.
+        const int fd = ::openat(mFd, ".", kFolderFlags);
+        if (fd >= 0) {
+            (void)platform::SyncFilesystem(fd);
+            ::close(fd);
+        }
+    }
+    errno = err;
+}
+
+bool FolderHandle::KeepsRemovedNames() const
+{
+    constexpr decltype(statfs::f_type) kXfsMagic = 0x58465342;
+    struct statfs fs = {};
+    return ::fstatfs(mFd, &fs) == 0 && fs.f_type == kXfsMagic;
 }
 
 std::string FolderHandle::PathOf(const std::string& name) const

@@ -3,6 +3,7 @@
 // under its last name. The folder's own change events show every step.
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
+#include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -152,6 +153,47 @@ TEST(ObscureName, FoldersAndLinksToo)
     EXPECT_EQ(NewNameLengths(top.Read()), (std::vector<size_t>{4, 1}));
     EXPECT_EQ(testsupport::ReadFile(dir / "outside"), "kept");
     EXPECT_FALSE(testsupport::Exists(dir / "tree"));
+}
+
+// The files of one folder share each round of renames: every file gets its first new name, then every file its
+// second, and only then does any of them go. Each round reaches the disk with one sync of the folder, holding every
+// new name of the round, before the next round begins.
+TEST(ObscureName, TheFilesOfAFolderAreRenamedRoundByRoundThenRemoved)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
+    const std::vector<std::string> files = {"first file", "second file", "third file"};
+    for (const std::string& file : files)
+        testsupport::WriteFile(dir / ("tree/" + file), "secret");
+    const platform::FileIdentity tree = testsupport::IdentityAt(dir / "tree");
+    FolderEvents events(dir / "tree");
+    std::vector<std::string> told;
+    testsupport::SyncRecorder syncs;
+
+    EXPECT_TRUE(engine::ShredTree(dir / "tree", RecordRenaming(2), false,
+                                  [&](const engine::TreeOutcome& outcome) { told.push_back(outcome.path); }));
+
+    const std::vector<std::string> seen = events.Read();
+    ASSERT_EQ(seen.size(), 9u);
+    std::vector<std::string> from, rounds[2];
+    for (size_t k = 0; k < 3; ++k) {
+        from.push_back(seen[k].substr(7, seen[k].rfind(' ') - 7));
+        EXPECT_EQ(seen[k + 3].rfind("rename ", 0), 0u) << seen[k + 3];
+        EXPECT_EQ(seen[k + 6].rfind("delete ", 0), 0u) << seen[k + 6];
+        for (size_t round : {0u, 1u})
+            rounds[round].push_back(seen[k + 3 * round].substr(seen[k + 3 * round].rfind(' ') + 1));
+    }
+    std::sort(from.begin(), from.end());
+    EXPECT_EQ(from, files) << "the first round renames the files from the names they had";
+    const std::vector<testsupport::SyncEvent> treeSyncs = syncs.Of(tree);
+    ASSERT_GE(treeSyncs.size(), 2u);
+    for (size_t round : {0u, 1u}) {
+        std::sort(rounds[round].begin(), rounds[round].end());
+        EXPECT_EQ(treeSyncs[round].names, rounds[round]) << "round " << round + 1 << " was not synced on its own";
+    }
+    // Each file is told once it is gone, before the folder.
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told.back(), dir / "tree");
 }
 
 } // namespace

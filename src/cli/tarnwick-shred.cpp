@@ -245,11 +245,11 @@ const char* FolderStatus(int16_t result)
     }
 }
 
-// Shreds one object and, for a real folder, everything beneath it first. True when all of it was shredded.
-bool ShredTree(const std::string& path, const Options& options, engine::RunState& run)
+// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
+bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
 {
-    return engine::ShredTree(
-        path, options.record, options.keep,
+    return engine::ShredTrees(
+        paths, options.record, options.keep,
         [](const engine::TreeOutcome& outcome) {
             PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
             if (!outcome.reason.empty()) {
@@ -406,8 +406,7 @@ int main(int argc, char** argv)
     {
         // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
         engine::RunState run;
-        for (const std::string& path : options.paths)
-            all = ShredTree(path, options, run) && all;
+        all = ShredTrees(options.paths, options, run);
     }
     return all ? kExitShredded : kExitNotShredded;
 }

@@ -3,8 +3,11 @@
 #include "ShredFile.h"
 #include "Template.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 
 #include <cerrno>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -48,6 +51,30 @@ public:
                 waiting.push_back(folder.PathOf(name));
         }
         const std::vector<bool> removed = files.RemoveAll();
+        for (size_t k = 0; k < waiting.size(); ++k) {
+            Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
+            all = all && removed[k];
+        }
+        return all;
+    }
+
+    // Files named one after another in the open folder `parent`, each by its own path: shredded, then renamed and
+    // removed together and told, as the files of a folder walked are. False when any was not shredded.
+    bool Files(const platform::FolderHandle& parent, const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        FolderOfShreddedFiles gathering(parent, mRenameCount, true, *mRun);
+        std::vector<std::string> waiting;
+        bool all = true;
+        for (const auto& [path, name] : files) {
+            const size_t before = gathering.Waiting();
+            const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, {}, mRun);
+            all = all && result == SHRED_DONE;
+            if (gathering.Waiting() > before)
+                waiting.push_back(path);
+            else
+                Tell(path, false, result);
+        }
+        const std::vector<bool> removed = gathering.RemoveAll();
         for (size_t k = 0; k < waiting.size(); ++k) {
             Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
             all = all && removed[k];
@@ -134,6 +161,52 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
         return result == SHRED_DONE;
     }
     return walk.Object(parent, name);
+}
+
+namespace {
+
+// The folder part and the last name of a path that names a plain entry ("a/b" is "a" and "b", "b" is "." and "b");
+// false for a path ending in a slash, or whose last name is "." or "..".
+bool SplitEntryPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t slash = path.rfind('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder = platform::ParentFolder(path);
+    return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
+
+bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep,
+                const std::function<void(const TreeOutcome&)>& told, RunState* run)
+{
+    RunState own;
+    RunState* state = run != nullptr ? run : &own;
+    bool all = true;
+    for (size_t k = 0; k < paths.size();) {
+        std::string folderPath, name;
+        platform::FolderHandle parent;
+        if (!keep && SplitEntryPath(paths[k], folderPath, name))
+            parent = platform::FolderHandle::OpenParentOf(paths[k], name);
+        // A folder, or anything not reached through a folder opened here, goes as ShredTree takes it.
+        if (!parent.valid() || parent.Stat(name).kind == platform::FileKind::Directory) {
+            all = ShredTree(paths[k], record, keep, told, state) && all;
+            ++k;
+            continue;
+        }
+        // The files that follow in the same folder, each once.
+        std::vector<std::pair<std::string, std::string>> files;
+        std::set<std::string> names;
+        for (std::string nextFolder, nextName; k < paths.size(); ++k) {
+            if (!SplitEntryPath(paths[k], nextFolder, nextName) || nextFolder != folderPath ||
+                !names.insert(nextName).second || parent.Stat(nextName).kind == platform::FileKind::Directory)
+                break;
+            files.emplace_back(paths[k], nextName);
+        }
+        TreeWalk walk(record, keep, told, state);
+        all = walk.Files(parent, files) && all;
+    }
+    return all;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,5 +31,10 @@ struct TreeOutcome
 // and removed together once their passes are done (FolderOfShreddedFiles), and told then.
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
+
+// ShredTree for each path in turn, in one run; but files named one after another in the same folder share their
+// renames and removal as the files of one folder walked do (FolderOfShreddedFiles), and are told once they went.
+bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep,
+                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
 
 } // namespace engine

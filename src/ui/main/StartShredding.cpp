@@ -260,12 +260,13 @@ bool frmMain::StartShredding()
                     done.Flush();
                     run.SyncAll();
                     paintGate.Release();
-                    if (!mbUnloading)
-                        platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
-                                              platform::MB_OK | platform::MB_ICONINFORMATION);
+                    // The box shows over the window as the run left it: the count up to date, Cancel off.
                     RefreshObjectCount();
                     EnableListCommands(true);
                     EndRun();
+                    if (!mbUnloading)
+                        platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
+                                              platform::MB_OK | platform::MB_ICONINFORMATION);
                     return true;
                 }
                 // The bar paints itself at once when it moves: between yields, only as often as the list may.
@@ -318,6 +319,9 @@ bool frmMain::StartShredding()
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
+            // The summary shows over the window as the run left it: the count up to date, Cancel off.
+            SetObjectCount(remaining);
+            EndRun();
             const QString warning = tr("Warning!  ") + QString::number(remaining) +
                                     tr(" object(s) could not be shredded.  Please review the list.");
             if (mbUnloading) {
@@ -331,7 +335,6 @@ bool frmMain::StartShredding()
             } else if (HasCommandLine() && remaining > 0) {
                 platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
-            SetObjectCount(remaining);
             // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
             // the end of a session, which no box may hold up.
             if (!mbUnloading && !mbLogoffRun && limits.First() != platform::OverwriteLimit::None)

@@ -663,7 +663,15 @@ private slots:
                 mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonCancel]);
             }
         };
+        // Each box shows over the window as the run left it.
+        QStringList seenUnderBoxes;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
+            seenUnderBoxes << Window().sbPanels[1]->text() +
+                                  (CancelDisabled(Window()) ? QStringLiteral(", off") : QStringLiteral(", on"));
+            return platform::DefaultButtonOf(box.style);
+        });
         QVERIFY(Window().StartShredding());
+        QCOMPARE(seenUnderBoxes, QStringList{QStringLiteral("Objects To Be Shredded: 7, off")});
         QCOMPARE(progressAtCancel, 3);
         QCOMPARE(mYields, 3);
         QCOMPARE(Window().RowCount(), 7);
@@ -686,9 +694,12 @@ private slots:
         mOnYield = {};
         platform::MessageBoxClearHistory();
         Window().AbortRequested = true;
+        seenUnderBoxes.clear();
         QVERIFY(Window().StartShredding());
+        platform::SetMessageBoxHandler({});
         QCOMPARE(Window().RowCount(), 0);
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
+        QCOMPARE(seenUnderBoxes, QStringList{QStringLiteral("Objects To Be Shredded: 0, off")});
     }
 
     void yieldsEveryUpdateScreenRows_data()

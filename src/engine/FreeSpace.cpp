@@ -1,6 +1,7 @@
 #include "FreeSpace.h"
 
 #include "FillFile.h"
+#include "OverwriteLimitWatch.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -361,17 +363,26 @@ private:
     }
 
     // Trimming is the last step of a run that shredded the free space; whatever it answers, the run has succeeded.
+    // xfs keeps some free blocks back from new files, so a run there reaches every block only when trimmed; the
+    // run's watch, if one lives, is told otherwise.
     void Trim()
     {
-        if (!mTrim)
-            return;
-        try {
-            mProgress.BeginTrim();
-            platform::DoEvents();
-            mProgress.ShowTrimOutcome(platform::TrimFreeSpace(mWork.fd()));
-            platform::DoEvents();
-        } catch (...) {
+        bool trimmed = false;
+        if (mTrim) {
+            try {
+                mProgress.BeginTrim();
+                platform::DoEvents();
+                const platform::TrimOutcome outcome = platform::TrimFreeSpace(mWork.fd());
+                trimmed = outcome.result == platform::TrimOutcome::Trimmed;
+                mProgress.ShowTrimOutcome(outcome);
+                platform::DoEvents();
+            } catch (...) {
+            }
         }
+        constexpr long kXfsMagic = 0x58465342;
+        struct statfs fs = {};
+        if (!trimmed && ::fstatfs(mWork.fd(), &fs) == 0 && static_cast<long>(fs.f_type) == kXfsMagic)
+            OverwriteLimitWatch::Note(platform::OverwriteLimit::KeptFreeBlocks);
     }
 
     void EndProgress()

@@ -337,8 +337,8 @@ bool frmMain::StartShredding()
             }
             // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
             // the end of a session, which no box may hold up.
-            if (!mbUnloading && !mbLogoffRun && limits.First() != platform::OverwriteLimit::None)
-                messages::ShowSuppressibleMessage(this, 6, platform::OverwriteLimitNotice(limits.First()));
+            if (!mbUnloading && !mbLogoffRun && !limits.Met().empty())
+                messages::ShowSuppressibleMessage(this, 6, limits.Notices());
         }
         EndRun();
         return true;

@@ -60,7 +60,7 @@
         <source>Tarnwick or one of it&apos;s components was not found.
 
 Use the &apos;Add/Remove Programs&apos; from your control panel to uninstall instead.</source>
-        <translation>Tarnwick oder einer seiner Bestandteile wurde nicht gefunden.
+        <translation>Tarnwick oder ein Teil davon wurde nicht gefunden.
 
 Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
     </message>
@@ -68,9 +68,9 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
         <source>Are you sure you want to uninstall Tarnwick?
 
 (Before uninstalling, ensure Tarnwick is not currently running)</source>
-        <translation>Möchten Sie Tarnwick wirklich deinstallieren?
+        <translation>Wollen Sie Tarnwick wirklich deinstallieren?
 
-(Stellen Sie vor dem Deinstallieren sicher, dass Tarnwick nicht läuft)</translation>
+(Beenden Sie Tarnwick vor dem Deinstallieren)</translation>
     </message>
     <message>
         <source>Confirm Uninstall</source>
@@ -82,7 +82,7 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
     </message>
     <message>
         <source>Could not find Tarnwick Uninstall Log File!</source>
-        <translation>Die Deinstallationsprotokolldatei von Tarnwick wurde nicht gefunden!</translation>
+        <translation>Das Deinstallationsprotokoll von Tarnwick wurde nicht gefunden!</translation>
     </message>
     <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
@@ -233,7 +233,7 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     <name>frmUninstall</name>
     <message>
         <source>Please wait while the Uninstall program loads...</source>
-        <translation>Bitte warten Sie, während das Deinstallationsprogramm geladen wird...</translation>
+        <translation>Bitte warten Sie, bis die Deinstallation geladen ist...</translation>
     </message>
 </context>
 <context>
@@ -828,6 +828,21 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>About</source>
         <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>messages::frmHelp</name>
+    <message>
+        <source>Tarnwick Help</source>
+        <translation>Tarnwick-Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vor</translation>
     </message>
 </context>
 <context>

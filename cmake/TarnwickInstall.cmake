@@ -1,6 +1,10 @@
 # How `cmake --install` lays the product out: the programs, the help pages and the icon in the product folder
 # (<prefix>/lib/tarnwick), a link to each program in <prefix>/bin, and at the very end the uninstall log that lists
 # every installed file for the uninstaller and the final uninstall step.
+#
+# Every rule records what it installs, relative to the prefix (tarnwick_install_program, tarnwick_install_files,
+# tarnwick_installed): the final uninstall step is built with that list and removes nothing else, whatever a log
+# says. Installing a file that no rule recorded fails the installation.
 
 # The product folder, relative to the prefix.
 set(TARNWICK_PRODUCT_DIR "lib/tarnwick")
@@ -12,6 +16,7 @@ set(TARNWICK_APP_ID "example.tarnwick.Tarnwick")
 function(tarnwick_install_program target)
     install(TARGETS ${target} DESTINATION ${TARNWICK_PRODUCT_DIR})
     set(name $<TARGET_FILE_NAME:${target}>)
+    tarnwick_installed(${TARNWICK_PRODUCT_DIR}/${name} bin/${name})
     install(CODE "
         set(_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\")
         file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
@@ -21,12 +26,45 @@ function(tarnwick_install_program target)
     ")
 endfunction()
 
-# tarnwick_install_uninstall_log(): call once, after every other install rule of the project.
+# tarnwick_installed(path...): records paths, relative to the prefix, that a rule of our own (install(CODE), say)
+# installs. Generator expressions are allowed.
+function(tarnwick_installed)
+    set_property(GLOBAL APPEND PROPERTY TARNWICK_INSTALLED_PATHS ${ARGN})
+endfunction()
+
+# tarnwick_install_files(DESTINATION folder [RENAME name] FILES file...): install(FILES), recorded.
+function(tarnwick_install_files)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DESTINATION;RENAME" "FILES")
+    if(arg_RENAME)
+        install(FILES ${arg_FILES} DESTINATION ${arg_DESTINATION} RENAME ${arg_RENAME})
+        tarnwick_installed(${arg_DESTINATION}/${arg_RENAME})
+        return()
+    endif()
+    install(FILES ${arg_FILES} DESTINATION ${arg_DESTINATION})
+    foreach(file IN LISTS arg_FILES)
+        get_filename_component(name "${file}" NAME)
+        tarnwick_installed(${arg_DESTINATION}/${name})
+    endforeach()
+endfunction()
+
+# The installation's own uninstall machinery: the log and the final step. A package leaves it out (its files are the
+# package manager's).
+set(TARNWICK_SETUP_COMPONENT setup)
+
+# tarnwick_install_uninstall_log(): call once, after every other install rule of the project. Also writes the list
+# of installed paths for the final step (InstalledPaths.inc in the build's generated/ folder).
 function(tarnwick_install_uninstall_log)
+    tarnwick_installed(${TARNWICK_PRODUCT_DIR}/ST5UNST.LOG)
+    get_property(paths GLOBAL PROPERTY TARNWICK_INSTALLED_PATHS)
+    list(REMOVE_DUPLICATES paths)
+    list(JOIN paths "\",\n\"" quoted)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/generated/InstalledPaths.inc CONTENT "\"${quoted}\",\n")
+    list(JOIN paths ";" listed)
     install(CODE "
         set(TARNWICK_PRODUCT_DIR \"${TARNWICK_PRODUCT_DIR}\")
+        set(TARNWICK_INSTALLED_PATHS \"${listed}\")
         include(\"${PROJECT_SOURCE_DIR}/cmake/WriteUninstallLog.cmake\")
-    ")
+    " COMPONENT ${TARNWICK_SETUP_COMPONENT})
 endfunction()
 
 # tarnwick_check_links_only(target allowed...): once the whole project is read, fails the configuration when

@@ -246,15 +246,18 @@ const char* FolderStatus(int16_t result)
 }
 
 // Shreds one object and, for a real folder, everything beneath it first. True when all of it was shredded.
-bool ShredTree(const std::string& path, const Options& options)
+bool ShredTree(const std::string& path, const Options& options, engine::RunState& run)
 {
-    return engine::ShredTree(path, options.record, options.keep, [](const engine::TreeOutcome& outcome) {
-        PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
-        if (!outcome.reason.empty()) {
-            std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
-            std::fflush(stderr);
-        }
-    });
+    return engine::ShredTree(
+        path, options.record, options.keep,
+        [](const engine::TreeOutcome& outcome) {
+            PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
+            if (!outcome.reason.empty()) {
+                std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
+                std::fflush(stderr);
+            }
+        },
+        &run);
 }
 
 bool ParseBuiltin(const char* text, std::string& record)
@@ -402,9 +405,9 @@ int main(int argc, char** argv)
     bool all = true;
     {
         // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
-        engine::DeferredFolderSyncs folderSyncs;
+        engine::RunState run;
         for (const std::string& path : options.paths)
-            all = ShredTree(path, options) && all;
+            all = ShredTree(path, options, run) && all;
     }
     return all ? kExitShredded : kExitNotShredded;
 }

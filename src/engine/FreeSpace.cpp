@@ -1,5 +1,6 @@
 #include "FreeSpace.h"
 
+#include "FillFile.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"

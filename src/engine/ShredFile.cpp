@@ -1,26 +1,14 @@
 #include "ShredFile.h"
 
-#include "OverwriteLimitWatch.h"
-#include "Progress.h"
+#include "Passes.h"
 #include "RandomSource.h"
-#include "ReadBack.h"
+#include "RunState.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Win32.h"
-#include "platform/Yield.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -29,165 +17,15 @@ namespace {
 // A new random name that is taken is tried again this often before the renaming stops.
 constexpr int kRenameAttempts = 16;
 
-// Long passes of one big file still let the window repaint this often.
-constexpr auto kYieldInterval = std::chrono::milliseconds(100);
-
-class PassWriter
+// Deletes a shredded entry; its removal reaches the disk now, or with its folder's sync in the run.
+int DeleteShredded(const platform::FolderHandle& folder, const std::string& name, RunState* run)
 {
-public:
-    explicit PassWriter(int64_t length) : mLength(length)
-    {
-        mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
-        mLastYield = platform::YieldClockNow();
-    }
-
-    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
-    // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
-    bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
-    {
-        const bool random = stream != nullptr;
-        if (!random)
-            std::fill(mBuffer.begin(), mBuffer.end(), value);
-        else
-            mNext.resize(mBuffer.size());
-        if (platform::SetFilePointer(handle, 0) != 0)
-            return false;
-        RandomSource& source = RandomSource::Shared();
-        int64_t left = mLength;
-        if (random && left > 0)
-            source.FillAt(*stream, 0, mBuffer.data(), Chunk(left));
-        while (left > 0) {
-            const size_t chunk = Chunk(left);
-            const size_t following = Chunk(left - static_cast<int64_t>(chunk));
-            bool written = false;
-            {
-                std::optional<RandomSource::PendingFill> ahead;
-                if (random && following > 0)
-                    ahead.emplace(source, *stream, static_cast<uint64_t>(mLength - left) + chunk, mNext.data(),
-                                  following);
-                written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
-            } // the next chunk is complete here, even after a failed write
-            if (!written)
-                return false;
-            if (random)
-                mBuffer.swap(mNext);
-            left -= static_cast<int64_t>(chunk);
-            FileProgressWatch::Advance(static_cast<int64_t>(chunk));
-            if (platform::YieldClockNow() - mLastYield >= kYieldInterval) {
-                FileProgressWatch::Show();
-                platform::DoEvents();
-                mLastYield = platform::YieldClockNow();
-            }
-        }
-        return true;
-    }
-
-private:
-    size_t Chunk(int64_t left) const
-    {
-        return static_cast<size_t>(std::clamp<int64_t>(left, 0, static_cast<int64_t>(mBuffer.size())));
-    }
-
-    int64_t mLength;
-    std::vector<unsigned char> mBuffer; // the chunk being written
-    std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
-    platform::YieldClock::time_point mLastYield;
-};
-
-// The folders whose removals wait to be put on the disk, each by a handle of its own, the longest waiting first.
-class FolderSyncs
-{
-public:
-    ~FolderSyncs() { SyncAll(); }
-
-    void Add(const platform::FolderHandle& folder)
-    {
-        const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
-        for (const Waiting& waiting : mWaiting) {
-            if (waiting.identity == identity)
-                return;
-        }
-        const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            folder.Sync();
-            return;
-        }
-        if (mWaiting.size() >= kMostWaiting)
-            SyncFirst();
-        mWaiting.push_back(Waiting{identity, fd});
-    }
-
-    // Before the folder itself goes.
-    void Sync(const platform::FileIdentity& identity)
-    {
-        for (size_t i = 0; i < mWaiting.size(); ++i) {
-            if (mWaiting[i].identity == identity) {
-                SyncAndClose(mWaiting[i].fd);
-                mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
-    }
-
-    void SyncAll()
-    {
-        for (const Waiting& waiting : mWaiting)
-            SyncAndClose(waiting.fd);
-        mWaiting.clear();
-    }
-
-private:
-    // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early.
-    static constexpr size_t kMostWaiting = 64;
-
-    struct Waiting
-    {
-        platform::FileIdentity identity;
-        int fd;
-    };
-
-    static void SyncAndClose(int fd)
-    {
-        (void)platform::SyncFolder(fd);
-        ::close(fd);
-    }
-
-    void SyncFirst()
-    {
-        SyncAndClose(mWaiting.front().fd);
-        mWaiting.erase(mWaiting.begin());
-    }
-
-    std::vector<Waiting> mWaiting;
-};
-
-std::unique_ptr<FolderSyncs> gDeferred;
-
-// Deletes a shredded entry; its removal reaches the disk now, or with its folder's deferred sync.
-int DeleteShredded(const platform::FolderHandle& folder, const std::string& name)
-{
-    if (gDeferred == nullptr)
+    if (run == nullptr)
         return folder.Delete(name);
     if (!folder.Delete(name, false))
         return 0;
-    gDeferred->Add(folder);
+    run->DeferSync(folder);
     return 1;
-}
-
-// The byte a pass entry writes; false for an entry outside 0..255.
-bool PassValue(const std::string& entry, unsigned char& value)
-{
-    const int16_t number = NumericValue(entry);
-    if (number < 0 || number > 255)
-        return false;
-    value = static_cast<unsigned char>(number);
-    return true;
-}
-
-// The filesystem (or the user's share of it) has no room left.
-bool IsFull(int err)
-{
-    return err == ENOSPC || err == EDQUOT;
 }
 
 // A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
@@ -229,87 +67,6 @@ std::string ObscureName(const platform::FolderHandle& folder, const std::string&
 
 namespace {
 
-std::function<void(const std::string&)> gReadBackHook;
-
-// The other names share the file's blocks: the passes would destroy what they hold, and deleting this name would
-// leave the contents on the disk anyway.
-void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
-{
-    const std::string path = folder.PathOf(name);
-    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
-}
-
-// The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
-// stays as it is.
-bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-              const PassStream* stream, unsigned char value)
-{
-    const std::string path = folder.PathOf(name);
-    if (gReadBackHook)
-        gReadBackHook(path);
-    std::string reason;
-    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
-        return true;
-    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
-                     "Application", "ShredFile", path);
-    return false;
-}
-
-// The passes over the entry `name` of `folder`, which is the regular file `seen`.
-int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, int16_t renameCount,
-                        const platform::FileInfo& seen)
-{
-    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
-        return SHRED_FAILED;
-    PassWriter writer(seen.length);
-    if (FileProgressWatch::Watching())
-        FileProgressWatch::Begin(folder.PathOf(name), seen.length, std::max<int16_t>(passCount, 0));
-    for (int32_t k = 1; k <= passCount; ++k) {
-        if (k % 7 == 0)
-            platform::DoEvents();
-        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
-        platform::FileHandle handle = folder.OpenFile(name, seen);
-        if (!handle.valid()) {
-            if (handle.lastError == EMLINK)
-                ReportHardLinked(folder, name);
-            return SHRED_FAILED;
-        }
-        if (k == 1)
-            OverwriteLimitWatch::Note(handle.fd(), seen.device);
-        if (static_cast<size_t>(k) > passes.size())
-            return SHRED_FAILED;
-        const std::string& entry = passes[static_cast<size_t>(k - 1)];
-        const bool random = entry == "????";
-        unsigned char value = 0;
-        if (!random && !PassValue(entry, value))
-            return SHRED_FAILED;
-        std::optional<PassStream> stream;
-        if (random)
-            stream = RandomSource::Shared().NewPassStream();
-        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
-            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
-        // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
-        // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
-        // right after it, which makes its length moot.
-        if (!platform::FlushFileBuffers(handle))
-            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
-            return SHRED_FAILED;
-        if (k == passCount && !keep && truncate) {
-            if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
-                return SHRED_FAILED;
-        }
-        if (!platform::CloseHandle(handle))
-            return SHRED_FAILED;
-    }
-    FileProgressWatch::Done();
-    if (!keep && !DeleteShredded(folder, ObscureName(folder, name, renameCount)))
-        return SHRED_FAILED;
-    return SHRED_DONE;
-}
-
 void ReportPathTooLong(const std::string& path)
 {
     const platform::RuntimeError error = platform::ErrnoError(ENAMETOOLONG, "Shred file", path);
@@ -320,7 +77,7 @@ void ReportPathTooLong(const std::string& path)
 // regular file or a link, an entry that is not the one `listed`, and a file with other names.
 int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                     const std::vector<std::string>& passes, bool keep, int16_t renameCount,
-                    const platform::FileIdentity& listed)
+                    const platform::FileIdentity& listed, RunState* run)
 {
     const platform::FileInfo seen = folder.Stat(name);
     switch (seen.kind) {
@@ -340,7 +97,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount)) ? SHRED_DONE : SHRED_FAILED;
+        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount), run) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -351,7 +108,10 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         return SHRED_FAILED;
     }
     try {
-        return OverwritePasses(passCount, truncate, folder, name, passes, keep, renameCount, seen);
+        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
+        if (result != SHRED_DONE || keep)
+            return result;
+        return DeleteShredded(folder, ObscureName(folder, name, renameCount), run) ? SHRED_DONE : SHRED_FAILED;
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;
@@ -380,17 +140,6 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
     }
 }
 
-// The folder handle kept from the last file of a run named by its path, with the text of that folder's path and
-// the identity it had when it was listed.
-struct KeptFolder
-{
-    std::string path;
-    platform::FileIdentity identity;
-    platform::FolderHandle folder;
-};
-std::optional<KeptFolder> gKeptStorage;
-std::optional<KeptFolder>* gKeptFolder = nullptr; // &gKeptStorage while a KeepFolderBetweenFiles lives
-
 // The folder part and the last name of a plain path ("/a/b/c" is "/a/b" and "c"); false for anything else (a path
 // ending in a slash, a last name "." or "..", a bare name), which is opened the usual way.
 bool SplitPlainPath(const std::string& path, std::string& folder, std::string& name)
@@ -404,21 +153,23 @@ bool SplitPlainPath(const std::string& path, std::string& folder, std::string& n
 }
 
 int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed)
+                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed, RunState* run)
 {
     std::string folderPath, name;
-    const bool reusable = gKeptFolder != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
-    if (reusable && gKeptFolder->has_value() && (*gKeptFolder)->path == folderPath &&
-        (*gKeptFolder)->identity == listed.folder)
-        return OverwriteIn(passCount, truncate, (*gKeptFolder)->folder, name, passes, keep, renameCount, listed.object);
+    const bool reusable = run != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
+    if (reusable) {
+        if (const platform::FolderHandle* kept = run->KeptFolder(folderPath, listed.folder))
+            return OverwriteIn(passCount, truncate, *kept, name, passes, keep, renameCount, listed.object, run);
+    }
     platform::FolderHandle folder;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    const int16_t result = OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object);
+    const int16_t result =
+        OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object, run);
     // Opened and found to be the folder listed: the next file of the same folder is reached through it too.
     if (reusable)
-        gKeptFolder->emplace(KeptFolder{folderPath, listed.folder, std::move(folder)});
+        run->KeepFolder(folderPath, listed.folder, std::move(folder));
     return result;
 }
 
@@ -453,7 +204,7 @@ int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path,
                       bool keep, int16_t renameCount)
 {
     try {
-        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {});
+        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {}, nullptr);
     } catch (...) {
         return SHRED_FAILED;
     }
@@ -464,133 +215,25 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
     return ShredFile(path, record, keep, {});
 }
 
-int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed)
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed,
+                  RunState* run)
 {
     return ShredWith(record, path, [&](const TemplateFields& fields) {
-        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed);
+        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed,
+                             run);
     });
 }
 
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
-                    const platform::FileIdentity& listed)
+                    const platform::FileIdentity& listed, RunState* run)
 {
     return ShredWith(
         record, folder.PathOf(name),
         [&](const TemplateFields& fields) {
             return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
-                               listed);
+                               listed, run);
         },
         true);
-}
-
-KeepFolderBetweenFiles::KeepFolderBetweenFiles()
-{
-    if (gKeptFolder == nullptr) {
-        gKeptFolder = &gKeptStorage;
-        mOwner = true;
-    }
-}
-
-KeepFolderBetweenFiles::~KeepFolderBetweenFiles()
-{
-    if (mOwner) {
-        gKeptStorage.reset();
-        gKeptFolder = nullptr;
-    }
-}
-
-DeferredFolderSyncs::DeferredFolderSyncs()
-{
-    if (gDeferred == nullptr) {
-        gDeferred = std::make_unique<FolderSyncs>();
-        mOwner = true;
-    }
-}
-
-DeferredFolderSyncs::~DeferredFolderSyncs()
-{
-    if (mOwner)
-        gDeferred.reset();
-}
-
-void DeferredFolderSyncs::SyncAll()
-{
-    if (gDeferred != nullptr)
-        gDeferred->SyncAll();
-}
-
-namespace {
-
-// The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room.
-int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
-                  int64_t size, int64_t& written, bool flush)
-{
-    const std::string path = folder.PathOf(name);
-    platform::FileHandle handle = folder.CreateFile(name, true);
-    if (!handle.valid()) {
-        if (IsFull(handle.lastError))
-            return SHRED_DISK_FULL;
-        const platform::RuntimeError error = platform::ErrnoError(handle.lastError, "Create file", path);
-        app::ReportError(error.number(), error.description(), "Utilities", "CreateEmptyFile " + path);
-        return SHRED_FAILED;
-    }
-    const std::string& entry = fields.passes.front();
-    const bool random = entry == "????";
-    unsigned char value = 0;
-    if (!random && !PassValue(entry, value))
-        return SHRED_FAILED;
-    const bool verify = VerifyLastPass && fields.passCount == 1;
-    std::optional<PassStream> stream;
-    if (random)
-        stream = RandomSource::Shared().NewPassStream();
-    PassWriter writer(size);
-    const bool complete = writer.Write(handle, stream ? &*stream : nullptr, value);
-    written = handle.position;
-    if (!complete && !IsFull(handle.lastError))
-        return SHRED_FAILED;
-    // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
-    // is read from there.
-    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
-        return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-    if (complete && verify) {
-        const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
-            return SHRED_FAILED;
-    }
-    if (!platform::CloseHandle(handle))
-        return SHRED_FAILED;
-    return complete ? SHRED_DONE : SHRED_DISK_FULL;
-}
-
-} // namespace
-
-int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass)
-{
-    written = 0;
-    try {
-        TemplateFields fields;
-        if (!ParseTemplate(record, fields))
-            return SHRED_FAILED;
-        if (fields.passCount <= 0 || fields.passes.empty())
-            return SHRED_FAILED;
-        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
-        if (first != SHRED_DONE || fields.passCount == 1)
-            return first;
-        const platform::FileInfo seen = folder.Stat(name);
-        if (seen.kind != platform::FileKind::Regular)
-            return SHRED_FAILED;
-        const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
-        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, 0, seen);
-    } catch (...) {
-        app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
-        return SHRED_FAILED;
-    }
-}
-
-void SetReadBackHook(std::function<void(const std::string& path)> hook)
-{
-    gReadBackHook = std::move(hook);
 }
 
 std::string RandomBytes(int32_t count)
@@ -627,7 +270,7 @@ bool DirContainsData(const std::string& path)
 }
 
 int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
-                       const platform::FileIdentity& listed, int16_t renameCount)
+                       const platform::FileIdentity& listed, int16_t renameCount, RunState* run)
 {
     try {
         const platform::FileInfo info = parent.Stat(name);
@@ -640,22 +283,23 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
         // The removals of its files reach the disk before the folder's own removal does.
-        if (gDeferred != nullptr)
-            gDeferred->Sync(platform::IdentityOf(info));
+        if (run != nullptr)
+            run->SyncFolder(platform::IdentityOf(info));
         return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
     } catch (...) {
         return FOLDER_ERROR;
     }
 }
 
-int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed, int16_t renameCount)
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed, int16_t renameCount,
+                     RunState* run)
 {
     try {
         std::string name;
         const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name, listed.folder);
         if (!parent.valid())
             return FOLDER_ERROR;
-        return RemoveFolderIn(parent, name, listed.object, renameCount);
+        return RemoveFolderIn(parent, name, listed.object, renameCount, run);
     } catch (...) {
         return FOLDER_ERROR;
     }

@@ -4,6 +4,7 @@
 // (btrfs, ZFS), snapshots, journals that hold data, and the remapped blocks of flash drives.
 #pragma once
 
+#include "RunState.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -35,69 +36,22 @@ inline constexpr int16_t FOLDER_ERROR = 0;
 // A regular file with more than one name (hard links) is refused with 0 and reported, its contents and name left:
 // overwriting it would destroy what its other names hold.
 // Before the file (or link) is deleted, its name is obscured as many times as the template's rename count says.
+// With a `run`, the file belongs to it: its removal waits for its folder's sync in the run, and its folder may be
+// the one the run kept from the file before (RunState).
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
 // The same for an object of a list, as it was listed: when the file, or the folder that held it, is no longer the
 // one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
-int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
-                  const platform::ListedIdentity& listed);
+int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed,
+                  RunState* run = nullptr);
 // The entry `name` of an open folder, for walks by handles; `listed` as above for the entry itself. A pass that finds
 // the filesystem full gives SHRED_DISK_FULL.
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                    bool keep = false, const platform::FileIdentity& listed = {});
-
-// A new file `name` (never one that is there already) of up to `size` bytes made by the passes of a template
-// record, for the free-space shredder: the first pass writes the file from nothing and every later one overwrites it
-// in place, so each byte is written once a pass, and each pass is on the disk before the next begins. The file is
-// kept (never cut or deleted). A template without passes is refused with 0. `written` is the file's length.
-// SHRED_DONE with a file of `size` bytes; SHRED_DISK_FULL when the filesystem filled up first, the file then as long as
-// the first pass got (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file
-// could not be made. Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk
-// (with the filesystem's sync) before the file goes: every other pass is flushed before the next.
-int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass = true);
+                    bool keep = false, const platform::FileIdentity& listed = {}, RunState* run = nullptr);
 
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep = false, int16_t renameCount = 0);
-
-// While one lives (one made while another lives leaves the folders to it), the removals of shredded files are put on
-// the disk once per folder instead of once per file: a folder is synced before it is itself removed, when it has waited
-// longest among many, and at the latest when SyncAll is called or the object ends. A crash between a file's removal and
-// its folder's sync can bring the file's name back, but never its old contents: its last pass was on the disk before it
-// was cut and removed, so the file holds that pass, at its old length or cut to nothing.
-class DeferredFolderSyncs
-{
-public:
-    DeferredFolderSyncs();
-    ~DeferredFolderSyncs();
-    DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
-    DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
-
-    // Puts every folder waiting for it on the disk.
-    void SyncAll();
-
-private:
-    bool mOwner = false; // false for one made while another lived: that one keeps the folders
-};
-
-// While one lives (the window's run), a file named by its path whose folder was recorded when it was listed is
-// reached through the handle of the folder opened for the file before it, when that was the same folder by its path
-// and by its recorded identity: the rows of one folder follow each other, and opening and checking the folder again
-// for each row costs more than shredding a small file. The handle kept is the very folder that was listed, and each
-// file in it is still checked to be the one listed; a folder swapped under the path meanwhile is not followed.
-// One made while another lives leaves the work to that one.
-class KeepFolderBetweenFiles
-{
-public:
-    KeepFolderBetweenFiles();
-    ~KeepFolderBetweenFiles();
-    KeepFolderBetweenFiles(const KeepFolderBetweenFiles&) = delete;
-    KeepFolderBetweenFiles& operator=(const KeepFolderBetweenFiles&) = delete;
-
-private:
-    bool mOwner = false;
-};
 
 // Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no
 // entry has: of the name's own length first, then shorter ones down to one character, the folder put on the disk
@@ -121,11 +75,13 @@ std::string RandomBytes(int32_t count);
 // Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
 // (missing, refused). Never reports.
 // A link where the folder was, or another folder swapped in since it was listed (`listed`), gives 0.
-// With a `renameCount`, the folder's name is obscured first (ObscureName).
-int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {}, int16_t renameCount = 0);
+// With a `renameCount`, the folder's name is obscured first (ObscureName). With a `run`, the removals of its files
+// waiting in the run reach the disk before its own.
+int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {}, int16_t renameCount = 0,
+                     RunState* run = nullptr);
 // The subfolder `name` of an open folder, for walks by handles.
 int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& name,
-                       const platform::FileIdentity& listed = {}, int16_t renameCount = 0);
+                       const platform::FileIdentity& listed = {}, int16_t renameCount = 0, RunState* run = nullptr);
 
 // True when the folder holds at least one entry besides "." and "..". An unreadable folder is reported
 // ("Utilities", "DirContainsData") and gives false; a missing one, or a link, gives false without a report.

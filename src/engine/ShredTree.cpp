@@ -14,8 +14,8 @@ namespace {
 class TreeWalk
 {
 public:
-    TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told)
-        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record))
+    TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told, RunState* run)
+        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record)), mRun(run)
     {}
 
     bool Object(const platform::FolderHandle& parent, const std::string& name)
@@ -55,7 +55,7 @@ public:
 private:
     bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen)
     {
-        const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen);
+        const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen, mRun);
         Tell(parent.PathOf(name), false, result);
         return result == SHRED_DONE;
     }
@@ -72,7 +72,7 @@ private:
         const bool all = Contents(folder);
         if (mKeep)
             return all;
-        const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount);
+        const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount, mRun);
         Tell(path, true, result);
         return all && result == FOLDER_REMOVED;
     }
@@ -88,14 +88,15 @@ private:
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
     int16_t mRenameCount;
+    RunState* mRun;
 };
 
 } // namespace
 
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
-               const std::function<void(const TreeOutcome&)>& told)
+               const std::function<void(const TreeOutcome&)>& told, RunState* run)
 {
-    TreeWalk walk(record, keep, told);
+    TreeWalk walk(record, keep, told, run);
     std::string name;
     const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name);
     if (name.empty() && parent.error() == EBUSY) {
@@ -109,7 +110,7 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
     }
     if (!parent.valid()) {
         // The path's own result, as ShredFile gives it for a folder on the way that is missing or refused.
-        const int16_t result = ShredFile(path, record, keep);
+        const int16_t result = ShredFile(path, record, keep, {}, run);
         walk.Tell(path, false, result);
         return result == SHRED_DONE;
     }

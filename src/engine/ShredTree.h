@@ -3,6 +3,7 @@
 // a folder that is swapped for a link or for another folder while the walk goes on is refused, not entered.
 #pragma once
 
+#include "RunState.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -24,8 +25,8 @@ struct TreeOutcome
 // Shreds `path` with the template `record`: a file (or a link, or anything that is not a folder) as ShredFile does,
 // a real folder with everything beneath it, then the folder itself (kept, like the files, with `keep`). Links on
 // the way to `path` are the user's own choice; below it nothing is followed. `told` hears every object in the
-// order it was done. True when every object was shredded.
+// order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState).
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
-               const std::function<void(const TreeOutcome&)>& told);
+               const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
 
 } // namespace engine

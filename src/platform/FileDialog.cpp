@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QSettings>
 #include <QStringList>
 
 namespace platform {
@@ -117,6 +118,14 @@ int GetOpenFileNameA(OPENFILENAMEA& ofn)
     if (!chosen || chosen->empty())
         return 0;
     return FillOpenFileNameBuffer(ofn, *chosen);
+}
+
+void KeepNoFileDialogHistory()
+{
+    // The dialogs save their state in the user scope of Qt's own settings when they close. A folder that can never
+    // be made ("/dev/null" is no folder) takes those writes, and they fail without a word.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 void SetOpenFileChooser(OpenFileChooser chooser)

@@ -44,6 +44,11 @@ int GetOpenFileNameA(OPENFILENAMEA& ofn);
 // Fills the buffer for a selection as the dialog does; the result as GetOpenFileNameA's.
 int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& chosenPaths);
 
+// Qt's file dialogs keep the folders last visited, and a history, in the user's QtProject.conf, which every Qt
+// program shares. A shredder leaves no such trail: after this call Qt's own settings of the process are neither read
+// nor written anywhere. Called by InstallQtPlatform, before any dialog is shown.
+void KeepNoFileDialogHistory();
+
 // Test seam: a chooser that answers in place of the dialog (the chosen full paths, or nothing for Cancel).
 using OpenFileChooser = std::function<std::optional<std::vector<std::string>>(const OPENFILENAMEA&)>;
 void SetOpenFileChooser(OpenFileChooser chooser);

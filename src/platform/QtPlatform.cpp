@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "FileDialog.h"
 #include "Translate.h"
 #include "Win32.h"
 #include "Yield.h"
@@ -117,6 +118,7 @@ int MessageBoxA(const QString& text, const std::string& caption, unsigned style)
 
 void InstallQtPlatform()
 {
+    KeepNoFileDialogHistory();
     SetMessageBoxHandler(ShowQtMessageBox);
     SetYieldHook([] { QCoreApplication::processEvents(); });
     SetTranslator(

@@ -11,8 +11,9 @@ class QWidget;
 
 namespace platform {
 
-// Installs the Qt message box handler, the yield hook (QCoreApplication::processEvents) and the translator of the
-// modules without windows (QCoreApplication::translate). Call once, after the QApplication exists;
+// Installs the Qt message box handler, the yield hook (QCoreApplication::processEvents), the translator of the
+// modules without windows (QCoreApplication::translate), and file dialogs that keep no history (see
+// KeepNoFileDialogHistory). Call once, after the QApplication exists;
 // RemoveQtPlatform puts the headless behaviour back (for example before the application ends).
 void InstallQtPlatform();
 void RemoveQtPlatform();

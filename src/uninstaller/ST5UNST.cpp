@@ -1,9 +1,11 @@
 // ST5UNST: the last step of uninstalling, which the installation puts into the product folder. Started as
 // `ST5UNST -n <prefix>/lib/tarnwick/ST5UNST.LOG`, it removes every file and link that the log's "PrivateFile:" lines
-// name, then the product folder's emptied folders and the product folder itself. "-n" asks for no questions; this
-// step asks none. Only names below the prefix are touched, each reached folder by folder from the prefix without
-// following a link, and a link is removed as itself; a folder that still holds something the log does not name
-// stays, with what it holds.
+// name and the installation installs (the build gives it the list of those paths), then the product folder's emptied
+// folders and the product folder itself, and tells what it removed and what it kept. "-n" asks for no questions;
+// this step asks none. Only names below the prefix are touched, each reached folder by folder from the prefix
+// without following a link, and a link is removed as itself; a log line naming anything else is kept and named on
+// standard error, and a folder that still holds something stays, with what it holds.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -23,6 +25,20 @@ namespace {
 const std::string kProductFolder = "/lib/tarnwick";
 const std::string kLogName = "ST5UNST.LOG";
 const std::string kTag = "PrivateFile:";
+
+// What the installation puts under the prefix, relative to it: all this step ever removes.
+const char* const kInstalledPaths[] = {
+#include "InstalledPaths.inc"
+};
+
+bool Installed(const std::vector<std::string>& names)
+{
+    std::string path;
+    for (const std::string& name : names)
+        path += (path.empty() ? "" : "/") + name;
+    return std::any_of(std::begin(kInstalledPaths), std::end(kInstalledPaths),
+                       [&](const char* installed) { return path == installed; });
+}
 
 // An open file descriptor, closed when it goes out of scope.
 class Fd
@@ -151,7 +167,7 @@ bool RemoveListed(int prefix, const std::vector<std::string>& names, const std::
         return false;
     }
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        std::fprintf(stderr, "ST5UNST: %s is not a file; left alone\n", path.c_str());
+        std::fprintf(stderr, "ST5UNST: kept %s: it is not a file\n", path.c_str());
         return false;
     }
     if (::unlinkat(folder.get(), names.back().c_str(), 0) != 0 && errno != ENOENT) {
@@ -231,21 +247,29 @@ int main(int argc, char** argv)
         std::free(resolved);
     }
 
-    bool all = true;
+    size_t removed = 0;
+    size_t kept = 0;
     for (const std::string& path : ListedPaths(text)) {
         const std::vector<std::string> names = NamesBelow(path, prefixes);
         if (names.empty()) {
-            std::fprintf(stderr, "ST5UNST: %s lies outside %s; left alone\n", path.c_str(), prefix.c_str());
-            all = false;
-            continue;
+            std::fprintf(stderr, "ST5UNST: kept %s: it lies outside %s\n", path.c_str(), prefix.c_str());
+            ++kept;
+        } else if (!Installed(names)) {
+            std::fprintf(stderr, "ST5UNST: kept %s: the installation does not install it\n", path.c_str());
+            ++kept;
+        } else if (RemoveListed(prefixFolder.get(), names, path)) {
+            std::printf("ST5UNST: removed %s\n", path.c_str());
+            ++removed;
+        } else {
+            ++kept;
         }
-        all = RemoveListed(prefixFolder.get(), names, path) && all;
     }
 
     RemoveEmptyFolders(product.get());
-    if (::unlinkat(lib.get(), "tarnwick", AT_REMOVEDIR) != 0) {
-        Complain("the product folder " + prefix + kProductFolder + " stays", errno);
-        return 1;
-    }
-    return all ? 0 : 1;
+    const bool folderGone = ::unlinkat(lib.get(), "tarnwick", AT_REMOVEDIR) == 0;
+    if (!folderGone)
+        Complain("kept the product folder " + prefix + kProductFolder, errno);
+    std::printf("ST5UNST: removed %zu installed files%s; kept %zu\n", removed,
+                folderGone ? (" and the product folder " + prefix + kProductFolder).c_str() : "", kept);
+    return folderGone && kept == 0 ? 0 : 1;
 }

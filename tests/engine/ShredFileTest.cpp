@@ -1,5 +1,6 @@
 #include "engine/ShredFile.h"
 
+#include "engine/FillFile.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

@@ -1,12 +1,14 @@
 // What the storage under a file does with an overwrite, and trimming free space, on real loop-mounted filesystems.
 #include "platform/Storage.h"
 
+#include "platform/FolderWalk.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 using platform::OverwriteLimit;
@@ -97,6 +99,22 @@ TEST(TrimFreeSpace, DiscardsTheFreeBlocksOfALoopImage)
     ASSERT_EQ(outcome.result, TrimOutcome::Trimmed) << platform::TrimOutcomeText(outcome);
     EXPECT_GT(outcome.bytes, 0u);
     EXPECT_NE(platform::TrimOutcomeText(outcome).find("trimmed"), std::string::npos);
+}
+
+// xfs answers with the whole range it was asked over, the device's size: what is told is what was free at most.
+TEST(TrimFreeSpace, NeverTellsMoreThanWasFree)
+{
+    auto fs = testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", uint64_t{300} << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    struct statvfs st = {};
+    ASSERT_EQ(::statvfs(fs.path().c_str(), &st), 0);
+    const platform::FolderHandle root = platform::FolderHandle::OpenChosen(fs.path());
+    ASSERT_TRUE(root.valid());
+    const TrimOutcome outcome = platform::TrimFreeSpace(root.fd());
+    ASSERT_EQ(outcome.result, TrimOutcome::Trimmed) << platform::TrimOutcomeText(outcome);
+    EXPECT_GT(outcome.bytes, 0u);
+    EXPECT_LE(outcome.bytes, uint64_t{st.f_bfree} * st.f_frsize);
 }
 
 TEST(TrimFreeSpace, RefusalsAreToldApart)

@@ -1,6 +1,7 @@
 #include "ShredList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 #include <QLocale>
@@ -73,14 +74,115 @@ RowKind KindOf(const ShredRow& row)
     return RowKind::File;
 }
 
-bool StandsBelow(const ShredRow& row, const ShredRow& other)
+namespace {
+
+// The list's order on the texts that decide it (`after` empty for a row that waits for nothing).
+bool StandsBelow(std::string_view text, std::string_view after, std::string_view otherText, std::string_view otherAfter)
 {
-    const std::string& key = row.after.empty() ? row.text : row.after;
-    const std::string& otherKey = other.after.empty() ? other.text : other.after;
+    const std::string_view key = after.empty() ? text : after;
+    const std::string_view otherKey = otherAfter.empty() ? otherText : otherAfter;
     const int order = key.compare(otherKey);
     if (order != 0)
         return order < 0;
-    return !row.after.empty() && other.after.empty();
+    return !after.empty() && otherAfter.empty();
+}
+
+QString FromUtf8(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+bool StandsBelow(const ShredRow& row, const ShredRow& other)
+{
+    return StandsBelow(row.text, row.after, other.text, other.after);
+}
+
+bool StandsBelow(const PackedRow& row, const PackedRow& other)
+{
+    return StandsBelow(row.Text(), row.After(), other.Text(), other.After());
+}
+
+PackedRow::PackedRow(const ShredRow& row)
+{
+    Pack(row);
+}
+
+void PackedRow::Pack(const ShredRow& row)
+{
+    const QByteArray status = row.status.toUtf8();
+    const QByteArray size = row.size.toUtf8();
+    const QByteArray modified = row.modified.toUtf8();
+    const std::string_view fields[kFieldCount] = {
+        row.text,
+        std::string_view(status.constData(), static_cast<size_t>(status.size())),
+        std::string_view(size.constData(), static_cast<size_t>(size.size())),
+        std::string_view(modified.constData(), static_cast<size_t>(modified.size())),
+        row.kind,
+        row.after};
+    Header header{row.listed, {}};
+    size_t total = sizeof(Header);
+    for (size_t k = 0; k < kFieldCount; ++k) {
+        header.lengths[k] = static_cast<uint32_t>(fields[k].size());
+        total += fields[k].size();
+    }
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[total]);
+    std::memcpy(bytes.get(), &header, sizeof header);
+    unsigned char* at = bytes.get() + sizeof header;
+    for (const std::string_view field : fields) {
+        std::memcpy(at, field.data(), field.size());
+        at += field.size();
+    }
+    mBytes = std::move(bytes);
+}
+
+PackedRow::Header PackedRow::Head() const
+{
+    Header header;
+    std::memcpy(&header, mBytes.get(), sizeof header);
+    return header;
+}
+
+std::string_view PackedRow::Field(FieldIndex field) const
+{
+    const Header header = Head();
+    size_t offset = sizeof(Header);
+    for (size_t k = 0; k < field; ++k)
+        offset += header.lengths[k];
+    return std::string_view(reinterpret_cast<const char*>(mBytes.get()) + offset, header.lengths[field]);
+}
+
+ShredRow PackedRow::Unpack() const
+{
+    return ShredRow{std::string(Text()),        FromUtf8(Field(kStatus)),  FromUtf8(Field(kSize)),
+                    FromUtf8(Field(kModified)), std::string(Field(kKind)), Head().listed,
+                    std::string(After())};
+}
+
+QString PackedRow::Cell(int column) const
+{
+    switch (column) {
+    case ColumnObject:
+        return FromUtf8(Text());
+    case ColumnStatus:
+        return FromUtf8(Field(kStatus));
+    case ColumnSize:
+        return FromUtf8(Field(kSize));
+    case ColumnModified:
+        return FromUtf8(Field(kModified));
+    case ColumnReserved:
+        return FromUtf8(Field(kKind));
+    default:
+        return {};
+    }
+}
+
+void PackedRow::SetStatus(const QString& status)
+{
+    ShredRow row = Unpack();
+    row.status = status;
+    Pack(row);
 }
 
 ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -95,14 +197,20 @@ void ShredListModel::Compact()
 
 int ShredListModel::AddRow(ShredRow row)
 {
+    return Insert(PackedRow(row));
+}
+
+int ShredListModel::Insert(PackedRow packed)
+{
     Compact();
     // The first row that stands below the new one is where it goes.
-    const auto place = std::upper_bound(
-        mRows.begin(), mRows.end(), row,
-        [](const ShredRow& added, const std::unique_ptr<ShredRow>& existing) { return StandsBelow(*existing, added); });
+    const auto place =
+        std::upper_bound(mRows.begin(), mRows.end(), packed, [](const PackedRow& added, const PackedRow& existing) {
+            return StandsBelow(existing, added);
+        });
     const int position = static_cast<int>(place - mRows.begin());
     beginInsertRows(QModelIndex(), position, position);
-    mRows.insert(place, std::make_unique<ShredRow>(std::move(row)));
+    mRows.insert(place, std::move(packed));
     endInsertRows();
     return position;
 }
@@ -136,7 +244,7 @@ void ShredListModel::SetStatus(int position, const QString& status)
 {
     if (position < 0 || position >= Count())
         return;
-    mRows[mHead + static_cast<size_t>(position)]->status = status;
+    mRows[mHead + static_cast<size_t>(position)].SetStatus(status);
     const QModelIndex cell = index(position, ColumnStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -157,7 +265,7 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= Count())
         return {};
-    const ShredRow& row = *mRows[mHead + static_cast<size_t>(index.row())];
+    const PackedRow& row = mRows[mHead + static_cast<size_t>(index.row())];
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment horizontal = index.column() == ColumnStatus ? Qt::AlignHCenter
                                          : index.column() == ColumnSize ? Qt::AlignRight
@@ -168,20 +276,24 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::AccessibleDescriptionRole) {
         if (index.column() != ColumnObject)
             return {};
-        const QString size = tr("Size: %1").arg(row.size);
-        return row.status.isEmpty() ? size : tr("Status: %1, %2").arg(row.status, size);
+        const QString size = tr("Size: %1").arg(row.Cell(ColumnSize));
+        const QString status = row.Cell(ColumnStatus);
+        return status.isEmpty() ? size : tr("Status: %1, %2").arg(status, size);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
+    case ColumnStatus: {
+        const QString status = row.Cell(ColumnStatus);
+        return status.isEmpty() ? status : tr(status.toUtf8().constData());
+    }
+    case ColumnSize: {
+        const QString size = row.Cell(ColumnSize);
+        return size == kFolderSize ? tr("[DIR]") : size;
+    }
     case ColumnObject:
-        return QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size()));
-    case ColumnStatus:
-        return row.status.isEmpty() ? row.status : tr(row.status.toUtf8().constData());
-    case ColumnSize:
-        return row.size == kFolderSize ? tr("[DIR]") : row.size;
     case ColumnModified:
-        return row.modified;
+        return row.Cell(index.column());
     default:
         return {};
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -72,6 +73,49 @@ enum class RowKind
 };
 RowKind KindOf(const ShredRow& row);
 
+// A row as the list keeps it: everything in one allocation, the cells as UTF-8 bytes one after another. A list of
+// a hundred thousand rows then costs a fraction of what as many ShredRows with their separate texts would.
+class PackedRow
+{
+public:
+    explicit PackedRow(const ShredRow& row);
+    PackedRow(PackedRow&&) noexcept = default;
+    PackedRow& operator=(PackedRow&&) noexcept = default;
+
+    ShredRow Unpack() const;
+    std::string_view Text() const { return Field(kText); }
+    std::string_view After() const { return Field(kAfter); }
+    // The cell of a column as the list shows it.
+    QString Cell(int column) const;
+    void SetStatus(const QString& status);
+
+private:
+    enum FieldIndex : size_t
+    {
+        kText,
+        kStatus,
+        kSize,
+        kModified,
+        kKind,
+        kAfter,
+        kFieldCount
+    };
+    struct Header
+    {
+        platform::ListedIdentity listed;
+        uint32_t lengths[kFieldCount];
+    };
+
+    std::string_view Field(FieldIndex field) const;
+    Header Head() const;
+    void Pack(const ShredRow& row);
+
+    std::unique_ptr<unsigned char[]> mBytes; // the header, then the fields' bytes in their order
+};
+
+bool StandsBelow(const PackedRow& row, const PackedRow& other);
+std::vector<PackedRow> PackRows(std::vector<ShredRow> rows);
+
 // The rows behind the list view. Positions are 0-based and 32-bit: the list holds any number of rows.
 class ShredListModel final : public QAbstractTableModel
 {
@@ -86,6 +130,7 @@ public:
     int AddRow(ShredRow row);
     // Puts many rows at their places at once, as AddRow would one after another (ShredListMerge.cpp).
     void AddRows(std::vector<ShredRow> rows);
+    void AddRows(std::vector<PackedRow> rows);
     void RemoveRow(int position) { RemoveRows(position, 1); }
     // Takes out `count` rows from `first` on, as one change of the list. Its cost follows the rows on the shorter
     // side of the stretch, so rows leaving near the top of a long list are cheap.
@@ -93,7 +138,8 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(mRows.size() - mHead); }
-    const ShredRow& Row(int position) const { return *mRows.at(mHead + static_cast<size_t>(position)); }
+    // A copy of the row at `position`, made from what the list keeps.
+    ShredRow Row(int position) const { return mRows.at(mHead + static_cast<size_t>(position)).Unpack(); }
     void SetStatus(int position, const QString& status);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -102,12 +148,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    int Insert(PackedRow row);
     // Drops the empty places that removals near the top left before the first row.
     void Compact();
 
-    // Pointers keep insertion near the top cheap in long lists. The rows are mRows[mHead] onwards: rows taken out
-    // near the top leave their places empty in front, so the rows below them need not move.
-    std::vector<std::unique_ptr<ShredRow>> mRows;
+    // Each row is one pointer here, which keeps insertion near the top cheap in long lists. The rows are
+    // mRows[mHead] onwards: rows taken out near the top leave their places empty in front, so the rows below them
+    // need not move.
+    std::vector<PackedRow> mRows;
     size_t mHead = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/Progress.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
-#include "engine/frmFreeShred.h"
+#include "frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/Files.h"
 #include "platform/FolderWalk.h"
@@ -148,15 +148,15 @@ const QString& FileStatus(int16_t result)
 }
 
 // A file row; one that waits for another object fails untouched while that object is there.
-int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::DeferredFolderSyncs& folderSyncs)
+int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::RunState& run)
 {
     if (!row.after.empty()) {
         if (platform::LStatA(row.after).kind != platform::FileKind::Missing)
             return engine::SHRED_FAILED;
         // The object's removal is on the disk before this row's is: a crash never leaves it without its info.
-        folderSyncs.SyncAll();
+        run.SyncAll();
     }
-    return engine::ShredFile(row.text, record, false, row.listed);
+    return engine::ShredFile(row.text, record, false, row.listed, &run);
 }
 
 // Adds owner read and write to the folder that holds a Trash entry, through the handle of the very folder the
@@ -226,9 +226,9 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
-            // Each folder's removals reach the disk once, not once a file, and all of them before the summary.
-            engine::DeferredFolderSyncs folderSyncs;
-            const engine::KeepFolderBetweenFiles keptFolder;
+            // Each folder's removals reach the disk once, not once a file, and all of them before the summary; the
+            // rows of one folder share its handle.
+            engine::RunState run;
             // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
             // the rows' count comes back once it is done.
             int current = 0;
@@ -258,7 +258,7 @@ bool frmMain::StartShredding()
                 if (AbortRequested) {
                     AbortRequested = false;
                     done.Flush();
-                    folderSyncs.SyncAll();
+                    run.SyncAll();
                     paintGate.Release();
                     if (!mbUnloading)
                         platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
@@ -286,7 +286,7 @@ bool frmMain::StartShredding()
                     OpenUpTrashFolder(row);
                 switch (KindOf(row)) {
                 case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount);
+                    const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount, &run);
                     shredded = result == engine::FOLDER_REMOVED;
                     status = result == engine::FOLDER_NOT_EMPTY ? &kStatusNotEmpty : &kStatusError;
                     break;
@@ -294,13 +294,13 @@ bool frmMain::StartShredding()
                 case RowKind::FreeSpace: {
                     const std::string drive(1, row.kind.back());
                     const int16_t result =
-                        engine::ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
+                        ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
                     shredded = result == engine::FREE_SPACE_DONE;
                     status = result == engine::FREE_SPACE_CANCELLED ? &kStatusCancelled : &kStatusError;
                     break;
                 }
                 case RowKind::File: {
-                    const int16_t result = ShredFileRow(row, record, folderSyncs);
+                    const int16_t result = ShredFileRow(row, record, run);
                     shredded = result == engine::SHRED_DONE;
                     status = &FileStatus(result);
                     break;
@@ -312,7 +312,7 @@ bool frmMain::StartShredding()
                     mShredList->SetStatus(done.PositionOf(j), *status);
             }
             done.Flush();
-            folderSyncs.SyncAll();
+            run.SyncAll();
             paintGate.Release();
 
             if (QApplication::overrideCursor() != nullptr)

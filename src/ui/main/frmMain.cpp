@@ -409,7 +409,7 @@ int frmMain::RowCount() const
     return mShredList->Count();
 }
 
-const ShredRow& frmMain::Row(int position) const
+ShredRow frmMain::Row(int position) const
 {
     return mShredList->Row(position);
 }

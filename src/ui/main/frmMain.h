@@ -84,7 +84,7 @@ public:
     int AddRow(const std::string& text, const QString& status, const QString& size, const QString& modified,
                const std::string& kind);
     int RowCount() const;
-    const ShredRow& Row(int position) const;
+    ShredRow Row(int position) const;
     void ClearList();
     // The eight commands that need a non-empty list, and no other. While an operation is under way they stay off;
     // its end sets them from the rows there are.
@@ -113,6 +113,7 @@ public:
     // Adding files and folders (frmMainAdd.cpp). No row goes in while a run is in progress.
     // Puts rows at their places all at once; returns how many went in.
     int AddRows(std::vector<ShredRow> rows);
+    int AddRows(std::vector<PackedRow> rows);
     // Adds one path as a row: a folder as "[DIR]" with everything beneath it, anything else (a link too, never
     // followed) as a file with its "###,###,###" size. Nothing when the path was looked at; otherwise the look-up's
     // error (53 when it cannot be found), the row then there with empty "Size" and "Modified Last". A folder's

@@ -3,7 +3,6 @@
 // it removes the link and leaves what it points to. Rows found while a folder is listed go into the list together,
 // a batch at a time, so that a folder of many files costs one merge per repaint and not one move of the list per row.
 #include "BusyPointer.h"
-#include "app/BrowseForFolder.h"
 #include "app/PathLists.h"
 #include "app/Settings.h"
 #include "app/Utility.h"
@@ -21,6 +20,7 @@
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "ui/messages/frmMessage.h"
 
 #include <cerrno>
@@ -138,7 +138,8 @@ public:
     RowBatch(const RowBatch&) = delete;
     RowBatch& operator=(const RowBatch&) = delete;
 
-    void Add(ShredRow row) { mRows.push_back(std::move(row)); }
+    // Packed at once: a large folder's rows wait here until they go into the list.
+    void Add(const ShredRow& row) { mRows.emplace_back(row); }
 
     // Counts one entry of a folder listing; after every kEntriesPerYield-th the window gets its events.
     void EntryRead()
@@ -156,7 +157,7 @@ public:
 
     void Put()
     {
-        std::vector<ShredRow> rows;
+        std::vector<PackedRow> rows;
         rows.swap(mRows);
         mWindow.AddRows(std::move(rows));
         mLastPut = Clock::now();
@@ -175,13 +176,18 @@ private:
     using Clock = std::chrono::steady_clock;
 
     frmMain& mWindow;
-    std::vector<ShredRow> mRows;
+    std::vector<PackedRow> mRows;
     Clock::time_point mLastPut;
     long long mEntries = 0;
     long long mNames = 0;
 };
 
 int frmMain::AddRows(std::vector<ShredRow> rows)
+{
+    return AddRows(PackRows(std::move(rows)));
+}
+
+int frmMain::AddRows(std::vector<PackedRow> rows)
 {
     if (mbShredding || rows.empty())
         return 0;
@@ -383,7 +389,7 @@ bool frmMain::AddFilesFromDialog()
 
 void frmMain::AddFolderFromDialog()
 {
-    const std::string path = app::BrowseForFolder(this, tr("Select A Folder").toStdString());
+    const std::string path = dialogs::BrowseForFolder(this, tr("Select A Folder").toStdString());
     if (IsDriveRoot(path)) {
         platform::MessageBoxA(tr(kDriveRootMessage), tr("Error"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;

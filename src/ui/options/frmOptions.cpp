@@ -1,7 +1,6 @@
 #include "frmOptions.h"
 
 #include "ShredLevelPage.h"
-#include "app/BrowseForFolder.h"
 #include "app/Help.h"
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
@@ -14,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
+#include "ui/dialogs/BrowseForFolder.h"
 #include "ui/messages/frmMessage.h"
 
 #include <climits>
@@ -524,7 +524,7 @@ void frmOptions::AddUserFolder(const std::string& folder)
 void frmOptions::cmdAddFolder_Click()
 {
     try {
-        const std::string folder = app::BrowseForFolder(this, tr("Select A Folder").toStdString());
+        const std::string folder = dialogs::BrowseForFolder(this, tr("Select A Folder").toStdString());
         // The warning speaks of a folder chosen: after Cancel there is none, and nothing to warn about.
         if (!folder.empty())
             AddUserFolder(folder);

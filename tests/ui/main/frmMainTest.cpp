@@ -6,13 +6,13 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
-#include "engine/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "support/ModalWatch.h"
 #include "support/TestSupport.h"
+#include "ui/main/frmFreeShred.h"
 #include "ui/options/ShredLevelPage.h"
 #include "ui/options/frmOptions.h"
 
@@ -887,7 +887,7 @@ private slots:
         bool cancelled = false;
         mOnYield = [&](int) {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<engine::frmFreeShred*>(widget);
+                auto* progress = qobject_cast<mainwindow::frmFreeShred*>(widget);
                 if (progress != nullptr && progress->isVisible() && !cancelled) {
                     progress->cmdCancel->click();
                     cancelled = true;

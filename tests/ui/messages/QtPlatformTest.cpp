@@ -1,14 +1,18 @@
 // The windows' side of the platform layer: real message boxes for the Win32 style values, the yield hook, twips.
 #include "platform/QtPlatform.h"
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/ModalWatch.h"
+#include "support/TestSupport.h"
 
 #include <functional>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +49,30 @@ private slots:
     void initTestCase() { InstallQtPlatform(); }
     void cleanupTestCase() { RemoveQtPlatform(); }
     void init() { MessageBoxClearHistory(); }
+
+    // A file dialog, whether a file is chosen in it or it is cancelled, leaves nothing in the user's settings: Qt's
+    // QtProject.conf would keep the folder last visited and the history.
+    void fileDialogsKeepNoHistory()
+    {
+        const testsupport::IsolatedEnvironment env;
+        const std::string folder = env / "private";
+        QCOMPARE(testsupport::System("mkdir -p '" + folder + "'"), 0);
+        testsupport::WriteFile(folder + "/letter.txt", "secret");
+        for (const bool choose : {true, false}) {
+            testsupport::OnNextModal<QFileDialog>(nullptr, [&](QFileDialog* dialog) {
+                if (choose) {
+                    dialog->selectFile(QString::fromStdString(folder + "/letter.txt"));
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+            });
+            OPENFILENAMEA ofn;
+            ofn.lpstrInitialDir = folder;
+            ofn.nMaxFile = 4096;
+            ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER;
+            QCOMPARE(GetOpenFileNameA(ofn), choose ? 1 : 0);
+        }
+        QVERIFY(!testsupport::Exists(env / "config/QtProject.conf"));
+    }
 
     void stylesGiveTheirIconButtonsAndAnswers_data()
     {

@@ -1,11 +1,10 @@
-// The folder picker: the one utility that needs the windows.
 #include "BrowseForFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
-namespace app {
+namespace dialogs {
 
 std::string BrowseForFolder(QWidget* owner, const std::string& prompt)
 {
@@ -16,4 +15,4 @@ std::string BrowseForFolder(QWidget* owner, const std::string& prompt)
     return QFile::encodeName(folder).toStdString();
 }
 
-} // namespace app
+} // namespace dialogs

@@ -1,5 +1,5 @@
 // The folder picker, answered as a user answers it: a folder chosen, or Cancel.
-#include "app/BrowseForFolder.h"
+#include "ui/dialogs/BrowseForFolder.h"
 
 #include "support/TestSupport.h"
 
@@ -33,7 +33,7 @@ private:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        return app::BrowseForFolder(nullptr, "Select A Folder");
+        return dialogs::BrowseForFolder(nullptr, "Select A Folder");
     }
 
 private slots:

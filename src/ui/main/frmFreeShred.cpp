@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace engine {
+namespace mainwindow {
 
 namespace {
 
@@ -206,7 +206,7 @@ int16_t ShredFreeSpace(const std::string& drive, const std::string& record, cons
 {
     frmFreeShred window(owner);
     window.psDrive = drive;
-    return ShredFreeSpace(drive, record, bufferSize, static_cast<FreeSpaceProgress&>(window), trim);
+    return engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
 }
 
-} // namespace engine
+} // namespace mainwindow

@@ -1,13 +1,13 @@
-// The folder picker, which needs the windows (Qt Widgets).
+// The folder picker that more than one window opens.
 #pragma once
 
 #include <string>
 
 class QWidget;
 
-namespace app {
+namespace dialogs {
 
 // The folder picker; empty when cancelled.
 std::string BrowseForFolder(QWidget* owner, const std::string& prompt);
 
-} // namespace app
+} // namespace dialogs

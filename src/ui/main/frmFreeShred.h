@@ -2,7 +2,7 @@
 // Cancel button that the run looks at between temporary files. Whatever window owns the run is disabled meanwhile.
 #pragma once
 
-#include "FreeSpace.h"
+#include "engine/FreeSpace.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,9 +14,9 @@
 class QLabel;
 class QPushButton;
 
-namespace engine {
+namespace mainwindow {
 
-class frmFreeShred final : public QWidget, public FreeSpaceProgress
+class frmFreeShred final : public QWidget, public engine::FreeSpaceProgress
 {
     Q_OBJECT
 
@@ -69,4 +69,4 @@ private:
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        QWidget* owner, bool trim = false);
 
-} // namespace engine
+} // namespace mainwindow

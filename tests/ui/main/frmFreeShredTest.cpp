@@ -1,8 +1,8 @@
 // The free-space progress window over a real run on a tmpfs: what it shows, the owner disabled meanwhile, and its
 // Cancel button.
-#include "engine/frmFreeShred.h"
+#include "ui/main/frmFreeShred.h"
 
-#include "FreeSpaceTestSupport.h"
+#include "engine/FreeSpaceTestSupport.h"
 #include "engine/Template.h"
 #include "platform/Yield.h"
 
@@ -16,10 +16,10 @@
 
 namespace {
 
-engine::frmFreeShred* ProgressWindow()
+mainwindow::frmFreeShred* ProgressWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<engine::frmFreeShred*>(widget); window != nullptr && window->isVisible())
+        if (auto* window = qobject_cast<mainwindow::frmFreeShred*>(widget); window != nullptr && window->isVisible())
             return window;
     }
     return nullptr;
@@ -61,7 +61,7 @@ private slots:
         bool windowEnabled = true;
         platform::SetYieldHook([&] {
             QCoreApplication::processEvents();
-            engine::frmFreeShred* window = ProgressWindow();
+            mainwindow::frmFreeShred* window = ProgressWindow();
             if (window == nullptr)
                 return;
             if (shredded.isEmpty() || shredded.last() != window->lblBytesShredded->text())
@@ -74,7 +74,7 @@ private slots:
             windowEnabled = windowEnabled && window->isEnabled() && window->cmdCancel->isEnabled();
         });
 
-        QCOMPARE(engine::ShredFreeSpace("d", engine::BuiltInTemplates()[0].record, "2000000", &owner),
+        QCOMPARE(mainwindow::ShredFreeSpace("d", engine::BuiltInTemplates()[0].record, "2000000", &owner),
                  engine::FREE_SPACE_DONE);
 
         QCOMPARE(caption, QStringLiteral("Free Disk Space Shredding Status"));
@@ -101,7 +101,7 @@ private slots:
         bool clicked = false;
         platform::SetYieldHook([&] {
             QCoreApplication::processEvents();
-            engine::frmFreeShred* window = ProgressWindow();
+            mainwindow::frmFreeShred* window = ProgressWindow();
             if (!clicked && window != nullptr && window->lblBytesShredded->text() == QStringLiteral("2,000,000")) {
                 clicked = true;
                 QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
@@ -109,7 +109,7 @@ private slots:
             }
         });
 
-        QCOMPARE(engine::ShredFreeSpace("D", engine::BuiltInTemplates()[0].record, "2000000", &owner),
+        QCOMPARE(mainwindow::ShredFreeSpace("D", engine::BuiltInTemplates()[0].record, "2000000", &owner),
                  engine::FREE_SPACE_CANCELLED);
         QVERIFY(clicked);
         QVERIFY(owner.isEnabled());
@@ -126,7 +126,7 @@ private slots:
             if (owner != nullptr && ProgressWindow() != nullptr)
                 delete owner.data();
         });
-        QCOMPARE(engine::ShredFreeSpace("D", engine::BuiltInTemplates()[0].record, "2000000", owner.data()),
+        QCOMPARE(mainwindow::ShredFreeSpace("D", engine::BuiltInTemplates()[0].record, "2000000", owner.data()),
                  engine::FREE_SPACE_DONE);
         QVERIFY(owner == nullptr);
         QVERIFY(!testsupport::Exists(mFs->path() + "/SSTEMP"));
@@ -134,7 +134,7 @@ private slots:
 
     void windowCannotBeClosedWhileTheRunGoesOn()
     {
-        engine::frmFreeShred window;
+        mainwindow::frmFreeShred window;
         window.psDrive = std::string(1, 'e');
         window.Begin();
         QCOMPARE(window.lblDrive->text(), QStringLiteral("Drive E:"));
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, text);
         const QLocale saved;
         QLocale::setDefault(locale);
-        const QString shown = engine::frmFreeShred::FormatBytes(bytes);
+        const QString shown = mainwindow::frmFreeShred::FormatBytes(bytes);
         QLocale::setDefault(saved);
         QCOMPARE(shown, text);
     }

@@ -1,0 +1,84 @@
+#include "FillFile.h"
+
+#include "Passes.h"
+#include "RandomSource.h"
+#include "ShredFile.h"
+#include "Template.h"
+#include "common/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room.
+int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
+                  int64_t size, int64_t& written, bool flush)
+{
+    const std::string path = folder.PathOf(name);
+    platform::FileHandle handle = folder.CreateFile(name, true);
+    if (!handle.valid()) {
+        if (IsFull(handle.lastError))
+            return SHRED_DISK_FULL;
+        const platform::RuntimeError error = platform::ErrnoError(handle.lastError, "Create file", path);
+        app::ReportError(error.number(), error.description(), "Utilities", "CreateEmptyFile " + path);
+        return SHRED_FAILED;
+    }
+    const std::string& entry = fields.passes.front();
+    const bool random = entry == "????";
+    unsigned char value = 0;
+    if (!random && !PassValue(entry, value))
+        return SHRED_FAILED;
+    const bool verify = VerifyLastPass && fields.passCount == 1;
+    std::optional<PassStream> stream;
+    if (random)
+        stream = RandomSource::Shared().NewPassStream();
+    const bool complete = WritePass(handle, size, stream ? &*stream : nullptr, value);
+    written = handle.position;
+    if (!complete && !IsFull(handle.lastError))
+        return SHRED_FAILED;
+    // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
+    // is read from there.
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+        return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+    if (complete && verify) {
+        const platform::FileInfo seen = folder.Stat(name);
+        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+            return SHRED_FAILED;
+    }
+    if (!platform::CloseHandle(handle))
+        return SHRED_FAILED;
+    return complete ? SHRED_DONE : SHRED_DISK_FULL;
+}
+
+} // namespace
+
+int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
+                   int64_t size, int64_t& written, bool flushLastPass)
+{
+    written = 0;
+    try {
+        TemplateFields fields;
+        if (!ParseTemplate(record, fields))
+            return SHRED_FAILED;
+        if (fields.passCount <= 0 || fields.passes.empty())
+            return SHRED_FAILED;
+        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
+        if (first != SHRED_DONE || fields.passCount == 1)
+            return first;
+        const platform::FileInfo seen = folder.Stat(name);
+        if (seen.kind != platform::FileKind::Regular)
+            return SHRED_FAILED;
+        const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
+        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen);
+    } catch (...) {
+        app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
+        return SHRED_FAILED;
+    }
+}
+
+} // namespace engine

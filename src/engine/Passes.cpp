@@ -1,0 +1,190 @@
+#include "Passes.h"
+
+#include "OverwriteLimitWatch.h"
+#include "Progress.h"
+#include "RandomSource.h"
+#include "ReadBack.h"
+#include "ShredFile.h"
+#include "Template.h"
+#include "common/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Yield.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Long passes of one big file still let the window repaint this often.
+constexpr auto kYieldInterval = std::chrono::milliseconds(100);
+
+class PassWriter
+{
+public:
+    explicit PassWriter(int64_t length) : mLength(length)
+    {
+        mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
+        mLastYield = platform::YieldClockNow();
+    }
+
+    // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
+    // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
+    bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
+    {
+        const bool random = stream != nullptr;
+        if (!random)
+            std::fill(mBuffer.begin(), mBuffer.end(), value);
+        else
+            mNext.resize(mBuffer.size());
+        if (platform::SetFilePointer(handle, 0) != 0)
+            return false;
+        RandomSource& source = RandomSource::Shared();
+        int64_t left = mLength;
+        if (random && left > 0)
+            source.FillAt(*stream, 0, mBuffer.data(), Chunk(left));
+        while (left > 0) {
+            const size_t chunk = Chunk(left);
+            const size_t following = Chunk(left - static_cast<int64_t>(chunk));
+            bool written = false;
+            {
+                std::optional<RandomSource::PendingFill> ahead;
+                if (random && following > 0)
+                    ahead.emplace(source, *stream, static_cast<uint64_t>(mLength - left) + chunk, mNext.data(),
+                                  following);
+                written = platform::WriteFile(handle, mBuffer.data(), chunk) != 0;
+            } // the next chunk is complete here, even after a failed write
+            if (!written)
+                return false;
+            if (random)
+                mBuffer.swap(mNext);
+            left -= static_cast<int64_t>(chunk);
+            FileProgressWatch::Advance(static_cast<int64_t>(chunk));
+            if (platform::YieldClockNow() - mLastYield >= kYieldInterval) {
+                FileProgressWatch::Show();
+                platform::DoEvents();
+                mLastYield = platform::YieldClockNow();
+            }
+        }
+        return true;
+    }
+
+private:
+    size_t Chunk(int64_t left) const
+    {
+        return static_cast<size_t>(std::clamp<int64_t>(left, 0, static_cast<int64_t>(mBuffer.size())));
+    }
+
+    int64_t mLength;
+    std::vector<unsigned char> mBuffer; // the chunk being written
+    std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
+    platform::YieldClock::time_point mLastYield;
+};
+
+std::function<void(const std::string&)> gReadBackHook;
+
+} // namespace
+
+bool IsFull(int err)
+{
+    return err == ENOSPC || err == EDQUOT;
+}
+
+bool PassValue(const std::string& entry, unsigned char& value)
+{
+    const int16_t number = NumericValue(entry);
+    if (number < 0 || number > 255)
+        return false;
+    value = static_cast<unsigned char>(number);
+    return true;
+}
+
+bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value)
+{
+    PassWriter writer(length);
+    return writer.Write(handle, stream, value);
+}
+
+void SetReadBackHook(std::function<void(const std::string& path)> hook)
+{
+    gReadBackHook = std::move(hook);
+}
+
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+}
+
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value)
+{
+    const std::string path = folder.PathOf(name);
+    if (gReadBackHook)
+        gReadBackHook(path);
+    std::string reason;
+    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
+        return true;
+    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
+                     "Application", "ShredFile", path);
+    return false;
+}
+
+int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
+{
+    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
+        return SHRED_FAILED;
+    PassWriter writer(seen.length);
+    if (FileProgressWatch::Watching())
+        FileProgressWatch::Begin(folder.PathOf(name), seen.length, std::max<int16_t>(passCount, 0));
+    for (int32_t k = 1; k <= passCount; ++k) {
+        if (k % 7 == 0)
+            platform::DoEvents();
+        // Every pass opens the file again: a file swapped in or given another name since is left as it is.
+        platform::FileHandle handle = folder.OpenFile(name, seen);
+        if (!handle.valid()) {
+            if (handle.lastError == EMLINK)
+                ReportHardLinked(folder, name);
+            return SHRED_FAILED;
+        }
+        if (k == 1)
+            OverwriteLimitWatch::Note(handle.fd(), seen.device);
+        if (static_cast<size_t>(k) > passes.size())
+            return SHRED_FAILED;
+        const std::string& entry = passes[static_cast<size_t>(k - 1)];
+        const bool random = entry == "????";
+        unsigned char value = 0;
+        if (!random && !PassValue(entry, value))
+            return SHRED_FAILED;
+        std::optional<PassStream> stream;
+        if (random)
+            stream = RandomSource::Shared().NewPassStream();
+        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
+            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
+        // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
+        // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
+        // right after it, which makes its length moot.
+        if (!platform::FlushFileBuffers(handle))
+            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+            return SHRED_FAILED;
+        if (k == passCount && !keep && truncate) {
+            if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
+                return SHRED_FAILED;
+        }
+        if (!platform::CloseHandle(handle))
+            return SHRED_FAILED;
+    }
+    FileProgressWatch::Done();
+    return SHRED_DONE;
+}
+
+} // namespace engine

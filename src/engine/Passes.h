@@ -1,0 +1,41 @@
+// Writing the passes of a template over a file, for the engine's own use: overwriting a file in place, and making
+// the free-space shredder's files. Every pass covers exactly the file's length from byte 0 and is on the disk before
+// the next begins.
+#pragma once
+
+#include "RandomSource.h"
+#include "platform/FolderWalk.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The filesystem (or the user's share of it) has no room left.
+bool IsFull(int err);
+
+// The byte a pass entry writes; false for an entry outside 0..255.
+bool PassValue(const std::string& entry, unsigned char& value);
+
+// One pass of `length` bytes over an open file, from byte 0, in chunks from bounded buffers: every byte `value`, or,
+// for a random pass, the stream `stream` (byte i of the file is byte i of the stream). False when a write fails (the
+// handle's error says why).
+bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value);
+
+// Reports that the entry `name` of `folder` is left because it has other names: they share the file's blocks, so the
+// passes would destroy what they hold, and deleting this name would leave the contents on the disk anyway.
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name);
+
+// The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
+// stays as it is.
+bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+              const PassStream* stream, unsigned char value);
+
+// The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
+// last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a
+// pass found the filesystem full, 0 after any other failure, the file left with the passes completed.
+int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen);
+
+} // namespace engine

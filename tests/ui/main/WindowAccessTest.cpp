@@ -3,11 +3,11 @@
 // windows' own captions make, listed here), Escape cancels every dialog, and no caption is cut, also at twice the
 // scale.
 #include "MainWindowTestSupport.h"
-#include "engine/frmFreeShred.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
 #include "ui/login/frmLogin.h"
+#include "ui/main/frmFreeShred.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/frmShutdown.h"
 #include "ui/messages/frmAbout.h"
@@ -104,7 +104,7 @@ std::map<QString, Builder> Windows()
     windows[QStringLiteral("About")] = [] { return Plain(new messages::frmAbout); };
     windows[QStringLiteral("countdown")] = [] { return Plain(new mainwindow::frmShutdown); };
     windows[QStringLiteral("free-space progress")] = [] {
-        auto* progress = new engine::frmFreeShred;
+        auto* progress = new mainwindow::frmFreeShred;
         progress->psDrive = "c";
         return Plain(progress);
     };
@@ -278,7 +278,7 @@ private slots:
             platform::MessageBoxClearHistory();
             platform::MessageBoxSetNextAnswer(platform::IDYES);
             QTest::keyClick(window.widget.get(), Qt::Key_Escape);
-            if (auto* progress = qobject_cast<engine::frmFreeShred*>(window.widget.get())) {
+            if (auto* progress = qobject_cast<mainwindow::frmFreeShred*>(window.widget.get())) {
                 QVERIFY2(progress->mbCancel, qPrintable(title));
                 continue; // the run closes it once it has seen the cancel
             }

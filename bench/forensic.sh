@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# What stays on the disk: for each filesystem, a loop-mounted image holds a file whose contents and name carry a
-# marker; the image is then read raw and the markers counted, after the file was shredded by tarnwick-shred, after
-# a plain rm (the control), and after rm followed by free-space shredding without and with trimming. Prints a
-# Markdown table (the one in the README's Limitations). Needs root (loop mounts).
+# What stays on the disk. For each filesystem and each case, a fresh loop-mounted image gets three files of 100 B,
+# 5,000 B and 3 MiB, each made of a marker of its own and each named by a name marker; after the case (the files
+# shredded by tarnwick-shred, or removed) the image is unmounted, read raw, and the markers counted: the contents of
+# each file, and the names, outside the journal (ext4) or the log (xfs), and the names inside it. Prints Markdown
+# tables (the ones in the README's Limitations). Needs root (loop mounts; FUSE for vfat and exfat).
+#
+# The cases:
+#   small folder   the three files shredded (the default template, "Basic Shred") in a folder of their own, kept
+#   large folder   the same in a folder of 40 more entries, kept (on xfs a block folder, not one in the inode)
+#   7 renames      the same as the large folder with "Department Of Defense - Type A" (7 passes, 7 renames)
+#   folder removed the folder of the three files shredded whole
+#   trash          the files in the drive's Trash, their items and info files shredded as the Trash row does
+#   rm             the control: the files only removed (every marker should be found)
+#   free space     removed, then the drive's free space shredded without the trim
+#   free, trimmed  the same with the trim
 #
 # Usage: bench/forensic.sh [BUILD_DIR]      (default: build-bench beside this folder)
 # Settings, from the environment:
-#   BENCH_DIR   folder that holds the images (default: BUILD_DIR)
-#   BENCH_FS    the filesystems, blank-separated (default: "ext4 ext4-journal xfs btrfs vfat"; vfat only where the
-#               kernel has it)
-#   BENCH_RUNS  runs of each case on a fresh image; the table shows the run that left the most (default 3)
-# Exit status: 0 the table was made, 2 the benchmark could not run.
+#   BENCH_DIR    folder that holds the images (default: BUILD_DIR)
+#   BENCH_FS     the filesystems, blank-separated (default: "ext4 ext4-journal xfs btrfs vfat exfat"); vfat and
+#                exfat are mounted by the kernel where it has them, else through FUSE (fusefat, exfat-fuse)
+#   BENCH_CASES  the cases, blank-separated (default: all, by the names small large renames removed trash rm free
+#                trim)
+#   BENCH_RUNS   runs of each case on a fresh image; the table shows the run that left the most (default 3)
+# Exit status: 0 the tables were made, 2 the benchmark could not run.
 set -euo pipefail
 
 bench_name=forensic
@@ -18,22 +31,42 @@ source "$(dirname "$0")/common.sh"
 build=$(bench_build_dir "${1:-}")
 tarnwick="$build/src/cli/tarnwick-shred"
 bench_dir=${BENCH_DIR:-"$build"}
-filesystems=${BENCH_FS:-"ext4 ext4-journal xfs btrfs vfat"}
+filesystems=${BENCH_FS:-"ext4 ext4-journal xfs btrfs vfat exfat"}
+cases=${BENCH_CASES:-"small large renames removed trash rm free trim"}
 runs=${BENCH_RUNS:-3}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
 ((EUID == 0)) || fail "needs root to loop-mount the images"
 command -v sqlite3 >/dev/null || fail "needs the sqlite3 command"
+command -v python3 >/dev/null || fail "needs python3 to count the markers"
 
 scratch_with_mount "$bench_dir"
+loop=
+trap 'mountpoint -q "$mnt" && umount "$mnt"; [[ -n $loop ]] && losetup -d "$loop"; rm -rf -- "$work"' EXIT
 isolate_locations "$work"
 export TARNWICK_DRIVES="D=$mnt"
 
-# mkfs command, image size in MiB and mount options of each filesystem.
 declare -A mkfs=([ext4]="mkfs.ext4 -q -F" [ext4-journal]="mkfs.ext4 -q -F" [xfs]="mkfs.xfs -q -f"
-    [btrfs]="mkfs.btrfs -q -f" [vfat]="mkfs.vfat")
-declare -A size=([ext4]=64 [ext4-journal]=64 [xfs]=320 [btrfs]=128 [vfat]=64)
-declare -A options=([ext4]="" [ext4-journal]="data=journal" [xfs]="" [btrfs]="" [vfat]="")
+    [btrfs]="mkfs.btrfs -q -f" [vfat]="mkfs.vfat" [exfat]="mkfs.exfat")
+declare -A size=([ext4]=64 [ext4-journal]=64 [xfs]=320 [btrfs]=128 [vfat]=64 [exfat]=64)
+declare -A options=([ext4]="" [ext4-journal]="data=journal" [xfs]="" [btrfs]="" [vfat]="" [exfat]="")
+declare -A fuse=([vfat]="fusefat -o rw+" [exfat]="mount.exfat-fuse")
+declare -A title=([small]="shredded, small folder kept" [large]="shredded, large folder kept"
+    [renames]="shredded with 7 renames, large folder kept" [removed]="folder shredded whole" [trash]="Trash shredded"
+    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed")
+sizes=(100 5000 3145728)
+
+# How each filesystem is mounted here: "kernel", "fuse", or empty when it cannot be.
+mount_kind() {
+    local fs=$1 kernel=$1
+    [[ $fs == ext4-journal ]] && kernel=ext4
+    command -v "${mkfs[$fs]%% *}" >/dev/null || return 0
+    if grep -qw "$kernel" /proc/filesystems || modprobe -q "$kernel" 2>/dev/null; then
+        echo kernel
+    elif [[ -n ${fuse[$fs]:-} ]] && command -v "${fuse[$fs]%% *}" >/dev/null && [[ -e /dev/fuse ]]; then
+        echo fuse
+    fi
+}
 
 set_trim() {
     "$tarnwick" --list-drives >/dev/null 2>&1 || true
@@ -41,72 +74,151 @@ set_trim() {
         ('HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick', 'TrimFreeSpace', 1, CAST('$1' AS BLOB) || x'00')"
 }
 
-# Makes a fresh image of filesystem $1, mounts it, and writes the marked file, on the disk.
+# A file of `size` bytes made of `marker`, on the disk.
+write_marked() {
+    python3 - "$1" "$2" "$3" <<'EOF'
+import os, sys
+path, marker, size = sys.argv[1], sys.argv[2].encode(), int(sys.argv[3])
+data = (marker * (size // len(marker) + 1))[:size]
+with open(path, "wb") as f:
+    f.write(data)
+    f.flush()
+    os.fsync(f.fileno())
+EOF
+}
+
+# Makes a fresh image of filesystem $1, mounts it, and writes the marked files for case $2 into $folder.
 prepare() {
-    local fs=$1
+    local fs=$1 case=$2 k
     rm -f "$work/image"
     truncate -s "${size[$fs]}M" "$work/image"
     ${mkfs[$fs]} "$work/image" >/dev/null 2>&1
-    mount -o "loop${options[$fs]:+,${options[$fs]}}" "$work/image" "$mnt"
-    content_marker="TWCONTENT$RANDOM$RANDOM"
-    name_marker="TWNAME$RANDOM$RANDOM"
-    mkdir "$mnt/folder"
-    local text=""
-    while ((${#text} < 20000)); do text+="$content_marker "; done
-    printf '%s' "$text" >"$mnt/folder/$name_marker.txt"
+    if [[ $kind == fuse && $fs == exfat ]]; then
+        loop=$(losetup -f --show "$work/image") # exfat-fuse wants a block device
+        ${fuse[$fs]} "$loop" "$mnt" >/dev/null 2>&1
+    elif [[ $kind == fuse ]]; then
+        ${fuse[$fs]} "$work/image" "$mnt" >/dev/null 2>&1
+    else
+        mount -o "loop${options[$fs]:+,${options[$fs]}}" "$work/image" "$mnt"
+    fi
+    markers=()
+    for k in 0 1 2; do markers+=("TWC${k}x$RANDOM$RANDOM"); done
+    name_marker="TWN$RANDOM$RANDOM"
+    folder="$mnt/folder"
+    mkdir "$folder"
+    if [[ $case == large || $case == renames ]]; then
+        for ((k = 0; k < 40; k++)); do : >"$folder/other entry $k"; done
+    fi
+    names=()
+    for k in 0 1 2; do
+        names+=("$name_marker-${sizes[k]}.txt")
+        write_marked "$folder/${names[k]}" "${markers[k]}" "${sizes[k]}"
+    done
     sync
 }
 
-# Unmounts and counts the markers in the raw image: "content / name".
+# Moves the marked files into the drive's Trash as a file manager does: the item under files/, its origin in
+# info/NAME.trashinfo.
+to_trash() {
+    local trash="$mnt/.Trash-$(id -u)" k
+    mkdir -p "$trash/files" "$trash/info"
+    chmod 700 "$trash" 2>/dev/null || true # not on FUSE vfat
+    for k in 0 1 2; do
+        printf '[Trash Info]\nPath=%s\nDeletionDate=2026-12-25T12:00:00\n' "folder/${names[k]}" \
+            >"$trash/info/${names[k]}.trashinfo"
+        mv "$folder/${names[k]}" "$trash/files/${names[k]}"
+    done
+    sync
+    trash_paths=()
+    for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
+}
+
+# Unmounts and counts the markers in the raw image, outside the journal or log: the three contents, the names; then
+# the names inside the journal or log. Blank-separated.
 count() {
-    umount "$mnt"
-    local content name
-    content=$(grep -a -o -F "$content_marker" "$work/image" | wc -l)
-    name=$(grep -a -o -F "$name_marker" "$work/image" | wc -l)
-    echo "$content / $name"
+    local fs=$1
+    if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
+    if [[ -n $loop ]]; then
+        losetup -d "$loop"
+        loop=
+    fi
+    python3 - "$work/image" "$fs" "$name_marker" "${markers[@]}" <<'EOF'
+import re, subprocess, sys
+image, fs, name = sys.argv[1], sys.argv[2], sys.argv[3]
+contents = sys.argv[4:]
+data = open(image, "rb").read()
+journal = []  # byte ranges of the journal or log
+if fs.startswith("ext4"):
+    head = subprocess.run(["dumpe2fs", "-h", image], capture_output=True, text=True).stdout
+    block = int(re.search(r"Block size:\s+(\d+)", head).group(1))
+    listing = subprocess.run(["debugfs", "-R", "blocks <8>", image], capture_output=True, text=True).stdout
+    journal = [(int(b) * block, (int(b) + 1) * block) for b in listing.split()]
+elif fs == "xfs":
+    sb = subprocess.run(["xfs_db", "-r", "-c", "sb 0", "-c", "p logstart logblocks blocksize agblocks agblklog",
+                         image], capture_output=True, text=True).stdout
+    f = {k: int(v) for k, v in re.findall(r"(\w+) = (\d+)", sb)}
+    ag, offset = f["logstart"] >> f["agblklog"], f["logstart"] & ((1 << f["agblklog"]) - 1)
+    start = (ag * f["agblocks"] + offset) * f["blocksize"]
+    journal = [(start, start + f["logblocks"] * f["blocksize"])]
+def inside(at):
+    return any(a <= at < b for a, b in journal)
+def hits(marker):
+    found = [m.start() for m in re.finditer(re.escape(marker.encode()), data)]
+    return sum(not inside(at) for at in found), sum(inside(at) for at in found)
+print(" ".join(str(hits(m)[0]) for m in contents), *hits(name))
+EOF
 }
 
 run_case() {
     local fs=$1 case=$2
-    prepare "$fs"
+    prepare "$fs" "$case"
     case $case in
-    shred) "$tarnwick" "$mnt/folder/$name_marker.txt" >/dev/null 2>&1 ;;
-    rm) rm "$mnt/folder/$name_marker.txt" && sync ;;
+    small | large) "$tarnwick" "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1 ;;
+    renames) "$tarnwick" --builtin 3 "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" \
+        >/dev/null 2>&1 ;;
+    removed) "$tarnwick" "$folder" >/dev/null 2>&1 ;;
+    trash)
+        to_trash
+        "$tarnwick" "${trash_paths[@]}" >/dev/null 2>&1
+        ;;
+    rm) rm "$folder"/* && sync ;;
     free | trim)
-        rm "$mnt/folder/$name_marker.txt" && sync
+        rm "$folder"/* && sync
         set_trim "$([[ $case == trim ]] && echo 1 || echo 0)"
-        "$tarnwick" --free-space D >/dev/null 2>&1
+        "$tarnwick" --free-space D >/dev/null 2>&1 || true
         ;;
     esac
-    count
+    count "$fs"
 }
 
-# The worst of the runs: the most content hits, then the most name hits.
+# The worst of the runs, each figure on its own.
 worst_case() {
-    local best="-1 / -1" result k
+    local worst=(0 0 0 0 0) result k
     for ((k = 0; k < runs; k++)); do
-        result=$(run_case "$@")
-        if ((${result% /*} > ${best% /*} || (${result% /*} == ${best% /*} && ${result#*/ } > ${best#*/ }))); then
-            best=$result
-        fi
+        read -r -a result <<<"$(run_case "$@")"
+        for i in 0 1 2 3 4; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
     done
-    echo "$best"
+    echo "${worst[*]}"
 }
 
-echo "Content and name hits of a marked 20 KB file in the raw image (content hits / name hits; the worst of $runs"
-echo "runs), Linux $(uname -r), the default template (Basic Shred: one pass of zeros, one rename):"
-echo
-echo "| filesystem | shredded | rm (control) | rm, then free space shredded | the same, trimmed |"
-echo "|---|---|---|---|---|"
+echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r); the contents of each file and the"
+echo "names outside the journal (ext4) or log (xfs), then the names inside it; the default template is \"Basic Shred\""
+echo "(one pass of zeros, one rename, cut):"
 for fs in $filesystems; do
-    if [[ $fs == vfat ]] && ! grep -qw vfat /proc/filesystems; then
-        echo "| $fs | (not in this kernel) | | | |"
+    kind=$(mount_kind "$fs")
+    echo
+    if [[ -z $kind ]]; then
+        echo "**$fs**: cannot be mounted here."
         continue
     fi
-    command -v "${mkfs[$fs]%% *}" >/dev/null || fail "${mkfs[$fs]%% *} is missing"
-    row="| $fs"
-    for case in shred rm free trim; do
-        row+=" | $(worst_case "$fs" "$case")"
+    echo "**$fs**$([[ $kind == fuse ]] && echo " (through FUSE: ${fuse[$fs]%% *})"):"
+    echo
+    echo "| case | 100 B | 5,000 B | 3 MiB | names | names in the journal or log |"
+    echo "|---|---|---|---|---|---|"
+    for case in $cases; do
+        read -r -a cell <<<"$(worst_case "$fs" "$case")"
+        journal=${cell[4]}
+        [[ $fs == ext4* || $fs == xfs ]] || journal="(none)"
+        echo "| ${title[$case]} | ${cell[0]} | ${cell[1]} | ${cell[2]} | ${cell[3]} | $journal |"
     done
-    echo "$row |"
 done

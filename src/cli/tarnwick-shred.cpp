@@ -245,11 +245,11 @@ const char* FolderStatus(int16_t result)
     }
 }
 
-// Shreds one object and, for a real folder, everything beneath it first. True when all of it was shredded.
-bool ShredTree(const std::string& path, const Options& options, engine::RunState& run)
+// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
+bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
 {
-    return engine::ShredTree(
-        path, options.record, options.keep,
+    return engine::ShredTrees(
+        paths, options.record, options.keep,
         [](const engine::TreeOutcome& outcome) {
             PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
             if (!outcome.reason.empty()) {
@@ -377,15 +377,14 @@ int main(int argc, char** argv)
     if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
         std::fprintf(stderr, "tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),
                      options.keep ? "nothing is overwritten or deleted" : "files are deleted, not overwritten");
-    if (!options.freeSpaceDrive.empty())
-        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
-
     // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
     // what the overwrites cannot reach.
     engine::OverwriteLimitWatch limits([](platform::OverwriteLimit limit) {
         if (app::ShowMsg[6] != 0)
-            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
+            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", engine::OverwriteNotice(limit).c_str());
     });
+    if (!options.freeSpaceDrive.empty())
+        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
     // A line that a big file keeps up to date at every yield, ended once the file is done.
     bool fileShown = false;
     std::optional<engine::FileProgressWatch> fileProgress;
@@ -406,8 +405,7 @@ int main(int argc, char** argv)
     {
         // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
         engine::RunState run;
-        for (const std::string& path : options.paths)
-            all = ShredTree(path, options, run) && all;
+        all = ShredTrees(options.paths, options, run);
     }
     return all ? kExitShredded : kExitNotShredded;
 }

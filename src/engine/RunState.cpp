@@ -1,9 +1,8 @@
 #include "RunState.h"
 
-#include "platform/Files.h"
+#include "EntryNames.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -12,55 +11,89 @@ RunState::~RunState()
     SyncAll();
 }
 
-void RunState::SyncAndClose(int fd)
+void RunState::CoverAndSync(Waiting& waiting)
 {
-    (void)platform::SyncFolder(fd);
-    ::close(fd);
+    CoverFreedNames(waiting.folder, waiting.coverLengths);
+    waiting.folder.Sync();
+}
+
+RunState::Waiting* RunState::Find(const platform::FolderHandle& folder)
+{
+    const platform::FileIdentity identity = folder.Identity();
+    for (Waiting& waiting : mWaiting) {
+        if (waiting.identity == identity)
+            return &waiting;
+    }
+    platform::FolderHandle own = folder.Duplicate();
+    if (!own.valid()) {
+        folder.Sync();
+        return nullptr;
+    }
+    if (mWaiting.size() >= kMostWaiting) {
+        CoverAndSync(mWaiting.front());
+        mWaiting.erase(mWaiting.begin());
+    }
+    mWaiting.push_back(Waiting{identity, std::move(own), {}});
+    return &mWaiting.back();
 }
 
 void RunState::DeferSync(const platform::FolderHandle& folder)
 {
-    const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
-    for (const Waiting& waiting : mWaiting) {
-        if (waiting.identity == identity)
-            return;
-    }
-    const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        folder.Sync();
-        return;
-    }
-    if (mWaiting.size() >= kMostWaiting) {
-        SyncAndClose(mWaiting.front().fd);
-        mWaiting.erase(mWaiting.begin());
-    }
-    mWaiting.push_back(Waiting{identity, fd});
+    (void)Find(folder);
 }
 
-void RunState::SyncFolder(const platform::FileIdentity& identity)
+void RunState::DeferSyncAndCover(const platform::FolderHandle& folder, size_t length)
 {
-    for (size_t i = 0; i < mWaiting.size(); ++i) {
-        if (mWaiting[i].identity == identity) {
-            SyncAndClose(mWaiting[i].fd);
-            mWaiting.erase(mWaiting.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    }
+    Waiting* waiting = Find(folder);
+    if (waiting != nullptr && folder.KeepsRemovedNames())
+        waiting->coverLengths.push_back(length);
+}
+
+void RunState::FilesystemSynced(dev_t device, const platform::FileIdentity& going)
+{
+    std::erase_if(mWaiting, [&](const Waiting& waiting) {
+        return waiting.identity.device == device && (waiting.coverLengths.empty() || waiting.identity == going);
+    });
 }
 
 void RunState::SyncAll()
 {
-    for (const Waiting& waiting : mWaiting)
-        SyncAndClose(waiting.fd);
-    mWaiting.clear();
+    for (Waiting& waiting : mWaiting) {
+        CoverFreedNames(waiting.folder, waiting.coverLengths);
+        waiting.coverLengths.clear();
+    }
+    // One sync of each filesystem: a journal commit of a folder alone may leave the removed names in its block on
+    // the disk.
+    while (!mWaiting.empty()) {
+        mWaiting.front().folder.SyncFilesystem();
+        FilesystemSynced(mWaiting.front().identity.device, {});
+    }
 }
 
-const platform::FolderHandle* RunState::KeptFolder(const std::string& path,
-                                                   const platform::FileIdentity& identity) const
+RunState::Gathering RunState::Gather(Gathering next)
 {
-    if (mKept.has_value() && mKept->path == path && mKept->identity == identity)
-        return &mKept->folder;
-    return nullptr;
+    const Gathering previous = mGathering;
+    mGathering = next;
+    return previous;
+}
+
+ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) const
+{
+    return mGathering.folder == &folder ? mGathering.entries : nullptr;
+}
+
+const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)
+{
+    if (!mKept.has_value() || mKept->path != path || mKept->identity != identity)
+        return nullptr;
+    // The path is followed as the user named it, as opening it would: only where it still leads is the kept folder.
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != identity.device ||
+        st.st_ino != identity.inode) {
+        mKept.reset();
+        return nullptr;
+    }
+    return &mKept->folder;
 }
 
 void RunState::KeepFolder(const std::string& path, const platform::FileIdentity& identity,

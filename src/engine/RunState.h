@@ -11,17 +11,22 @@
 
 namespace engine {
 
+class ShreddedEntries;
+
 // The removals of shredded files are put on the disk once per folder instead of once per file: a folder is synced
 // before it is itself removed, when it has waited longest among many, and at the latest when SyncAll is called or
-// the run ends. A crash between a file's removal and its folder's sync can bring the file's name back, but never its
-// old contents: its last pass was on the disk before it was cut and removed, so the file holds that pass, at its old
-// length or cut to nothing.
+// the run ends. At the end each filesystem is synced as a whole, which writes the folder blocks where they live and
+// not only into the journal. A folder that stays, on a filesystem that leaves removed names in the folder's block,
+// has the space of those names covered first (CoverFreedNames). A crash between a file's removal and its folder's sync
+// can bring the file's name back, but never its old contents: its last pass was on the disk before it was cut and
+// removed, so the file holds that pass, at its old length or cut to nothing.
 //
 // A file named by its path whose folder was recorded when it was listed is reached through the handle of the folder
 // opened for the file before it, when that was the same folder by its path and by its recorded identity: the rows of
 // one folder follow each other, and opening and checking the folder again for each row costs more than shredding a
 // small file. The handle kept is the very folder that was listed, and each file in it is still checked to be the one
-// listed; a folder swapped under the path meanwhile is not followed.
+// listed; a folder swapped under the path meanwhile is not followed, and the kept one is not used once its path leads
+// elsewhere.
 class RunState
 {
 public:
@@ -35,11 +40,29 @@ public:
 
     // An entry of `folder` was removed: the removal reaches the disk with the folder's sync.
     void DeferSync(const platform::FolderHandle& folder);
-    // Before the folder `identity` itself goes: the removals in it reach the disk first.
-    void SyncFolder(const platform::FileIdentity& identity);
+    // The same for an entry named `length` characters, in a folder that may stay: where the filesystem leaves the
+    // removed name in the folder's block, its space is covered before the folder's sync.
+    void DeferSyncAndCover(const platform::FolderHandle& folder, size_t length);
+    // The filesystem `device` was put on the disk as a whole, just before the folder `going` is removed: none of its
+    // folders waits any more, but for those whose freed names are still to be covered (and `going` never again).
+    void FilesystemSynced(dev_t device, const platform::FileIdentity& going);
 
-    // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another.
-    const platform::FolderHandle* KeptFolder(const std::string& path, const platform::FileIdentity& identity) const;
+    // While a walk gathers the shredded entries of one folder (that very handle) to rename and remove them
+    // together (FolderOfShreddedFiles), where they go.
+    struct Gathering
+    {
+        const platform::FolderHandle* folder = nullptr;
+        ShreddedEntries* entries = nullptr;
+    };
+    // Starts gathering as `next` says (none when empty); returns the gathering it ends.
+    Gathering Gather(Gathering next);
+    // The entries gathered for `folder`; null when no walk gathers that folder's.
+    ShreddedEntries* GatheredFor(const platform::FolderHandle& folder) const;
+
+    // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another, or when
+    // the path no longer leads to it (the folder was moved, or another put in its place): the old handle is then let
+    // go, and the path is opened and checked afresh.
+    const platform::FolderHandle* KeptFolder(const std::string& path, const platform::FileIdentity& identity);
     // Keeps `folder`, opened for `path` and found to be the one listed as `identity`, for the next file.
     void KeepFolder(const std::string& path, const platform::FileIdentity& identity, platform::FolderHandle folder);
 
@@ -47,7 +70,8 @@ private:
     struct Waiting
     {
         platform::FileIdentity identity;
-        int fd;
+        platform::FolderHandle folder; // a handle of its own
+        std::vector<size_t> coverLengths;
     };
     struct Kept
     {
@@ -59,10 +83,14 @@ private:
     // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early.
     static constexpr size_t kMostWaiting = 64;
 
-    static void SyncAndClose(int fd);
+    // The folder's place among the waiting, added when missing; null when no handle of its own could be had (it is
+    // then synced at once).
+    Waiting* Find(const platform::FolderHandle& folder);
+    static void CoverAndSync(Waiting& waiting);
 
-    std::vector<Waiting> mWaiting; // each folder by a handle of its own, the longest waiting first
+    std::vector<Waiting> mWaiting; // the longest waiting first
     std::optional<Kept> mKept;
+    Gathering mGathering;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "ShredFile.h"
 
+#include "EntryNames.h"
 #include "Passes.h"
 #include "RandomSource.h"
 #include "RunState.h"
@@ -14,9 +15,6 @@ namespace engine {
 
 namespace {
 
-// A new random name that is taken is tried again this often before the renaming stops.
-constexpr int kRenameAttempts = 16;
-
 // Deletes a shredded entry; its removal reaches the disk now, or with its folder's sync in the run.
 int DeleteShredded(const platform::FolderHandle& folder, const std::string& name, RunState* run)
 {
@@ -28,14 +26,28 @@ int DeleteShredded(const platform::FolderHandle& folder, const std::string& name
     return 1;
 }
 
-// A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden.
-std::string RandomName(size_t length)
+// Renames the shredded entry `name` as often as the template says and removes it; or, while a walk of the run
+// gathers the entries of this very folder, leaves that to the walk.
+bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run)
 {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::string bytes = RandomBytes(static_cast<int32_t>(length));
-    for (char& c : bytes)
-        c = kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)];
-    return bytes;
+    if (ShreddedEntries* gathered = run != nullptr ? run->GatheredFor(folder) : nullptr) {
+        gathered->Add(name);
+        return true;
+    }
+    // Alone. With one rename at most, the old name's space is covered once, when the run puts the folder's removals
+    // on the disk; more renames would each copy the old name into the journal again, so it is covered with the
+    // first of them.
+    const bool coverLater = run != nullptr && renameCount <= 1;
+    ShreddedEntries entries(folder, renameCount, !coverLater);
+    entries.Add(name);
+    const bool removed = entries
+                             .RemoveAll([run](const platform::FolderHandle& in, const std::string& last) {
+                                 return DeleteShredded(in, last, run);
+                             })
+                             .front();
+    if (coverLater)
+        run->DeferSyncAndCover(folder, name.size());
+    return removed;
 }
 
 } // namespace
@@ -43,26 +55,40 @@ std::string RandomName(size_t length)
 std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count)
 {
     std::string current = name;
-    if (count <= 0 || name.empty())
+    if (name.empty())
         return current;
-    const size_t length = name.size();
     for (int16_t k = 0; k < count; ++k) {
-        // The name's own length first, then shorter ones, the last of one character.
-        const size_t size = count == 1 ? length : length - (static_cast<size_t>(k) * (length - 1)) / (count - 1);
-        bool renamed = false;
-        for (int attempt = 0; attempt < kRenameAttempts && !renamed; ++attempt) {
-            const std::string next = RandomName(size);
-            if (folder.RenameNoReplace(current, next)) {
-                current = next;
-                renamed = true;
-            } else if (errno != EEXIST) {
-                return current;
-            }
-        }
-        if (!renamed)
-            return current; // every name tried is taken (a folder of many short names): it stays as it is
+        if (!RenameToRandom(folder, current, ObscuredLength(name.size(), count, k), true))
+            break; // the entry keeps the name it has
     }
     return current;
+}
+
+FolderOfShreddedFiles::FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays,
+                                             RunState& run)
+    : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)), mRun(run),
+      mOuter(run.Gather({&folder, mEntries.get()}))
+{}
+
+FolderOfShreddedFiles::~FolderOfShreddedFiles()
+{
+    if (!mDone)
+        (void)RemoveAll();
+}
+
+size_t FolderOfShreddedFiles::Waiting() const
+{
+    return mEntries->size();
+}
+
+std::vector<bool> FolderOfShreddedFiles::RemoveAll()
+{
+    if (!mDone)
+        mRun.Gather(mOuter);
+    mDone = true;
+    RunState* run = &mRun;
+    return mEntries->RemoveAll(
+        [run](const platform::FolderHandle& in, const std::string& last) { return DeleteShredded(in, last, run); });
 }
 
 namespace {
@@ -97,7 +123,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || DeleteShredded(folder, ObscureName(folder, name, renameCount), run) ? SHRED_DONE : SHRED_FAILED;
+        return keep || RemoveShredded(folder, name, renameCount, run) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -111,7 +137,7 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
         if (result != SHRED_DONE || keep)
             return result;
-        return DeleteShredded(folder, ObscureName(folder, name, renameCount), run) ? SHRED_DONE : SHRED_FAILED;
+        return RemoveShredded(folder, name, renameCount, run) ? SHRED_DONE : SHRED_FAILED;
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;
@@ -282,10 +308,20 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             return FOLDER_ERROR;
         if (DirContainsData(folder))
             return FOLDER_NOT_EMPTY;
-        // The removals of its files reach the disk before the folder's own removal does.
+        // The removals of its entries reach the folder's block on the disk before the folder's own removal frees
+        // it: a freed block is never written again, and would keep the names it held when it was last written (a
+        // sync of the folder alone puts them into the journal only).
+        folder.SyncFilesystem();
         if (run != nullptr)
-            run->SyncFolder(platform::IdentityOf(info));
-        return parent.RemoveFolder(ObscureName(parent, name, renameCount)) ? FOLDER_REMOVED : FOLDER_ERROR;
+            run->FilesystemSynced(info.device, platform::IdentityOf(info));
+        if (!parent.RemoveFolder(ObscureName(parent, name, renameCount)))
+            return FOLDER_ERROR;
+        // The name it had may stay in the block of the folder above, which may stay.
+        if (run != nullptr)
+            run->DeferSyncAndCover(parent, name.size());
+        else if (CoverFreedNames(parent, {name.size()}))
+            parent.Sync();
+        return FOLDER_REMOVED;
     } catch (...) {
         return FOLDER_ERROR;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,39 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep = false, int16_t renameCount = 0);
 
+// While one lives, the files and links of `folder` (this very handle) that ShredFileIn shreds in `run` wait, their
+// passes done, under their own names, to be renamed and removed together by RemoveAll: each round of renames is
+// shared by all of them and costs one sync of the folder, where a file alone pays one sync a rename, and no round
+// puts a block on the disk that still holds another file's old name. `stays` tells that the folder is kept once its
+// entries went (not removed right after them): the space of their old names is then covered (CoverFreedNames).
+// ShredFileIn's SHRED_DONE for a waiting file means its passes are done; whether it was removed is RemoveAll's
+// answer; the entries still waiting when it ends are renamed and removed then. One made while another lives gathers
+// for its own folder until it ends.
+class FolderOfShreddedFiles
+{
+public:
+    FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays, RunState& run);
+    ~FolderOfShreddedFiles();
+    FolderOfShreddedFiles(const FolderOfShreddedFiles&) = delete;
+    FolderOfShreddedFiles& operator=(const FolderOfShreddedFiles&) = delete;
+
+    // How many entries wait.
+    size_t Waiting() const;
+    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. Nothing
+    // more is gathered after it.
+    std::vector<bool> RemoveAll();
+
+private:
+    std::unique_ptr<ShreddedEntries> mEntries;
+    RunState& mRun;
+    RunState::Gathering mOuter;
+    bool mDone = false;
+};
+
 // Renames the entry `name` of the folder `count` times, each time to a random name (letters and digits) that no
 // entry has: of the name's own length first, then shorter ones down to one character, the folder put on the disk
 // after each, so that the folder's blocks no longer hold the old name when the entry is removed. Stops early when a
-// rename fails. Returns the entry's name now.
+// rename fails. Returns the entry's name now. (The files of a walk share rounds instead: FolderOfShreddedFiles.)
 std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count);
 
 // Whether the last pass of every file is read back from the disk and compared with what was written before the

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,8 +26,15 @@ struct TreeOutcome
 // Shreds `path` with the template `record`: a file (or a link, or anything that is not a folder) as ShredFile does,
 // a real folder with everything beneath it, then the folder itself (kept, like the files, with `keep`). Links on
 // the way to `path` are the user's own choice; below it nothing is followed. `told` hears every object in the
-// order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState).
+// order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState);
+// without one, the walk is a run of its own, all on the disk when it returns. The files of one folder are renamed
+// and removed together once their passes are done (FolderOfShreddedFiles), and told then.
 bool ShredTree(const std::string& path, const std::string& record, bool keep,
                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
+
+// ShredTree for each path in turn, in one run; but files named one after another in the same folder share their
+// renames and removal as the files of one folder walked do (FolderOfShreddedFiles), and are told once they went.
+bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep,
+                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
 
 } // namespace engine

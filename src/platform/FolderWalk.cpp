@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -138,9 +139,10 @@ FileIdentity IdentityOf(const FileInfo& info)
 }
 
 FolderHandle::FolderHandle(FolderHandle&& other) noexcept
-    : mFd(other.mFd), mError(other.mError), mPath(std::move(other.mPath))
+    : mFd(other.mFd), mError(other.mError), mPath(std::move(other.mPath)), mIdentity(other.mIdentity)
 {
     other.mFd = -1;
+    other.mIdentity = {};
 }
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
@@ -151,7 +153,9 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
         mFd = other.mFd;
         mError = other.mError;
         mPath = std::move(other.mPath);
+        mIdentity = other.mIdentity;
         other.mFd = -1;
+        other.mIdentity = {};
     }
     return *this;
 }
@@ -223,6 +227,13 @@ FolderHandle FolderHandle::OpenParentOf(const std::string& path, std::string& na
     return handle;
 }
 
+FileIdentity FolderHandle::Identity() const
+{
+    if (!mIdentity.Known() && mFd >= 0)
+        mIdentity = IdentityOf(Stat());
+    return mIdentity;
+}
+
 FileInfo FolderHandle::Stat() const
 {
     struct stat st = {};
@@ -284,14 +295,25 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
         refused.lastError = EINVAL;
         return refused;
     }
-    FileHandle opened = KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
-                               ESTALE, [&](const struct stat& st) {
-                                   return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
-                               });
-    if (!opened.valid())
+    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    FileHandle opened(fd);
+    if (fd < 0) {
+        opened.lastError = errno;
         return opened;
-    // A name made since the look-up shares the blocks: the file is never written then.
-    return KeptIf(opened.release(), EMLINK, [](const struct stat& st) { return st.st_nlink <= 1; });
+    }
+    struct stat st = {};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+        refusal = errno;
+    else if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode)
+        refusal = ESTALE;
+    else if (st.st_nlink > 1)
+        refusal = EMLINK; // a name made since the look-up shares the blocks: the file is never written then
+    if (refusal == 0)
+        return opened;
+    FileHandle refused; // `opened` closes the file
+    refused.lastError = refusal;
+    return refused;
 }
 
 FileHandle FolderHandle::CreateFile(const std::string& name, bool exclusive) const
@@ -364,11 +386,21 @@ int FolderHandle::RemoveFolder(const std::string& name) const
     return 1;
 }
 
-int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to) const
+int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to, bool sync) const
 {
     if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0)
         return 0;
-    Sync();
+    if (sync)
+        Sync();
+    return 1;
+}
+
+int FolderHandle::CreateNew(const std::string& name) const
+{
+    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 0;
+    ::close(fd);
     return 1;
 }
 
@@ -389,6 +421,35 @@ void FolderHandle::Sync() const
         }
     }
     errno = err;
+}
+
+FolderHandle FolderHandle::Duplicate() const
+{
+    const int fd = ::fcntl(mFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Failed(errno, mPath);
+    return FolderHandle(fd, mPath);
+}
+
+void FolderHandle::SyncFilesystem() const
+{
+    const int err = errno;
+    if (platform::SyncFilesystem(mFd) != 0 && errno == EBADF) {
+        // Held without the right to read it, as in Sync.
+        const int fd = ::openat(mFd, ".", kFolderFlags);
+        if (fd >= 0) {
+            (void)platform::SyncFilesystem(fd);
+            ::close(fd);
+        }
+    }
+    errno = err;
+}
+
+bool FolderHandle::KeepsRemovedNames() const
+{
+    constexpr decltype(statfs::f_type) kXfsMagic = 0x58465342;
+    struct statfs fs = {};
+    return ::fstatfs(mFd, &fs) == 0 && fs.f_type == kXfsMagic;
 }
 
 std::string FolderHandle::PathOf(const std::string& name) const

@@ -59,6 +59,8 @@ public:
 
     // The folder itself, and an entry of it, looked at without following a link.
     FileInfo Stat() const;
+    // The folder's identity, looked up once for the handle (an open folder stays the object it is).
+    FileIdentity Identity() const;
     FileInfo Stat(const std::string& name) const;
 
     // Opens the subfolder `name`, never through a link. With `listed`, it must be the folder looked at then:
@@ -87,14 +89,26 @@ public:
     // by Sync) makes the removal durable. Nonzero on success; errno kept.
     int Delete(const std::string& name, bool sync = true) const;
     // Renames the entry `from` to `to` within the folder, never replacing an entry that exists (EEXIST then), and
-    // puts the new name on the disk. Nonzero on success; errno kept.
-    int RenameNoReplace(const std::string& from, const std::string& to) const;
+    // (unless `sync` is false, for many renames made durable together by Sync) puts the new name on the disk.
+    // Nonzero on success; errno kept.
+    int RenameNoReplace(const std::string& from, const std::string& to, bool sync = true) const;
+    // Creates the empty regular file `name` (mode 0600), only where no entry has that name (EEXIST then). Nonzero on
+    // success; errno kept.
+    int CreateNew(const std::string& name) const;
     // Removes the empty subfolder `name`, then makes the removal durable. Nonzero on success; errno kept.
     int RemoveFolder(const std::string& name) const;
     // Creates the subfolder `name` (mode 0700). Nonzero on success; errno kept.
     int CreateFolder(const std::string& name) const;
+    // Another handle of the same folder, for keeping it past this one.
+    FolderHandle Duplicate() const;
     // Puts the removals and creations in the folder on the disk.
     void Sync() const;
+    // Puts everything of the folder's filesystem on the disk, its metadata written where it lives, not only into
+    // its journal: a folder block that is then freed keeps on the disk what it held at that moment.
+    void SyncFilesystem() const;
+    // True when the folder's filesystem leaves a removed entry's name in the folder's block, where new entries that
+    // take the freed space reach it (xfs); false where the filesystem wipes it itself (ext4) or nothing is known.
+    bool KeepsRemovedNames() const;
 
     // The full path of an entry, for messages and rows.
     std::string PathOf(const std::string& name) const;
@@ -106,6 +120,7 @@ private:
     int mFd = -1;
     int mError = 0;
     std::string mPath;
+    mutable FileIdentity mIdentity; // unknown until Identity() is asked
 };
 
 // For tests: called after a subfolder was looked at and just before it is opened, the moment another process could

@@ -1,14 +1,22 @@
-// What a shredded file leaves on the disk: the raw image of a small ext4 filesystem is searched for the file's old
-// contents after it was shredded, and, as a control, after a file was merely unlinked.
+// What a shredded file leaves on the disk: the raw image of a small filesystem is searched for the file's old
+// contents and its old name after it was shredded, and, as a control, after a file was merely unlinked. Names are
+// counted outside the journal (ext4) or the log (xfs): those keep copies of every folder block that changed, until
+// later changes take their place.
 #include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +43,97 @@ bool ImageHolds(const std::string& image, const std::string& marker)
 {
     const std::string raw = testsupport::ReadFile(image);
     return raw.find(marker) != std::string::npos;
+}
+
+// Byte ranges of an image, from and to.
+using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+
+// A number a tool printed after `label`; -1 when it did not.
+int64_t NumberAfter(const std::string& text, const std::string& label)
+{
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(label + R"(\s*(\d+))")))
+        return -1;
+    return std::stoll(match[1]);
+}
+
+// Runs one of the filesystem tools, which live where administrators' programs do; what it printed.
+std::string ToolOutput(const std::string& tool, std::vector<std::string> arguments)
+{
+    for (const char* folder : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+        if (::access((folder + tool).c_str(), X_OK) == 0) {
+            arguments.insert(arguments.begin(), folder + tool);
+            return testsupport::RunProgram(arguments).out;
+        }
+    }
+    ADD_FAILURE() << tool << " is missing";
+    return {};
+}
+
+// Where the journal of an ext4 image lies (its inode 8), or the log of an xfs one.
+Ranges JournalOf(const std::string& image, const std::string& kind)
+{
+    Ranges ranges;
+    if (kind == "ext4") {
+        const int64_t block = NumberAfter(ToolOutput("dumpe2fs", {"-h", image}), "Block size:");
+        std::istringstream blocks(ToolOutput("debugfs", {"-R", "blocks <8>", image}));
+        for (int64_t b = 0; blocks >> b;)
+            ranges.emplace_back(b * block, (b + 1) * block);
+    } else {
+        const std::string sb =
+            ToolOutput("xfs_db", {"-r", "-c", "sb 0", "-c", "p logstart logblocks blocksize agblocks agblklog", image});
+        const int64_t start = NumberAfter(sb, "logstart ="), agLog = NumberAfter(sb, "agblklog =");
+        const int64_t block = NumberAfter(sb, "blocksize =");
+        const int64_t first = ((start >> agLog) * NumberAfter(sb, "agblocks =") + (start & ((1 << agLog) - 1))) * block;
+        ranges.emplace_back(first, first + NumberAfter(sb, "logblocks =") * block);
+    }
+    EXPECT_FALSE(ranges.empty()) << "the journal of " << image << " was not found";
+    return ranges;
+}
+
+// How often `marker` stands in the image outside the ranges and inside them.
+struct Hits
+{
+    int outside = 0;
+    int inside = 0;
+};
+
+Hits CountHits(const std::string& raw, const std::string& marker, const Ranges& journal)
+{
+    Hits hits;
+    for (size_t at = raw.find(marker); at != std::string::npos; at = raw.find(marker, at + 1)) {
+        const auto offset = static_cast<int64_t>(at);
+        const bool inside = std::any_of(journal.begin(), journal.end(), [offset](const auto& range) {
+            return offset >= range.first && offset < range.second;
+        });
+        ++(inside ? hits.inside : hits.outside);
+    }
+    return hits;
+}
+
+// An empty file whose name carries the marker, and `others` more entries beside it, all on the disk.
+void MakeFolder(const std::string& folder, int others, const std::vector<std::string>& names)
+{
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (int k = 0; k < others; ++k)
+        testsupport::WriteFile(folder + "/other entry " + std::to_string(k), "");
+    for (const std::string& name : names)
+        testsupport::WriteFile(folder + "/" + name, "contents");
+    ::sync();
+}
+
+// A record of one zero pass, cut, with this rename count.
+std::string RecordRenaming(int count)
+{
+    const std::string digits = std::to_string(count);
+    return "004Test0000010000" + std::string(3 - digits.size(), '0') + digits + "11.0";
+}
+
+// The smallest image each filesystem takes.
+testsupport::MountedFs Image(const std::string& kind)
+{
+    return kind == "ext4" ? testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20)
+                          : testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20);
 }
 
 TEST(ForensicTest, ShreddedFileLeavesNoCopyWhereAnUnlinkedOneDoes)
@@ -74,6 +173,112 @@ TEST(ForensicTest, SmallFileHoldsItsLastPassOnTheDiskBeforeItIsCut)
 
     EXPECT_FALSE(ImageHolds(fs.image(), shredded)) << "the file's contents are still in the image";
     EXPECT_TRUE(ImageHolds(fs.image(), std::string(kSize - 4096, 'U'))) << "the last pass never reached the disk";
+}
+
+// A folder shredded whole frees its block, which the filesystem never writes again: the block on the disk must
+// have lost the names before that. A folder whose files were only unlinked keeps them there.
+TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
+{
+    testsupport::MountedFs fs = Image("ext4");
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string shredded = Marker("TREE"), unlinked = Marker("RMTREE");
+    MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
+    MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
+
+    {
+        engine::RunState run;
+        EXPECT_TRUE(engine::ShredTree(
+            fs / "tree", engine::BuiltInTemplates()[0].record, false, [](const engine::TreeOutcome&) {}, &run));
+    }
+    const int control = ::open((fs / "control").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(control, 0);
+    for (const char* k : {"1", "2", "3"})
+        ASSERT_EQ(::unlinkat(control, (unlinked + k).c_str(), 0), 0);
+    ::fsync(control);
+    ::close(control);
+    ASSERT_EQ(::rmdir((fs / "control").c_str()), 0);
+    ASSERT_TRUE(fs.Unmount());
+
+    const Ranges journal = JournalOf(fs.image(), "ext4");
+    const std::string raw = testsupport::ReadFile(fs.image());
+    EXPECT_GT(CountHits(raw, unlinked, journal).outside, 0) << "the control finds no name to look for";
+    EXPECT_EQ(CountHits(raw, shredded, journal).outside, 0);
+}
+
+// A folder that stays: xfs leaves a removed entry's name in the freed space of the folder's block, which a new
+// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many).
+struct KeptFolderCase
+{
+    const char* label;
+    int others;       // entries beside the shredded file
+    bool run;         // shredded inside a run (the folder's removals put on the disk once, at its end)
+    bool controlHits; // whether a name merely unlinked from such a folder stays outside the log
+};
+
+class ForensicKeptFolder : public ::testing::TestWithParam<KeptFolderCase>
+{
+};
+
+TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
+{
+    testsupport::MountedFs fs = Image("xfs");
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string shredded = Marker("KEPT"), unlinked = Marker("RMKEPT");
+    MakeFolder(fs / "kept", GetParam().others, {shredded});
+    MakeFolder(fs / "control", GetParam().others, {unlinked});
+
+    {
+        std::optional<engine::RunState> run;
+        if (GetParam().run)
+            run.emplace();
+        EXPECT_EQ(engine::ShredFile(fs / ("kept/" + shredded), engine::BuiltInTemplates()[0].record, false, {},
+                                    run ? &*run : nullptr),
+                  engine::SHRED_DONE);
+    }
+    ASSERT_EQ(::unlink((fs / ("control/" + unlinked)).c_str()), 0);
+    ::sync();
+    ASSERT_TRUE(fs.Unmount());
+
+    const Ranges log = JournalOf(fs.image(), "xfs");
+    const std::string raw = testsupport::ReadFile(fs.image());
+    if (GetParam().controlHits) {
+        EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
+    }
+    EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
+                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, false},
+                                           KeptFolderCase{"InABlockAlone", 40, false, true},
+                                           KeptFolderCase{"InABlockInARun", 40, true, true}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+// Each rename changes the folder's block, and each change reaches the log: where the old name stays in the block,
+// every rename would copy it into the log once more. Seven renames leave no more copies than one.
+TEST(ForensicNames, MoreRenamesLeaveNoMoreCopiesOfTheOldName)
+{
+    testsupport::MountedFs fs = Image("xfs");
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string once = Marker("ONCE"), seven = Marker("SEVEN");
+    MakeFolder(fs / "one", 40, {once});
+    MakeFolder(fs / "seven", 40, {seven});
+
+    {
+        engine::RunState run;
+        EXPECT_EQ(engine::ShredFile(fs / ("one/" + once), RecordRenaming(1), false, {}, &run), engine::SHRED_DONE);
+        EXPECT_EQ(engine::ShredFile(fs / ("seven/" + seven), RecordRenaming(7), false, {}, &run), engine::SHRED_DONE);
+    }
+    ASSERT_TRUE(fs.Unmount());
+
+    const Ranges log = JournalOf(fs.image(), "xfs");
+    const std::string raw = testsupport::ReadFile(fs.image());
+    const Hits oneRename = CountHits(raw, once, log), sevenRenames = CountHits(raw, seven, log);
+    EXPECT_EQ(oneRename.outside, 0);
+    EXPECT_EQ(sevenRenames.outside, 0);
+    EXPECT_LE(sevenRenames.inside, oneRename.inside);
 }
 
 } // namespace

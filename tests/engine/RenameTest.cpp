@@ -3,6 +3,7 @@
 // under its last name. The folder's own change events show every step.
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
+#include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -153,5 +154,67 @@ TEST(ObscureName, FoldersAndLinksToo)
     EXPECT_EQ(testsupport::ReadFile(dir / "outside"), "kept");
     EXPECT_FALSE(testsupport::Exists(dir / "tree"));
 }
+
+// The files of one folder share each round of renames: every file gets its first new name, then every file its
+// second, and only then does any of them go. Each round reaches the disk with one sync of the folder, holding every
+// new name of the round, before the next round begins. So for a folder shredded whole, and for files named one
+// after another in a folder that stays.
+class RenameRoundsTest : public ::testing::TestWithParam<bool> // true: the folder whole
+{
+};
+
+TEST_P(RenameRoundsTest, TheFilesOfAFolderAreRenamedRoundByRoundThenRemoved)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0700), 0);
+    const std::vector<std::string> files = {"first file", "second file", "third file"};
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        paths.push_back(dir / ("tree/" + file));
+        testsupport::WriteFile(paths.back(), "secret");
+    }
+    const platform::FileIdentity tree = testsupport::IdentityAt(dir / "tree");
+    FolderEvents events(dir / "tree");
+    std::vector<std::string> told;
+    const auto tell = [&](const engine::TreeOutcome& outcome) {
+        EXPECT_EQ(outcome.result, engine::SHRED_DONE) << outcome.path;
+        told.push_back(outcome.path);
+    };
+    testsupport::SyncRecorder syncs;
+
+    const bool shredded = GetParam() ? engine::ShredTree(dir / "tree", RecordRenaming(2), false, tell)
+                                     : engine::ShredTrees(paths, RecordRenaming(2), false, tell);
+    EXPECT_TRUE(shredded);
+
+    const std::vector<std::string> seen = events.Read();
+    ASSERT_EQ(seen.size(), 9u);
+    std::vector<std::string> from, rounds[2];
+    for (size_t k = 0; k < 3; ++k) {
+        from.push_back(seen[k].substr(7, seen[k].rfind(' ') - 7));
+        EXPECT_EQ(seen[k + 3].rfind("rename ", 0), 0u) << seen[k + 3];
+        EXPECT_EQ(seen[k + 6].rfind("delete ", 0), 0u) << seen[k + 6];
+        for (size_t round : {0u, 1u})
+            rounds[round].push_back(seen[k + 3 * round].substr(seen[k + 3 * round].rfind(' ') + 1));
+    }
+    std::sort(from.begin(), from.end());
+    EXPECT_EQ(from, files) << "the first round renames the files from the names they had";
+    const std::vector<testsupport::SyncEvent> treeSyncs = syncs.Of(tree);
+    ASSERT_GE(treeSyncs.size(), 2u);
+    for (size_t round : {0u, 1u}) {
+        std::sort(rounds[round].begin(), rounds[round].end());
+        EXPECT_EQ(treeSyncs[round].names, rounds[round]) << "round " << round + 1 << " was not synced on its own";
+    }
+    // Each file is told once it is gone: before the folder, or in the order named.
+    if (GetParam()) {
+        ASSERT_EQ(told.size(), 4u);
+        EXPECT_EQ(told.back(), dir / "tree");
+    } else {
+        EXPECT_EQ(told, paths);
+        EXPECT_TRUE(testsupport::Exists(dir / "tree"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RenameRoundsTest, ::testing::Values(true, false),
+                         [](const auto& param) { return param.param ? "OfAFolderWalked" : "NamedOneAfterAnother"; });
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "EntryNames.h"
+
+#include "RandomSource.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+
+// A new random name that is taken is tried again this often before the renaming stops.
+constexpr int kRenameAttempts = 16;
+
+// At most this many entries cover a folder's freed space: more than a folder block of the shortest names holds.
+constexpr size_t kMostCovering = 1024;
+
+} // namespace
+
+std::string RandomName(size_t length)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string bytes(length, '\0');
+    RandomSource::Shared().Fill(bytes.data(), bytes.size());
+    for (char& c : bytes)
+        c = kAlphabet[static_cast<unsigned char>(c) % (sizeof kAlphabet - 1)];
+    return bytes;
+}
+
+bool RenameToRandom(const platform::FolderHandle& folder, std::string& current, size_t length, bool sync)
+{
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        const std::string next = RandomName(length);
+        if (folder.RenameNoReplace(current, next, sync)) {
+            current = next;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false; // every name tried is taken (a folder of many short names)
+}
+
+size_t ObscuredLength(size_t length, int16_t count, int16_t round)
+{
+    if (count <= 1 || length == 0)
+        return length;
+    return length - (static_cast<size_t>(round) * (length - 1)) / static_cast<size_t>(count - 1);
+}
+
+bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths)
+{
+    if (lengths.empty() || !folder.KeepsRemovedNames())
+        return false;
+    struct stat before = {};
+    if (::fstat(folder.fd(), &before) != 0)
+        return false;
+    // The filesystem puts a new entry in the largest free space that takes it: entries of the old names' lengths
+    // fill the larger spaces first and then the freed slots themselves, until none fits without a new block.
+    std::vector<std::string> covering;
+    int taken = 0;
+    while (covering.size() < kMostCovering) {
+        const std::string name = RandomName(lengths[covering.size() % lengths.size()]);
+        if (!folder.CreateNew(name)) {
+            if (errno == EEXIST && ++taken < kRenameAttempts)
+                continue;
+            break;
+        }
+        struct stat now = {};
+        if (::fstat(folder.fd(), &now) != 0 || now.st_size != before.st_size || now.st_blocks != before.st_blocks) {
+            // This one needed room the folder did not have: taken out again, the folder goes back to its size.
+            folder.Delete(name, false);
+            break;
+        }
+        covering.push_back(name);
+    }
+    // Removed again at once: a removal marks the space free and leaves the covering names in it.
+    for (const std::string& name : covering)
+        folder.Delete(name, false);
+    return !covering.empty();
+}
+
+ShreddedEntries::ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow)
+    : mFolder(folder), mRenameCount(renameCount), mCoverNow(coverNow)
+{}
+
+void ShreddedEntries::Add(const std::string& name)
+{
+    mEntries.push_back(Entry{name, name.size(), !name.empty()});
+}
+
+std::vector<size_t> ShreddedEntries::OriginalLengths() const
+{
+    std::vector<size_t> lengths;
+    lengths.reserve(mEntries.size());
+    for (const Entry& entry : mEntries)
+        lengths.push_back(entry.length);
+    return lengths;
+}
+
+std::vector<bool>
+ShreddedEntries::RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&)>& remove)
+{
+    for (int16_t round = 0; round < mRenameCount; ++round) {
+        bool renamed = false;
+        for (Entry& entry : mEntries) {
+            if (entry.renaming)
+                entry.renaming = RenameToRandom(mFolder, entry.name, ObscuredLength(entry.length, mRenameCount, round));
+            renamed = renamed || entry.renaming;
+        }
+        if (round == 0 && mCoverNow)
+            CoverFreedNames(mFolder, OriginalLengths());
+        if (renamed)
+            mFolder.Sync();
+    }
+    std::vector<bool> removed;
+    removed.reserve(mEntries.size());
+    for (const Entry& entry : mEntries)
+        removed.push_back(remove(mFolder, entry.name) != 0);
+    if (mRenameCount <= 0 && mCoverNow && CoverFreedNames(mFolder, OriginalLengths()))
+        mFolder.Sync();
+    return removed;
+}
+
+} // namespace engine

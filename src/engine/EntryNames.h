@@ -1,0 +1,72 @@
+// The names of shredded entries: the random names they are given before they go, and the old names' bytes that a
+// folder keeps after they went. Renaming and removing an entry changes the folder's block, and each time the block
+// reaches the disk its journal or log takes a copy of it; a filesystem that leaves a removed entry's name in the
+// freed space of the block (xfs) copies that name again with every change, and leaves it in the block on the disk.
+// So the entries of one folder are renamed together, a round at a time with one sync of the folder each, and the
+// space that the old names left is covered with throw-away entries before the block reaches the disk again.
+#pragma once
+
+#include "platform/FolderWalk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A random name of `length` letters and digits: no dot, so never "." or ".." and never hidden. Drawn from the
+// running random source, never reseeding it: the names of one run differ without the cost of a seed each.
+std::string RandomName(size_t length);
+
+// Gives the entry `current` of the folder a new random name of `length` characters that no entry has, without
+// putting it on the disk (with `sync`, it is). False when the rename failed or every name tried was taken;
+// `current` is then unchanged.
+bool RenameToRandom(const platform::FolderHandle& folder, std::string& current, size_t length, bool sync = false);
+
+// The length of the name a `count`-rename obscuring gives in its round `round` (0 first) to a name of `length`
+// characters: the name's own length first, then shorter ones, the last of one character.
+size_t ObscuredLength(size_t length, int16_t count, int16_t round);
+
+// Where the folder's filesystem leaves removed names in the folder's block: fills the folder's free entry space with
+// entries of random names, of the `lengths` given in turn (the lengths of the names that went), so that the freed
+// slots of those names are written over, stopping before the folder would grow; then removes them again, which
+// leaves their random names in the freed space. The caller's next sync of the folder puts the block on the disk
+// without the old names. Does nothing on other filesystems. True when it made any.
+bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths);
+
+// The shredded entries of one folder, renamed and removed together. Each round of renames gives every entry its
+// next random name and then puts the folder on the disk once, so that every name is there before the next round and
+// before the removal; with `coverNow`, the space the first names left is covered before the first round's sync (or,
+// without renames, right after the removals). The entries are then removed with `remove`, under their last names.
+class ShreddedEntries
+{
+public:
+    ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow);
+
+    void Add(const std::string& name);
+    size_t size() const { return mEntries.size(); }
+
+    // Renames and removes every entry added; for each, in the order added, whether it was removed. `remove`
+    // answers nonzero on success, as FolderHandle::Delete does.
+    std::vector<bool> RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&)>& remove);
+
+    // The lengths of the names the entries had when they were added.
+    std::vector<size_t> OriginalLengths() const;
+
+private:
+    struct Entry
+    {
+        std::string name;
+        size_t length = 0;    // of the name it was added with
+        bool renaming = true; // false once a rename failed: the entry keeps the name it has
+    };
+
+    const platform::FolderHandle& mFolder;
+    int16_t mRenameCount;
+    bool mCoverNow;
+    std::vector<Entry> mEntries;
+};
+
+} // namespace engine

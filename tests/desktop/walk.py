@@ -249,7 +249,7 @@ def first_start_and_options(app):
 
     # The Trash is shredded when the session ends.
     act(control(options, 'page tab', 'Auto-Shred At Logoff'), 'Press')
-    trash = control(options, 'check box', starts='Windows Recycle Bin')
+    trash = control(options, 'check box', 'Trash')
     if not trash.getState().contains(pyatspi.STATE_CHECKED):
         act(trash, 'Toggle')
         wait_for('the Trash ticked', lambda: fresh(trash).getState().contains(pyatspi.STATE_CHECKED))
@@ -319,12 +319,12 @@ def logoff_cancelled(app, frame):
     bus = dbus.SessionBus()
     stand_in = bus.get_object('org.gnome.SessionManager', '/')
     wait_for('the program registered with the session manager',
-             lambda: 'RegisterClient' in open(os.environ['TARNWICK_SESSION_LOG']).read())
+             lambda: 'RegisterClient Tarnwick' in open(os.environ['TARNWICK_SESSION_LOG']).read())
     dbus.Interface(stand_in, 'test.StandIn').Query()
-    countdown = window(app, 'Tarnwick Closing Windows')
+    countdown = window(app, 'Tarnwick Ending Your Session')
     control(countdown, 'label', 'Seconds Remaining:')
     press(countdown, 'push button', 'Cancel ')
-    gone(app, 'Tarnwick Closing Windows')
+    gone(app, 'Tarnwick Ending Your Session')
     calls = open(os.environ['TARNWICK_SESSION_LOG']).read()
     if 'Logout' in calls:
         fail('the session was ended after the countdown was cancelled')

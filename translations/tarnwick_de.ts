@@ -1439,6 +1439,10 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Assistenten abbrechen?</translation>
     </message>
     <message>
+        <source>Times To Rename File/Folder: </source>
+        <translation>Umbenennungen von Datei/Ordner: </translation>
+    </message>
+    <message>
         <source>Number Of &amp;Overwrites:</source>
         <translation>&amp;Zahl der Überschreibungen:</translation>
     </message>

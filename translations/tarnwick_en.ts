@@ -1439,6 +1439,10 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>Cancel Template Wizard?</translation>
     </message>
     <message>
+        <source>Times To Rename File/Folder: </source>
+        <translation>Times To Rename File/Folder: </translation>
+    </message>
+    <message>
         <source>Number Of &amp;Overwrites:</source>
         <translation>Number &amp;Of Overwrites:</translation>
     </message>

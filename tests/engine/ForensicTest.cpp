@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +124,17 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
     ::sync();
 }
 
+// Puts everything of the filesystem in its place on the disk and empties its journal or log (a freeze and a thaw), as
+// the system's own writeback may at any moment: what follows starts from a disk that holds every name made so far.
+void WriteOut(const testsupport::MountedFs& fs)
+{
+    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0);
+    EXPECT_EQ(::ioctl(fd, FITHAW, 0), 0);
+    ::close(fd);
+}
+
 // A record of one zero pass, cut, with this rename count.
 std::string RecordRenaming(int count)
 {
@@ -207,13 +220,16 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 }
 
 // A folder that stays: xfs leaves a removed entry's name in the freed space of the folder's block, which a new
-// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many).
+// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many). The folders
+// are on the disk in their place before the shredding, as the system's writeback may have put them: a folder in its
+// inode is written whole each time, but only as far as its entries now reach, so a name the system wrote there before
+// stays beyond them, shredded or unlinked alike (nothing a program can do reaches it).
 struct KeptFolderCase
 {
     const char* label;
-    int others;       // entries beside the shredded file
-    bool run;         // shredded inside a run (the folder's removals put on the disk once, at its end)
-    bool controlHits; // whether a name merely unlinked from such a folder stays outside the log
+    int others; // entries beside the shredded file
+    bool run;   // shredded inside a run (the folder's removals put on the disk once, at its end)
+    bool inode; // the folder lives in its inode
 };
 
 class ForensicKeptFolder : public ::testing::TestWithParam<KeptFolderCase>
@@ -228,6 +244,7 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     const std::string shredded = Marker("KEPT"), unlinked = Marker("RMKEPT");
     MakeFolder(fs / "kept", GetParam().others, {shredded});
     MakeFolder(fs / "control", GetParam().others, {unlinked});
+    WriteOut(fs);
 
     {
         std::optional<engine::RunState> run;
@@ -243,16 +260,19 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
 
     const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    if (GetParam().controlHits) {
-        EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
-    }
-    EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
+    const int controlHits = CountHits(raw, unlinked, log).outside;
+    EXPECT_GT(controlHits, 0) << "the control finds no name to look for";
+    const int shreddedHits = CountHits(raw, shredded, log).outside;
+    if (GetParam().inode)
+        EXPECT_LE(shreddedHits, controlHits);
+    else
+        EXPECT_EQ(shreddedHits, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
-                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, false},
-                                           KeptFolderCase{"InABlockAlone", 40, false, true},
-                                           KeptFolderCase{"InABlockInARun", 40, true, true}),
+                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, true},
+                                           KeptFolderCase{"InABlockAlone", 40, false, false},
+                                           KeptFolderCase{"InABlockInARun", 40, true, false}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 // Each rename changes the folder's block, and each change reaches the log: where the old name stays in the block,

@@ -4,6 +4,7 @@
 // record per object, ended by a NUL, the path as it is.
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
+#include "app/ShreddingRun.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
@@ -218,30 +219,10 @@ std::optional<std::string> RecordProblem(const std::string& record)
     return std::nullopt;
 }
 
-const char* FileStatus(int16_t result)
+// The word printed for an object: the list's status word, and "SHREDDED" for one shredded.
+const char* StatusOf(app::RowOutcome outcome)
 {
-    switch (result) {
-    case engine::SHRED_DONE:
-        return "SHREDDED";
-    case engine::SHRED_FILE_OPEN:
-        return "FILE OPEN";
-    case engine::SHRED_NOT_FOUND:
-        return "NOT FOUND";
-    default:
-        return "ERROR!";
-    }
-}
-
-const char* FolderStatus(int16_t result)
-{
-    switch (result) {
-    case engine::FOLDER_REMOVED:
-        return "SHREDDED";
-    case engine::FOLDER_NOT_EMPTY:
-        return "NOT EMPTY!";
-    default:
-        return "ERROR!";
-    }
+    return outcome == app::RowOutcome::Shredded ? "SHREDDED" : app::StatusWord(outcome);
 }
 
 // Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
@@ -250,7 +231,9 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options, e
     return engine::ShredTrees(
         paths, options.record, options.keep,
         [](const engine::TreeOutcome& outcome) {
-            PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
+            PrintStatus(
+                StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
+                outcome.path);
             if (!outcome.reason.empty()) {
                 std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
                 std::fflush(stderr);

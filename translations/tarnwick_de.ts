@@ -264,7 +264,7 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>Abbre&amp;chen</translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -873,7 +873,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Don&apos;t Show This Message Again</source>
-        <translation>&amp;Diese Meldung nicht mehr zeigen</translation>
+        <translation>Diese Meldung &amp;nicht mehr zeigen</translation>
     </message>
 </context>
 <context>
@@ -964,11 +964,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shredding Level (&amp;Template):</source>
-        <translation>Vernich&amp;tungsstufe (Vorlage):</translation>
+        <translation>Vernichtungsstufe (&amp;Vorlage):</translation>
     </message>
     <message>
         <source>Desc&amp;ription Of Selected Template:</source>
-        <translation>Besch&amp;reibung der gewählten Vorlage:</translation>
+        <translation>&amp;Beschreibung der gewählten Vorlage:</translation>
     </message>
     <message>
         <source>The template every run uses</source>
@@ -1101,11 +1101,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shred &amp;Level</source>
-        <translation>&amp;Vernichtungsstufe</translation>
+        <translation>Vernichtungs&amp;stufe</translation>
     </message>
     <message>
         <source>&amp;Miscellaneous</source>
-        <translation>&amp;Verschiedenes</translation>
+        <translation>V&amp;erschiedenes</translation>
     </message>
     <message>
         <source>&amp;Password</source>
@@ -1113,7 +1113,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Auto-Shred At Lo&amp;goff</source>
-        <translation>&amp;Vernichten beim Abmelden</translation>
+        <translation>Vernichten beim &amp;Abmelden</translation>
     </message>
     <message>
         <source>S&amp;ystem Options</source>
@@ -1121,27 +1121,27 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
-        <translation>Ta&amp;rnwick beim Anmelden starten (legt Tarnwick in den Autostart-Ordner)</translation>
+        <translation>Tarnwick beim Anmelden &amp;starten (legt Tarnwick in den Autostart-Ordner)</translation>
     </message>
     <message>
         <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
-        <translation>&amp;Tarnwick-Symbol im Starterordner für die Leiste anlegen</translation>
+        <translation>Tarnwick-Symbol im Starterordner für die &amp;Leiste anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>
-        <translation>Tarnwick-Verknüpfung auf &amp;der Arbeitsfläche anlegen</translation>
+        <translation>Tarnwick-Verknüpfung auf der &amp;Arbeitsfläche anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Icon In S&amp;tart Menu</source>
-        <translation>&amp;Tarnwick-Symbol im Anwendungsmenü anlegen</translation>
+        <translation>Tarnwick-Symbol im An&amp;wendungsmenü anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
-        <translation>Tarnwick-Verknüpfung in einem Ordner des Anwendungsmenüs &amp;anlegen</translation>
+        <translation>Tarnwick-Verknüpfung in einem &amp;Ordner des Anwendungsmenüs anlegen</translation>
     </message>
     <message>
         <source>&apos;&amp;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
-        <translation>&apos;Tarnwick&apos; im &amp;Skriptmenü des Dateimanagers</translation>
+        <translation>&apos;Tarnwick&apos; im S&amp;kriptmenü des Dateimanagers</translation>
     </message>
     <message>
         <source>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
@@ -1153,27 +1153,27 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
-        <translation>Nach dem Vernichten &apos;&amp;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
+        <translation>&amp;Nach dem Vernichten &apos;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
     </message>
     <message>
         <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
-        <translation>Letzten Durchgang prüfen (&amp;vor dem Löschen vom Laufwerk zurücklesen)</translation>
+        <translation>Letzten Durchgang &amp;prüfen (vor dem Löschen vom Laufwerk zurücklesen)</translation>
     </message>
     <message>
         <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
-        <translation>Freien Speicherplatz nach dem Vernichten freigeben (&amp;Trim: das Laufwerk verwirft freie Blöcke)</translation>
+        <translation>Freien Speicherplatz nach dem Vernichten &amp;freigeben (Trim: das Laufwerk verwirft freie Blöcke)</translation>
     </message>
     <message>
         <source>The number of files shredded between two repaints of the list</source>
-        <translation>Die Zahl der Dateien, die zwischen zwei Auffrischungen der Liste vernichtet werden</translation>
+        <translation>Die Zahl der Dateien, die zwischen zwei Neuzeichnungen der Liste vernichtet werden</translation>
     </message>
     <message>
         <source>Files Between Repaints</source>
-        <translation>Dateien zwischen Auffrischungen</translation>
+        <translation>Dateien zwischen Neuzeichnungen</translation>
     </message>
     <message>
         <source>During Shredding, repaint list (&amp;update status) every</source>
-        <translation>Beim Vernichten die Liste ne&amp;u zeichnen alle</translation>
+        <translation>Beim Vernichten die Liste neu zeichnen (Status &amp;aktualisieren) alle</translation>
     </message>
     <message>
         <source>&amp;Enter Password:</source>
@@ -1181,15 +1181,15 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Re-Enter Password:</source>
-        <translation>Passwo&amp;rt wiederholen:</translation>
+        <translation>Passwort &amp;wiederholen:</translation>
     </message>
     <message>
         <source>The same password again, to be sure it was typed as meant</source>
-        <translation>Dasselbe Kennwort noch einmal, damit sicher ist, dass es wie gemeint eingegeben wurde</translation>
+        <translation>Dasselbe Passwort noch einmal, um sicher zu sein, dass es richtig getippt wurde</translation>
     </message>
     <message>
         <source>Windows Recycle &amp;Bin</source>
-        <translation>Papierkor&amp;b</translation>
+        <translation>&amp;Papierkorb</translation>
     </message>
     <message>
         <source>&amp;Free Disk Space</source>
@@ -1209,7 +1209,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>User-Defined Folders</source>
-        <translation>Benutzerdefinierte Ordner</translation>
+        <translation>Eigene Ordner</translation>
     </message>
     <message>
         <source>Everything inside these folders is shredded when the session ends</source>
@@ -1256,11 +1256,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>Abbre&amp;chen</translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Select One Or More &amp;Drives:</source>
-        <translation>Ein o&amp;der mehrere Laufwerke wählen:</translation>
+        <translation>Ein oder mehrere &amp;Laufwerke wählen:</translation>
     </message>
     <message>
         <source>Drives</source>
@@ -1459,11 +1459,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Number Of &amp;Overwrites:</source>
-        <translation>&amp;Zahl der Überschreibungen:</translation>
+        <translation>Zahl der &amp;Überschreibungen:</translation>
     </message>
     <message>
         <source>, overwrite the file with the following ch&amp;aracter:</source>
-        <translation> die D&amp;atei mit diesem Zeichen überschreiben:</translation>
+        <translation> die Datei mit diesem &amp;Zeichen überschreiben:</translation>
     </message>
     <message>
         <source>Of Passes</source>
@@ -1475,23 +1475,23 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>The byte this pass writes over the whole file, or random bytes</source>
-        <translation>Das Byte, mit dem dieser Durchgang die ganze Datei überschreibt, oder Zufallsbytes</translation>
+        <translation>Das Byte, das dieser Durchgang über die ganze Datei schreibt, oder zufällige Bytes</translation>
     </message>
     <message>
         <source>&amp;Truncate Files To Zero Bytes After Overwrite</source>
-        <translation>Da&amp;teien nach dem Überschreiben auf null Bytes kürzen</translation>
+        <translation>Dateien nach dem Überschreiben auf null Bytes &amp;kürzen</translation>
     </message>
     <message>
         <source>&amp;Rename File/Folder</source>
-        <translation>Datei/O&amp;rdner</translation>
+        <translation>&amp;Datei/Ordner</translation>
     </message>
     <message>
         <source>Rename File/Folder Time(s) Before Shredding</source>
-        <translation>So oft Datei/Ordner vor dem Vernichten umbenennen</translation>
+        <translation>Umbenennungen von Datei/Ordner vor dem Vernichten</translation>
     </message>
     <message>
         <source>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</source>
-        <translation>Geben Sie einen Na&amp;men für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
+        <translation>Geben Sie einen &amp;Namen für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
     </message>
     <message>
         <source>Template Name</source>
@@ -1499,7 +1499,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Enter a &amp;description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
-        <translation>Geben Sie eine Beschreibung für &amp;diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
+        <translation>Geben Sie eine &amp;Beschreibung für diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
     </message>
     <message>
         <source>Template Description</source>

@@ -1146,7 +1146,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
-        <translation>Freien Speicherplatz nach dem Vernichten freigeben (&amp;Trim: das Laufwerk verwirft freie Blöcke)</translation>
+        <translation>Freien Speicher nach dem Vernichten &amp;trimmen (das Laufwerk verwirft freie Blöcke)</translation>
     </message>
     <message>
         <source>The number of files shredded between two repaints of the list</source>
@@ -1245,7 +1245,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Select One Or More &amp;Drives:</source>
-        <translation>Ein o&amp;der mehrere Laufwerke wählen:</translation>
+        <translation>&amp;Laufwerke wählen:</translation>
     </message>
     <message>
         <source>Drives</source>

@@ -64,6 +64,9 @@ frmShutdown::frmShutdown(QWidget* owner)
     lblSeconds->setAlignment(Qt::AlignCenter);
     lblSeconds->setAccessibleDescription(tr("Seconds Remaining:"));
     place(lblSeconds, 2760, 1860, 600, 285);
+    // A longer caption (a translation, a larger font) widens its label and moves the seconds along.
+    lbl[1]->resize(std::max(lbl[1]->width(), lbl[1]->minimumSizeHint().width()), lbl[1]->height());
+    lblSeconds->move(std::max(lblSeconds->x(), lbl[1]->geometry().right() + 1), lblSeconds->y());
 
     cmd[0] = new QPushButton(tr("&Do It Now"), this);
     cmd[0]->setAccessibleDescription(tr("Ends the session as selected without waiting"));

@@ -2,22 +2,16 @@
 // each captioned control an access key that no other control shown with it shares (but for the clashes the
 // windows' own captions make, listed here), Escape cancels every dialog, and no caption is cut, also at twice the
 // scale.
+#include "AllWindows.h"
 #include "MainWindowTestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/TestSupport.h"
-#include "ui/login/frmLogin.h"
 #include "ui/main/frmFreeShred.h"
-#include "ui/main/frmMain.h"
 #include "ui/main/frmShutdown.h"
-#include "ui/messages/frmAbout.h"
-#include "ui/messages/frmMessage.h"
-#include "ui/options/frmOptions.h"
-#include "ui/options/frmSelectDrive.h"
+#include "ui/messages/Translations.h"
 #include "ui/options/frmTemplateWizard.h"
-#include "uninstaller/frmUninstall.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -35,6 +29,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,73 +39,8 @@
 
 namespace {
 
-// One window and the ways it shows its controls: each view is one tab or step, with the controls around it.
-struct Window
-{
-    std::unique_ptr<QWidget> widget;
-    std::vector<std::pair<QString, std::function<void()>>> views;
-};
-
-using Builder = std::function<Window()>;
-
-Window Plain(QWidget* widget)
-{
-    Window window{std::unique_ptr<QWidget>(widget), {}};
-    window.views.emplace_back(QString(), [] {});
-    return window;
-}
-
-std::map<QString, Builder> Windows()
-{
-    std::map<QString, Builder> windows;
-    windows[QStringLiteral("main window")] = [] {
-        auto* main = new mainwindow::frmMain;
-        main->Form_Load();
-        return Plain(main);
-    };
-    windows[QStringLiteral("options")] = [] {
-        auto* options = new options::frmOptions;
-        Window window{std::unique_ptr<QWidget>(options), {}};
-        for (int tab = 0; tab < options->tabOptions->count(); ++tab)
-            window.views.emplace_back(options->tabOptions->tabText(tab),
-                                      [options, tab] { options->tabOptions->setCurrentIndex(tab); });
-        return window;
-    };
-    windows[QStringLiteral("template wizard")] = [] {
-        auto* wizard = new options::frmTemplateWizard;
-        Window window{std::unique_ptr<QWidget>(wizard), {}};
-        for (int16_t step = 1; step <= 5; ++step)
-            window.views.emplace_back(QStringLiteral("step %1").arg(step), [wizard, step] {
-                wizard->PassCount = 1;
-                wizard->PassCodes.assign(2, "0000");
-                wizard->ShowStep(step, 1);
-            });
-        return window;
-    };
-    windows[QStringLiteral("drive selection, one drive")] = [] { return Plain(new options::frmSelectDrive); };
-    windows[QStringLiteral("drive selection, several drives")] = [] {
-        auto* drives = new options::frmSelectDrive;
-        drives->mbMultiSelect = true;
-        return Plain(drives);
-    };
-    windows[QStringLiteral("login")] = [] { return Plain(new login::frmLogin); };
-    windows[QStringLiteral("message window")] = [] {
-        auto* message = new messages::frmMessage;
-        message->msMessage = "A notice.";
-        message->mnWarning = 1;
-        message->mbShowCheckBox = true;
-        return Plain(message);
-    };
-    windows[QStringLiteral("About")] = [] { return Plain(new messages::frmAbout); };
-    windows[QStringLiteral("countdown")] = [] { return Plain(new mainwindow::frmShutdown); };
-    windows[QStringLiteral("free-space progress")] = [] {
-        auto* progress = new mainwindow::frmFreeShred;
-        progress->psDrive = "c";
-        return Plain(progress);
-    };
-    windows[QStringLiteral("uninstaller")] = [] { return Plain(new uninstaller::frmUninstall); };
-    return windows;
-}
+using windowcatalogue::Window;
+using windowcatalogue::Windows;
 
 // Controls of Qt's own making inside others (a combo box's list, a scroll area's bars) are reached through their
 // owner.
@@ -292,8 +222,20 @@ private slots:
 
     // Every caption fits its control: a label, a button or a box whose text is wider or taller than its place cuts
     // it. Run at QT_SCALE_FACTOR=2 too (see the CMake file).
+    void noCaptionIsCut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("source texts") << QString();
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
     void noCaptionIsCut()
     {
+        QFETCH(QString, language);
+        if (!language.isEmpty())
+            QCOMPARE(messages::InstallTranslations(QStringLiteral(TARNWICK_TRANSLATIONS_DIR), QLocale(language)),
+                     language);
+        const auto sourceTexts = qScopeGuard([] { messages::InstallTranslations(QString()); });
         QStringList cut;
         for (auto& [title, build] : Windows()) {
             Window window = build();

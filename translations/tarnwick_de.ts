@@ -60,7 +60,7 @@
         <source>Tarnwick or one of it&apos;s components was not found.
 
 Use the &apos;Add/Remove Programs&apos; from your control panel to uninstall instead.</source>
-        <translation>Tarnwick oder ein Teil davon wurde nicht gefunden.
+        <translation>Tarnwick oder einer seiner Bestandteile wurde nicht gefunden.
 
 Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
     </message>
@@ -68,9 +68,9 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
         <source>Are you sure you want to uninstall Tarnwick?
 
 (Before uninstalling, ensure Tarnwick is not currently running)</source>
-        <translation>Wollen Sie Tarnwick wirklich deinstallieren?
+        <translation>Möchten Sie Tarnwick wirklich deinstallieren?
 
-(Beenden Sie Tarnwick vor dem Deinstallieren)</translation>
+(Stellen Sie vor dem Deinstallieren sicher, dass Tarnwick nicht läuft)</translation>
     </message>
     <message>
         <source>Confirm Uninstall</source>
@@ -82,7 +82,7 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
     </message>
     <message>
         <source>Could not find Tarnwick Uninstall Log File!</source>
-        <translation>Das Deinstallationsprotokoll von Tarnwick wurde nicht gefunden!</translation>
+        <translation>Die Deinstallationsprotokolldatei von Tarnwick wurde nicht gefunden!</translation>
     </message>
     <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
@@ -233,7 +233,7 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     <name>frmUninstall</name>
     <message>
         <source>Please wait while the Uninstall program loads...</source>
-        <translation>Bitte warten Sie, bis die Deinstallation geladen ist...</translation>
+        <translation>Bitte warten Sie, während das Deinstallationsprogramm geladen wird...</translation>
     </message>
 </context>
 <context>
@@ -264,7 +264,7 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
+        <translation>Abbre&amp;chen</translation>
     </message>
 </context>
 <context>
@@ -873,7 +873,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Don&apos;t Show This Message Again</source>
-        <translation>Diese Meldung &amp;nicht mehr zeigen</translation>
+        <translation>&amp;Diese Meldung nicht mehr zeigen</translation>
     </message>
 </context>
 <context>
@@ -964,11 +964,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shredding Level (&amp;Template):</source>
-        <translation>Vernichtungsstufe (&amp;Vorlage):</translation>
+        <translation>Vernich&amp;tungsstufe (Vorlage):</translation>
     </message>
     <message>
         <source>Desc&amp;ription Of Selected Template:</source>
-        <translation>&amp;Beschreibung der gewählten Vorlage:</translation>
+        <translation>Besch&amp;reibung der gewählten Vorlage:</translation>
     </message>
     <message>
         <source>The template every run uses</source>
@@ -1101,11 +1101,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shred &amp;Level</source>
-        <translation>Vernichtungs&amp;stufe</translation>
+        <translation>&amp;Vernichtungsstufe</translation>
     </message>
     <message>
         <source>&amp;Miscellaneous</source>
-        <translation>V&amp;erschiedenes</translation>
+        <translation>&amp;Verschiedenes</translation>
     </message>
     <message>
         <source>&amp;Password</source>
@@ -1113,7 +1113,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Auto-Shred At Lo&amp;goff</source>
-        <translation>Vernichten beim &amp;Abmelden</translation>
+        <translation>&amp;Vernichten beim Abmelden</translation>
     </message>
     <message>
         <source>S&amp;ystem Options</source>
@@ -1121,27 +1121,27 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
-        <translation>Tarnwick beim Anmelden &amp;starten (legt Tarnwick in den Autostart-Ordner)</translation>
+        <translation>Ta&amp;rnwick beim Anmelden starten (legt Tarnwick in den Autostart-Ordner)</translation>
     </message>
     <message>
         <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
-        <translation>Tarnwick-Symbol im Starterordner für die &amp;Leiste anlegen</translation>
+        <translation>&amp;Tarnwick-Symbol im Starterordner für die Leiste anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>
-        <translation>Tarnwick-Verknüpfung auf der &amp;Arbeitsfläche anlegen</translation>
+        <translation>Tarnwick-Verknüpfung auf &amp;der Arbeitsfläche anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Icon In S&amp;tart Menu</source>
-        <translation>Tarnwick-Symbol im An&amp;wendungsmenü anlegen</translation>
+        <translation>&amp;Tarnwick-Symbol im Anwendungsmenü anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
-        <translation>Tarnwick-Verknüpfung in einem &amp;Ordner des Anwendungsmenüs anlegen</translation>
+        <translation>Tarnwick-Verknüpfung in einem Ordner des Anwendungsmenüs &amp;anlegen</translation>
     </message>
     <message>
         <source>&apos;&amp;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
-        <translation>&apos;Tarnwick&apos; im S&amp;kriptmenü des Dateimanagers</translation>
+        <translation>&apos;Tarnwick&apos; im &amp;Skriptmenü des Dateimanagers</translation>
     </message>
     <message>
         <source>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
@@ -1153,27 +1153,27 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
-        <translation>&amp;Nach dem Vernichten &apos;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
+        <translation>Nach dem Vernichten &apos;&amp;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
     </message>
     <message>
         <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
-        <translation>Letzten Durchgang &amp;prüfen (vor dem Löschen vom Laufwerk zurücklesen)</translation>
+        <translation>Letzten Durchgang prüfen (&amp;vor dem Löschen vom Laufwerk zurücklesen)</translation>
     </message>
     <message>
         <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
-        <translation>Freien Speicherplatz nach dem Vernichten &amp;freigeben (Trim: das Laufwerk verwirft freie Blöcke)</translation>
+        <translation>Freien Speicher nach dem Vernichten &amp;trimmen (das Laufwerk verwirft freie Blöcke)</translation>
     </message>
     <message>
         <source>The number of files shredded between two repaints of the list</source>
-        <translation>Die Zahl der Dateien, die zwischen zwei Neuzeichnungen der Liste vernichtet werden</translation>
+        <translation>Die Zahl der Dateien, die zwischen zwei Auffrischungen der Liste vernichtet werden</translation>
     </message>
     <message>
         <source>Files Between Repaints</source>
-        <translation>Dateien zwischen Neuzeichnungen</translation>
+        <translation>Dateien zwischen Auffrischungen</translation>
     </message>
     <message>
         <source>During Shredding, repaint list (&amp;update status) every</source>
-        <translation>Beim Vernichten die Liste neu zeichnen (Status &amp;aktualisieren) alle</translation>
+        <translation>Beim Vernichten die Liste ne&amp;u zeichnen alle</translation>
     </message>
     <message>
         <source>&amp;Enter Password:</source>
@@ -1181,15 +1181,15 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Re-Enter Password:</source>
-        <translation>Passwort &amp;wiederholen:</translation>
+        <translation>Passwo&amp;rt wiederholen:</translation>
     </message>
     <message>
         <source>The same password again, to be sure it was typed as meant</source>
-        <translation>Dasselbe Passwort noch einmal, um sicher zu sein, dass es richtig getippt wurde</translation>
+        <translation>Dasselbe Kennwort noch einmal, damit sicher ist, dass es wie gemeint eingegeben wurde</translation>
     </message>
     <message>
         <source>Windows Recycle &amp;Bin</source>
-        <translation>&amp;Papierkorb</translation>
+        <translation>Papierkor&amp;b</translation>
     </message>
     <message>
         <source>&amp;Free Disk Space</source>
@@ -1209,7 +1209,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>User-Defined Folders</source>
-        <translation>Eigene Ordner</translation>
+        <translation>Benutzerdefinierte Ordner</translation>
     </message>
     <message>
         <source>Everything inside these folders is shredded when the session ends</source>
@@ -1256,11 +1256,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
+        <translation>Abbre&amp;chen</translation>
     </message>
     <message>
         <source>Select One Or More &amp;Drives:</source>
-        <translation>Ein oder mehrere &amp;Laufwerke wählen:</translation>
+        <translation>&amp;Laufwerke wählen:</translation>
     </message>
     <message>
         <source>Drives</source>
@@ -1459,11 +1459,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Number Of &amp;Overwrites:</source>
-        <translation>Zahl der &amp;Überschreibungen:</translation>
+        <translation>&amp;Zahl der Überschreibungen:</translation>
     </message>
     <message>
         <source>, overwrite the file with the following ch&amp;aracter:</source>
-        <translation> die Datei mit diesem &amp;Zeichen überschreiben:</translation>
+        <translation> die D&amp;atei mit diesem Zeichen überschreiben:</translation>
     </message>
     <message>
         <source>Of Passes</source>
@@ -1475,23 +1475,23 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>The byte this pass writes over the whole file, or random bytes</source>
-        <translation>Das Byte, das dieser Durchgang über die ganze Datei schreibt, oder zufällige Bytes</translation>
+        <translation>Das Byte, mit dem dieser Durchgang die ganze Datei überschreibt, oder Zufallsbytes</translation>
     </message>
     <message>
         <source>&amp;Truncate Files To Zero Bytes After Overwrite</source>
-        <translation>Dateien nach dem Überschreiben auf null Bytes &amp;kürzen</translation>
+        <translation>Da&amp;teien nach dem Überschreiben auf null Bytes kürzen</translation>
     </message>
     <message>
         <source>&amp;Rename File/Folder</source>
-        <translation>&amp;Datei/Ordner</translation>
+        <translation>Datei/O&amp;rdner</translation>
     </message>
     <message>
         <source>Rename File/Folder Time(s) Before Shredding</source>
-        <translation>Umbenennungen von Datei/Ordner vor dem Vernichten</translation>
+        <translation>So oft Datei/Ordner vor dem Vernichten umbenennen</translation>
     </message>
     <message>
         <source>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</source>
-        <translation>Geben Sie einen &amp;Namen für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
+        <translation>Geben Sie einen Na&amp;men für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
     </message>
     <message>
         <source>Template Name</source>
@@ -1499,7 +1499,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Enter a &amp;description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
-        <translation>Geben Sie eine &amp;Beschreibung für diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
+        <translation>Geben Sie eine Beschreibung für &amp;diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
     </message>
     <message>
         <source>Template Description</source>

@@ -1125,7 +1125,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
-        <translation>Create Tarnwick Icon In A Launcher Folder For Your &amp;Panel</translation>
+        <translation>&amp;Create Tarnwick Icon In A Launcher Folder For Your Panel</translation>
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>
@@ -1133,7 +1133,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Create Tarnwick Icon In S&amp;tart Menu</source>
-        <translation>Create Tarnwick Icon In Applica&amp;tions Menu</translation>
+        <translation>Create &amp;Tarnwick Icon In Applications Menu</translation>
     </message>
     <message>
         <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
@@ -1153,7 +1153,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
-        <translation>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</translation>
+        <translation>After Shredding, Show &apos;&amp;Finished&apos; Prompt (Error messages will always be shown)</translation>
     </message>
     <message>
         <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
@@ -1459,7 +1459,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Number Of &amp;Overwrites:</source>
-        <translation>Number Of &amp;Overwrites:</translation>
+        <translation>Number &amp;Of Overwrites:</translation>
     </message>
     <message>
         <source>, overwrite the file with the following ch&amp;aracter:</source>
@@ -1491,7 +1491,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</source>
-        <translation>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</translation>
+        <translation>Enter a na&amp;me for this template (Example: &quot;Company Standard&quot;)</translation>
     </message>
     <message>
         <source>Template Name</source>

@@ -133,8 +133,8 @@ to_trash() {
     for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
 }
 
-# Unmounts and counts the markers in the raw image, outside the journal or log: the three contents, the names; then
-# the names inside the journal or log. Blank-separated.
+# Unmounts and counts the markers in the raw image: for each of the three contents, the hits and those inside the
+# journal or log; then the names outside it and inside it. Blank-separated.
 count() {
     local fs=$1
     if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
@@ -165,7 +165,8 @@ def inside(at):
 def hits(marker):
     found = [m.start() for m in re.finditer(re.escape(marker.encode()), data)]
     return sum(not inside(at) for at in found), sum(inside(at) for at in found)
-print(" ".join(str(hits(m)[0]) for m in contents), *hits(name))
+# Contents: everywhere, then inside the journal; names: outside, then inside.
+print(*[n for m in contents for n in (sum(hits(m)), hits(m)[1])], *hits(name))
 EOF
 }
 
@@ -193,17 +194,22 @@ run_case() {
 
 # The worst of the runs, each figure on its own.
 worst_case() {
-    local worst=(0 0 0 0 0) result k
+    local worst=(0 0 0 0 0 0 0 0) result k
     for ((k = 0; k < runs; k++)); do
         read -r -a result <<<"$(run_case "$@")"
-        for i in 0 1 2 3 4; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
+        for i in "${!worst[@]}"; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
     done
     echo "${worst[*]}"
 }
 
-echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r); the contents of each file and the"
-echo "names outside the journal (ext4) or log (xfs), then the names inside it; the default template is \"Basic Shred\""
-echo "(one pass of zeros, one rename, cut):"
+# A contents cell: the hits, and how many of them lie in the journal when any do.
+content_cell() {
+    if (($2 > 0)); then echo "$1 ($2 in the $where)"; else echo "$1"; fi
+}
+
+echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r): the contents of each file (and"
+echo "how many of those hits lie in the journal), the names of the three outside the journal (ext4) or log (xfs), and"
+echo "the names inside it; the default template is \"Basic Shred\" (one pass of zeros, one rename, cut):"
 for fs in $filesystems; do
     kind=$(mount_kind "$fs")
     echo
@@ -217,8 +223,10 @@ for fs in $filesystems; do
     echo "|---|---|---|---|---|---|"
     for case in $cases; do
         read -r -a cell <<<"$(worst_case "$fs" "$case")"
-        journal=${cell[4]}
+        journal=${cell[7]}
+        where=$([[ $fs == xfs ]] && echo log || echo journal)
         [[ $fs == ext4* || $fs == xfs ]] || journal="(none)"
-        echo "| ${title[$case]} | ${cell[0]} | ${cell[1]} | ${cell[2]} | ${cell[3]} | $journal |"
+        echo "| ${title[$case]} | $(content_cell "${cell[0]}" "${cell[1]}") | $(content_cell "${cell[2]}" "${cell[3]}")" \
+            "| $(content_cell "${cell[4]}" "${cell[5]}") | ${cell[6]} | $journal |"
     done
 done

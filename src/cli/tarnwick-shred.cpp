@@ -377,15 +377,14 @@ int main(int argc, char** argv)
     if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
         std::fprintf(stderr, "tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),
                      options.keep ? "nothing is overwritten or deleted" : "files are deleted, not overwritten");
-    if (!options.freeSpaceDrive.empty())
-        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
-
     // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
     // what the overwrites cannot reach.
     engine::OverwriteLimitWatch limits([](platform::OverwriteLimit limit) {
         if (app::ShowMsg[6] != 0)
-            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", platform::OverwriteLimitNotice(limit).c_str());
+            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", engine::OverwriteNotice(limit).c_str());
     });
+    if (!options.freeSpaceDrive.empty())
+        return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
     // A line that a big file keeps up to date at every yield, ended once the file is done.
     bool fileShown = false;
     std::optional<engine::FileProgressWatch> fileProgress;

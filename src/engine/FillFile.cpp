@@ -15,7 +15,8 @@ namespace engine {
 
 namespace {
 
-// The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room.
+// The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room, to its last
+// block.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
                   int64_t size, int64_t& written, bool flush)
 {
@@ -37,7 +38,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     std::optional<PassStream> stream;
     if (random)
         stream = RandomSource::Shared().NewPassStream();
-    const bool complete = WritePass(handle, size, stream ? &*stream : nullptr, value);
+    const bool complete = WritePassToTheLastBlock(handle, size, stream ? &*stream : nullptr, value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;

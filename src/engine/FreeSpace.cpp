@@ -1,6 +1,7 @@
 #include "FreeSpace.h"
 
 #include "FillFile.h"
+#include "OverwriteLimitWatch.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -258,7 +260,9 @@ private:
         return written < size ? SHRED_DISK_FULL : SHRED_DONE;
     }
 
-    // The cycles: full-size files while a whole buffer fits, then the last piece.
+    // The cycles: full-size files while a whole buffer fits, then the last piece. A piece that the filesystem cuts
+    // short (it had less room than it reported, or a later pass needed new blocks) does not end the filling: new
+    // files take what room is left, each down to its last block, until not even one block fits in a new file.
     Outcome Fill(int64_t buffer)
     {
         TemplateFields fields;
@@ -277,25 +281,32 @@ private:
             mProgress.ShowBytesRemaining(reported);
             platform::DoEvents();
 
-            if (freeBytes > buffer - 3) {
-                // The passes make the file: its first pass writes the free bytes and the later ones overwrite them.
+            if (mFirstShort > 0) {
+                // What the report says no longer counts: a new file tries a whole piece.
                 int64_t written = 0;
-                const int16_t result = MakePiece(name, buffer, written);
-                if (result == SHRED_DISK_FULL)
-                    return LastPiece(name, written); // less room than reported, or a pass to new blocks
-                if (result != SHRED_DONE)
+                const int16_t result = MakePiece(name, freeBytes > 0 ? std::min(freeBytes, buffer) : buffer, written);
+                if (result != SHRED_DONE && result != SHRED_DISK_FULL)
                     return Outcome::Failed;
-                mShredded += static_cast<double>(written);
-                ShowShredded();
+                if (written == 0)
+                    return LastPieces();
                 continue;
             }
             if (freeBytes > 0) {
+                // The passes make the file: its first pass writes the free bytes and the later ones overwrite them.
+                const bool whole = freeBytes > buffer - 3;
                 int64_t written = 0;
-                const int16_t result = MakePiece(name, freeBytes, written);
-                if (result == SHRED_DISK_FULL)
-                    return LastPiece(name, written);
+                const int16_t result = MakePiece(name, whole ? buffer : freeBytes, written);
+                if (result == SHRED_DISK_FULL) {
+                    mFirstShort = mCount; // less room than reported, or a pass to new blocks
+                    continue;
+                }
                 if (result != SHRED_DONE)
                     return Outcome::Failed;
+                if (whole) {
+                    mShredded += static_cast<double>(written);
+                    ShowShredded();
+                    continue;
+                }
                 DeleteTempFiles(mWork, 1, mCount - 1);
                 mShredded += static_cast<double>(written);
                 ShowShredded();
@@ -307,18 +318,22 @@ private:
         }
     }
 
-    // A piece that the filesystem cut short: the earlier files go first, so that this one is shredded again, with all
-    // its passes, with room to spare; then it is deleted too.
-    Outcome LastPiece(const std::string& name, int64_t written)
+    // The pieces from the first one that the filesystem cut short on: the earlier files go first, so that these are
+    // shredded again, with all their passes, with room to spare; then they are deleted too.
+    Outcome LastPieces()
     {
-        DeleteTempFiles(mWork, 1, mCount - 1);
-        if (mWork.Stat(name).kind == platform::FileKind::Missing)
-            return Outcome::Done; // not even an empty file fitted
-        if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
-            return Outcome::Failed;
-        mShredded += static_cast<double>(written);
-        ShowShredded();
-        DeleteTempFiles(mWork, mCount, mCount);
+        DeleteTempFiles(mWork, 1, mFirstShort - 1);
+        for (int64_t k = mFirstShort; k <= mCount; ++k) {
+            const std::string name = TempFileName(k);
+            const platform::FileInfo info = mWork.Stat(name);
+            if (info.kind == platform::FileKind::Missing || info.length == 0)
+                continue; // not even an empty file fitted, or not one byte
+            if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
+                return Outcome::Failed;
+            mShredded += static_cast<double>(info.length);
+            ShowShredded();
+        }
+        DeleteTempFiles(mWork, mFirstShort, mCount);
         return Outcome::Done;
     }
 
@@ -348,17 +363,26 @@ private:
     }
 
     // Trimming is the last step of a run that shredded the free space; whatever it answers, the run has succeeded.
+    // xfs keeps some free blocks back from new files, so a run there reaches every block only when trimmed; the
+    // run's watch, if one lives, is told otherwise.
     void Trim()
     {
-        if (!mTrim)
-            return;
-        try {
-            mProgress.BeginTrim();
-            platform::DoEvents();
-            mProgress.ShowTrimOutcome(platform::TrimFreeSpace(mWork.fd()));
-            platform::DoEvents();
-        } catch (...) {
+        bool trimmed = false;
+        if (mTrim) {
+            try {
+                mProgress.BeginTrim();
+                platform::DoEvents();
+                const platform::TrimOutcome outcome = platform::TrimFreeSpace(mWork.fd());
+                trimmed = outcome.result == platform::TrimOutcome::Trimmed;
+                mProgress.ShowTrimOutcome(outcome);
+                platform::DoEvents();
+            } catch (...) {
+            }
         }
+        constexpr long kXfsMagic = 0x58465342;
+        struct statfs fs = {};
+        if (!trimmed && ::fstatfs(mWork.fd(), &fs) == 0 && static_cast<long>(fs.f_type) == kXfsMagic)
+            OverwriteLimitWatch::Note(platform::OverwriteLimit::KeptFreeBlocks);
     }
 
     void EndProgress()
@@ -385,6 +409,7 @@ private:
     bool mKeepMarker = false;
     bool mEnded = false;
     int64_t mCount = 0;
+    int64_t mFirstShort = 0; // the first piece the filesystem cut short; 0 while none was
     int16_t mPassCount = 0;
     double mShredded = 0;
 };

@@ -6,29 +6,45 @@
 #include "platform/Storage.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace engine {
 
 class OverwriteLimitWatch
 {
 public:
-    // `onFirst`, when given, is called once, with the first limit met, as soon as it is met.
-    explicit OverwriteLimitWatch(std::function<void(platform::OverwriteLimit)> onFirst = {});
+    // `onMet`, when given, is called once for each limit met, as soon as it is met.
+    explicit OverwriteLimitWatch(std::function<void(platform::OverwriteLimit)> onMet = {});
     ~OverwriteLimitWatch();
     OverwriteLimitWatch(const OverwriteLimitWatch&) = delete;
     OverwriteLimitWatch& operator=(const OverwriteLimitWatch&) = delete;
 
     // The first limit met so far; None when every file was written in place as far as anything tells.
-    platform::OverwriteLimit First() const { return mFirst; }
+    platform::OverwriteLimit First() const { return mMet.empty() ? platform::OverwriteLimit::None : mMet.front(); }
+    // Every limit met so far, the first first; each once.
+    const std::vector<platform::OverwriteLimit>& Met() const { return mMet; }
+    // The notices of the limits met (OverwriteNotice), one paragraph each; empty when none was met.
+    std::string Notices() const;
 
     // Called by the engine for each file it opens to overwrite, when a watch lives (the innermost one).
+    // Files are looked at until the first limit of a file is met.
     static void Note(int fd, dev_t device);
+    // A limit found otherwise (the free-space shredder's), for the innermost watch that lives.
+    static void Note(platform::OverwriteLimit limit);
 
 private:
+    void Meet(platform::OverwriteLimit limit);
+
     platform::OverwriteLimitProbe mProbe;
-    std::function<void(platform::OverwriteLimit)> mOnFirst;
-    platform::OverwriteLimit mFirst = platform::OverwriteLimit::None;
+    std::function<void(platform::OverwriteLimit)> mOnMet;
+    std::vector<platform::OverwriteLimit> mMet;
+    bool mFileLimitMet = false;
     OverwriteLimitWatch* mOuter;
 };
+
+// The notice for a limit (platform::OverwriteLimitNotice); while the last passes are read back, for files whose new
+// blocks lie elsewhere, it says too what the reading back checked and what it did not reach.
+std::string OverwriteNotice(platform::OverwriteLimit limit);
 
 } // namespace engine

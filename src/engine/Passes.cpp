@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/statvfs.h>
+
 namespace engine {
 
 namespace {
@@ -75,6 +77,37 @@ public:
         return true;
     }
 
+    // Goes on after a write found the filesystem full, from where that write stopped: what was written is put on the
+    // disk first (a filesystem may hold back room for data it has not written out yet), then ever smaller writes,
+    // halved down to one block of `block` bytes, take what room is left. True once the whole length is written;
+    // false when not even one block fits any more, or after another failure (the handle's error tells which).
+    bool GoOn(platform::FileHandle& handle, const PassStream* stream, unsigned char value, int64_t block)
+    {
+        int64_t size = std::max<int64_t>(block, static_cast<int64_t>(mBuffer.size()) / 2 / block * block);
+        bool flush = true;
+        while (handle.position < mLength) {
+            if (flush && !platform::FlushFileBuffers(handle) && !IsFull(handle.lastError))
+                return false;
+            flush = false;
+            const int64_t at = handle.position;
+            const size_t piece =
+                static_cast<size_t>(std::min({size, mLength - at, static_cast<int64_t>(mBuffer.size())}));
+            if (stream != nullptr)
+                RandomSource::Shared().FillAt(*stream, static_cast<uint64_t>(at), mBuffer.data(), piece);
+            else
+                std::fill(mBuffer.begin(), mBuffer.begin() + static_cast<std::ptrdiff_t>(piece), value);
+            const bool written = platform::WriteFile(handle, mBuffer.data(), piece) != 0;
+            FileProgressWatch::Advance(handle.position - at);
+            if (written)
+                continue;
+            if (!IsFull(handle.lastError) || size <= block)
+                return false;
+            size = std::max<int64_t>(block, size / 2 / block * block);
+            flush = true;
+        }
+        return true;
+    }
+
 private:
     size_t Chunk(int64_t left) const
     {
@@ -109,6 +142,20 @@ bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* s
 {
     PassWriter writer(length);
     return writer.Write(handle, stream, value);
+}
+
+bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
+                             unsigned char value)
+{
+    PassWriter writer(length);
+    if (writer.Write(handle, stream, value))
+        return true;
+    if (!IsFull(handle.lastError))
+        return false;
+    struct statvfs fs = {};
+    const int64_t block =
+        ::fstatvfs(handle.fd(), &fs) == 0 && fs.f_bsize > 0 ? static_cast<int64_t>(fs.f_bsize) : int64_t{4096};
+    return writer.GoOn(handle, stream, value, block);
 }
 
 void SetReadBackHook(std::function<void(const std::string& path)> hook)

@@ -22,6 +22,11 @@ bool PassValue(const std::string& entry, unsigned char& value);
 // for a random pass, the stream `stream` (byte i of the file is byte i of the stream). False when a write fails (the
 // handle's error says why).
 bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value);
+// The same for a file that the pass makes: when the filesystem fills up before `length`, the file goes on with smaller
+// writes, down to one of the filesystem's blocks, as far as the room goes. False when it ended short (or a write
+// failed otherwise), the file then as long as the writes got.
+bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
+                             unsigned char value);
 
 // Reports that the entry `name` of `folder` is left because it has other names: they share the file's blocks, so the
 // passes would destroy what they hold, and deleting this name would leave the contents on the disk anyway.

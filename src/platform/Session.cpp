@@ -172,7 +172,8 @@ SessionClient::~SessionClient()
 
 QString SessionClient::RefusalReason()
 {
-    return QStringLiteral("Tarnwick shreds the chosen files before the session ends.");
+    return QCoreApplication::translate("platform::SessionClient",
+                                       "Tarnwick shreds the chosen files before the session ends.");
 }
 
 bool SessionClient::Register(const QString& appId)

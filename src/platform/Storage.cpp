@@ -30,6 +30,23 @@ constexpr long kBtrfsMagic = 0x9123683E;
 constexpr long kZfsMagic = 0x2FC12FC1;
 constexpr long kBcachefsMagic = 0xCA451A4E;
 
+// Filesystems whose files never share blocks with one another: no reflinks, no snapshots of files. Their files need
+// no look at their extents. Any other may (xfs and ocfs2 by reflinks, and filesystems not known here).
+bool NeverSharesBlocks(long type)
+{
+    constexpr long kExt4Magic = 0xEF53; // ext2, ext3 and ext4
+    constexpr long kTmpfsMagic = 0x01021994;
+    constexpr long kRamfsMagic = 0x858458F6;
+    constexpr long kMsdosMagic = 0x4D44; // vfat
+    constexpr long kExfatMagic = 0x2011BAB0;
+    constexpr long kF2fsMagic = 0xF2F52010;
+    for (const long never : {kExt4Magic, kTmpfsMagic, kRamfsMagic, kMsdosMagic, kExfatMagic, kF2fsMagic}) {
+        if (type == never)
+            return true;
+    }
+    return false;
+}
+
 std::string ReadSmall(const std::string& path)
 {
     std::ifstream in(path);
@@ -108,22 +125,25 @@ OverwriteLimit OverwriteLimitProbe::Of(int fd, dev_t device, bool regular)
 {
     auto known = mFilesystems.find(device);
     if (known == mFilesystems.end()) {
-        OverwriteLimit limit = OverwriteLimit::None;
+        Filesystem filesystem;
         struct statfs fs = {};
         const auto type = fd >= 0 && ::fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+        filesystem.sharesBlocks = type == 0 || !NeverSharesBlocks(type);
         if (type == kBtrfsMagic || type == kZfsMagic || type == kBcachefsMagic)
-            limit = OverwriteLimit::CopyOnWrite;
+            filesystem.limit = OverwriteLimit::CopyOnWrite;
         else if (JournalsData(device))
-            limit = OverwriteLimit::JournaledData;
+            filesystem.limit = OverwriteLimit::JournaledData;
         else if (DoesNotRotate(device, mSysfs))
-            limit = OverwriteLimit::SolidState;
-        known = mFilesystems.emplace(device, limit).first;
+            filesystem.limit = OverwriteLimit::SolidState;
+        known = mFilesystems.emplace(device, filesystem).first;
     }
     // Shared extents are a matter of the file; copy-on-write says more, and a filesystem that journals data or sits
     // on flash says as much about every file.
-    if (known->second == OverwriteLimit::None && regular && fd >= 0 && HasSharedExtents(fd))
+    const Filesystem& filesystem = known->second;
+    if (filesystem.limit == OverwriteLimit::None && filesystem.sharesBlocks && regular && fd >= 0 &&
+        HasSharedExtents(fd))
         return OverwriteLimit::SharedExtents;
-    return known->second;
+    return filesystem.limit;
 }
 
 OverwriteLimit OverwriteLimitOf(const std::string& path, const std::string& sysfs)
@@ -154,6 +174,10 @@ std::string OverwriteLimitNotice(OverwriteLimit limit)
     case OverwriteLimit::JournaledData:
         return "Files here lie on a filesystem that journals file data (data=journal). Copies of the old contents "
                "may stay in the journal until later writes replace them.";
+    case OverwriteLimit::KeptFreeBlocks:
+        return "The free space lies on xfs, which keeps some free blocks back from new files: removed files may stay "
+               "whole there, where free-space shredding cannot write. Trimming the free space (the TrimFreeSpace "
+               "setting, with administrator rights) reaches them.";
     case OverwriteLimit::SolidState:
         return "Files here lie on a solid-state or flash drive, which remaps writes internally: the old contents may "
                "stay in cells no program can reach. Shredding the drive's free space with trimming helps; the "

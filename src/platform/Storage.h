@@ -19,6 +19,9 @@ enum class OverwriteLimit
     JournaledData, // ext3/ext4 mounted with data=journal: the journal holds copies of written data
     SolidState,    // the device does not rotate: flash remaps writes internally
     SharedExtents, // the file shares blocks with another file or a snapshot (reflinks)
+    // Not of a file: a free-space run on xfs that was not trimmed. xfs keeps some free blocks back from new files,
+    // so removed files may stay whole there.
+    KeptFreeBlocks,
 };
 
 // Looks at the file `path` names (never following a link; a link or a file that cannot be opened is judged by its
@@ -37,8 +40,14 @@ public:
     OverwriteLimit Of(int fd, dev_t device, bool regular);
 
 private:
+    struct Filesystem
+    {
+        OverwriteLimit limit = OverwriteLimit::None;
+        bool sharesBlocks = true; // false where files never share blocks: their extents are not looked at
+    };
+
     std::string mSysfs;
-    std::map<dev_t, OverwriteLimit> mFilesystems;
+    std::map<dev_t, Filesystem> mFilesystems;
 };
 
 // The short notice for a limit, in words a user reads once: what may survive and what helps. Empty for None.

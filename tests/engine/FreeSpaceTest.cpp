@@ -423,24 +423,48 @@ TEST_F(FreeSpaceTest, FilesystemThatTakesLessThanItReportsEndsTheFillingWithoutA
     EXPECT_EQ(FreeBytes(Root()), before);
 }
 
-// A pass that runs out of space in the middle of the drive (less room than reported, or a filesystem that writes a
-// pass to new blocks) ends the filling: that file is the last piece, shredded again once the others are gone, and
-// the run succeeds with nothing left behind. With several passes, where the second pass is the one that runs out.
-TEST_F(FreeSpaceTest, PassThatRunsOutOfSpaceEndsTheFilling)
+// A write that finds the filesystem full before its report said does not end the filling: the file goes on with
+// smaller writes, and new files take what room is left, until not even one block fits. The pieces from the first one
+// cut short are shredded again, with all their passes, once the others are gone; nothing is left behind.
+TEST_F(FreeSpaceTest, FillThatFindsTheDriveFullEarlyGoesOnToItsLastBlock)
 {
     MOUNT_OR_SKIP(MountDrive(8 << 20));
-    for (const std::string& record : {mBasic, std::string("005Twice0000020085????00001.0")}) {
-        SCOPED_TRACE(record);
+    const uint64_t before = FreeBytes(Root());
+    struct Case
+    {
+        const char* what;
+        std::string record;
+        platform::PwriteFunction pwrite;
+        int64_t room; // what the writer takes in all (PwriteWithinRoom), or before it fails once (PwriteFullOnce)
+    };
+    const int64_t room = 5000000 + 3 * 4096 + 100;
+    const std::vector<Case> cases = {
+        {"full once, then room again", mBasic, &testsupport::PwriteFullOnce, 2500000},
+        {"full once in the second pass", "005Twice0000020085????00001.0", &testsupport::PwriteFullOnce, 2500000},
+        {"writes taken whole or not at all", mBasic, &testsupport::PwriteWithinRoom, room},
+        {"the same, two passes", "005Twice0000020085????00001.0", &testsupport::PwriteWithinRoom, room},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         RecordingProgress progress(Work());
         progress.readContents = false;
-        testsupport::RoomBeforeFull(2500000);
-        const platform::PwriteFunction previous = platform::SetPwriteForTesting(&testsupport::PwriteFullOnce);
-        const int16_t result = engine::ShredFreeSpace("D", record, "1000000", progress);
+        testsupport::RoomBeforeFull(c.room);
+        testsupport::RoomLeft(c.room);
+        const platform::PwriteFunction previous = platform::SetPwriteForTesting(c.pwrite);
+        // Pieces of whole blocks, so that what they hold can add up to every free block.
+        const int16_t result = engine::ShredFreeSpace("D", c.record, std::to_string(245 * 4096), progress);
         platform::SetPwriteForTesting(previous);
         EXPECT_EQ(result, engine::FREE_SPACE_DONE);
-        EXPECT_LT(progress.remaining.size(), 5u) << "the filling ended where the pass ran out";
+        // Room for the writer's first pass: all the drive's free bytes, or the room it takes (then the later passes
+        // of the pieces shredded again at the end take the room their earlier files left).
+        const double reachable =
+            c.pwrite == &testsupport::PwriteFullOnce ? static_cast<double>(before) : static_cast<double>(room);
+        EXPECT_GT(progress.shredded.back(), reachable - 4096) << "the fill stopped before the last free block";
+        EXPECT_LE(progress.shredded.back(), static_cast<double>(before));
+        EXPECT_TRUE(platform::MessageBoxHistory().empty());
         EXPECT_FALSE(testsupport::Exists(Work()));
         EXPECT_EQ(Marker(), "");
+        EXPECT_EQ(FreeBytes(Root()), before);
     }
 }
 

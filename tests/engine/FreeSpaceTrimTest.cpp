@@ -1,6 +1,7 @@
 // Trimming after a free-space run: the blocks a filesystem keeps back from files are discarded too, a refusal is
 // told and the run still succeeds, and tarnwick-shred prints the outcome.
 #include "FreeSpaceTestSupport.h"
+#include "engine/OverwriteLimitWatch.h"
 #include "engine/Template.h"
 #include "support/TestSupport.h"
 
@@ -112,6 +113,30 @@ TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
     EXPECT_EQ(failed.begun, 0);
 }
 
+// xfs keeps some free blocks back from new files: a run there that was not trimmed says so to the run's watch, once;
+// a trimmed one, and a run on another filesystem, says nothing.
+TEST_F(FreeSpaceTrimTest, AnUntrimmedRunOnXfsSaysWhatItCouldNotReach)
+{
+    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
+    for (const bool trim : {false, true}) {
+        SCOPED_TRACE(trim ? "trimmed" : "not trimmed");
+        std::vector<platform::OverwriteLimit> told;
+        engine::OverwriteLimitWatch watch([&](platform::OverwriteLimit limit) { told.push_back(limit); });
+        TrimRecorder progress;
+        EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "20000000", progress, trim), engine::FREE_SPACE_DONE);
+        if (trim && progress.outcomes != std::vector{platform::TrimOutcome::Trimmed})
+            GTEST_SKIP() << "this loop device cannot discard";
+        EXPECT_EQ(told, trim ? std::vector<platform::OverwriteLimit>{}
+                             : std::vector{platform::OverwriteLimit::KeptFreeBlocks});
+    }
+    mFs.reset();
+    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    engine::OverwriteLimitWatch watch;
+    TrimRecorder progress;
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, false), engine::FREE_SPACE_DONE);
+    EXPECT_TRUE(watch.Met().empty());
+}
+
 TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
 {
     MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
@@ -126,6 +151,7 @@ TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
     result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.find("trimmed"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("notice"), std::string::npos) << "nothing to tell on tmpfs";
 }
 
 } // namespace

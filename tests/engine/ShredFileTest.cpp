@@ -302,14 +302,16 @@ TEST_F(ShredFileTest, PassThatFindsTheFilesystemFullIsToldAsSuch)
     EXPECT_EQ(engine::ShredFile(file, Builtin(1)), engine::SHRED_FAILED);
     EXPECT_TRUE(Exists(file));
 
-    // A new file made by the passes: the first one writes as far as there is room, and the file ends there.
+    // A new file made by the passes: the first one writes as far as there is room, in smaller writes down to one
+    // block once a write no longer fits, and the file ends there.
     int64_t written = -1;
-    testsupport::RoomBeforeFull(300000);
+    platform::SetPwriteForTesting(&testsupport::PwriteWithinRoom);
+    testsupport::RoomLeft(300000);
     EXPECT_EQ(engine::FillFileIn(folder, "filled", RecordWith({"0001", "0002"}, true), 1 << 20, written),
               engine::SHRED_DISK_FULL);
-    EXPECT_EQ(written, 300000);
-    EXPECT_EQ(SizeOf(Path("filled")), 300000);
-    testsupport::RoomBeforeFull(std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(written, 300000 / 4096 * 4096) << "every whole block of the room";
+    EXPECT_EQ(SizeOf(Path("filled")), written);
+    testsupport::RoomLeft(std::numeric_limits<int64_t>::max());
     EXPECT_EQ(engine::FillFileIn(folder, "whole", RecordWith({"0001", "0002"}, true), 1 << 20, written),
               engine::SHRED_DONE);
     EXPECT_EQ(written, 1 << 20);

@@ -211,6 +211,34 @@ void RoomBeforeFull(int64_t bytes)
 
 namespace {
 
+int64_t gRoomLeft = 0;
+
+} // namespace
+
+ssize_t PwriteWithinRoom(int fd, const void* data, size_t length, off_t offset)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    const int64_t added =
+        std::max<int64_t>(0, static_cast<int64_t>(offset) + static_cast<int64_t>(length) - st.st_size);
+    if (added > gRoomLeft) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t n = ::pwrite(fd, data, length, offset);
+    if (n > 0)
+        gRoomLeft -= added;
+    return n;
+}
+
+void RoomLeft(int64_t bytes)
+{
+    gRoomLeft = bytes;
+}
+
+namespace {
+
 platform::YieldClock::time_point gClockStart;
 std::atomic<platform::YieldClock::rep> gClockElapsed{0};
 int64_t gBytesPerSecond = 1;

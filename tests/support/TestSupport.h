@@ -99,6 +99,11 @@ struct ProgramResult
 // RoomBeforeFull last gave have gone through it, and then writes on.
 ssize_t PwriteFullOnce(int fd, const void* data, size_t length, off_t offset);
 void RoomBeforeFull(int64_t bytes);
+// A pwrite for platform::SetPwriteForTesting of a filesystem with the room RoomLeft last gave for new bytes (those
+// past a file's end; overwriting in place takes none), that takes a write whole or not at all: one that needs more
+// room than is left writes nothing and finds the filesystem full.
+ssize_t PwriteWithinRoom(int fd, const void* data, size_t length, off_t offset);
+void RoomLeft(int64_t bytes);
 
 // While it lives, the clock that long work measures its yields and its pace by stands still until the test moves
 // it on, so that how long work takes is the test's to say, however fast or busy the machine is.

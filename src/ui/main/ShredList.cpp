@@ -10,21 +10,23 @@ namespace mainwindow {
 
 namespace {
 
-#define SHRED_LIST_TEXT(text) QT_TRANSLATE_NOOP("mainwindow::ShredListModel", text)
-
-const char* const kColumnCaptions[ColumnCount] = {SHRED_LIST_TEXT("Object To Be Shredded"), SHRED_LIST_TEXT("Status"),
-                                                  SHRED_LIST_TEXT("Size"), SHRED_LIST_TEXT("Modified Last"),
-                                                  SHRED_LIST_TEXT("Reserved")};
+const char* const kColumnCaptions[ColumnCount] = {
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "Object To Be Shredded"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "Status"), QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "Size"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "Modified Last"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "Reserved")};
 
 // The rows keep their status words and the folder's "Size" as the run compares them; the list shows them
 // translated.
 [[maybe_unused]] const char* const kShownWords[] = {
-    SHRED_LIST_TEXT("SHREDDING..."), SHRED_LIST_TEXT("FILE OPEN"), SHRED_LIST_TEXT("NOT FOUND"),
-    SHRED_LIST_TEXT("NOT EMPTY!"),   SHRED_LIST_TEXT("CANCELLED"), SHRED_LIST_TEXT("ERROR!"),
-    SHRED_LIST_TEXT("[DIR]"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "SHREDDING..."),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "FILE OPEN"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "NOT FOUND"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "NOT EMPTY!"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "CANCELLED"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "ERROR!"),
+    QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "[DIR]"),
 };
-
-#undef SHRED_LIST_TEXT
 
 QString GroupDigits(const QString& digits)
 {
@@ -289,7 +291,7 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     }
     case ColumnSize: {
         const QString size = row.Cell(ColumnSize);
-        return size == kFolderSize ? tr("[DIR]") : size;
+        return size == kFolderSize ? tr(size.toUtf8().constData()) : size;
     }
     case ColumnObject:
     case ColumnModified:

@@ -3,6 +3,7 @@
 // the bytes of the path, exactly as the filesystem gives them; the list shows it decoded as UTF-8.
 #pragma once
 
+#include "app/ShreddingRun.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -37,12 +38,12 @@ inline const std::string kKindRecycleBin = "1";
 inline constexpr char kKindFreeSpace = '2';
 
 // Status words of the run.
-inline const QString kStatusShredding = QStringLiteral("SHREDDING...");
-inline const QString kStatusFileOpen = QStringLiteral("FILE OPEN");
-inline const QString kStatusNotFound = QStringLiteral("NOT FOUND");
-inline const QString kStatusNotEmpty = QStringLiteral("NOT EMPTY!");
-inline const QString kStatusCancelled = QStringLiteral("CANCELLED");
-inline const QString kStatusError = QStringLiteral("ERROR!");
+inline const QString kStatusShredding = QString::fromLatin1(app::kStatusShredding);
+inline const QString kStatusFileOpen = QString::fromLatin1(app::StatusWord(app::RowOutcome::FileOpen));
+inline const QString kStatusNotFound = QString::fromLatin1(app::StatusWord(app::RowOutcome::NotFound));
+inline const QString kStatusNotEmpty = QString::fromLatin1(app::StatusWord(app::RowOutcome::NotEmpty));
+inline const QString kStatusCancelled = QString::fromLatin1(app::StatusWord(app::RowOutcome::Cancelled));
+inline const QString kStatusError = QString::fromLatin1(app::StatusWord(app::RowOutcome::Error));
 
 struct ShredRow
 {

@@ -1,7 +1,8 @@
-// The shredding run: every row of the list from the top down, files through the engine, folders once emptied,
-// free space last (the list's order sees to that). A shredded row leaves the list at once; a failed one keeps a
-// status word. The run yields to the event loop every UpdateScreen rows, and a cancel is seen between rows.
+// The shredding run as the main window shows it (the run itself is app::ShreddingRun): the question before, the
+// list and the bar while it goes, the summary after. A shredded row leaves the list at once; a failed one keeps a
+// status word. Cancel is seen between rows.
 #include "app/Settings.h"
+#include "app/ShreddingRun.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
@@ -30,12 +31,6 @@
 namespace mainwindow {
 
 namespace {
-
-// The number of rows between two yields, within the bounds the options dialog sets.
-int RowsPerYield()
-{
-    return std::clamp<int>(app::UpdateScreen, 1, 100);
-}
 
 // The default template's record as stored, or the empty text.
 std::string DefaultTemplateRecord()
@@ -135,40 +130,22 @@ private:
     bool mReleased = false;
 };
 
-const QString& FileStatus(int16_t result)
+// A row of the list as the run takes it.
+app::RunRow RunRowOf(const ShredRow& row)
 {
-    switch (result) {
-    case engine::SHRED_FILE_OPEN:
-        return kStatusFileOpen;
-    case engine::SHRED_NOT_FOUND:
-        return kStatusNotFound;
-    default:
-        return kStatusError;
+    app::RunRow taken{app::RunRowKind::File, row.text, {}, row.kind == kKindRecycleBin, row.listed, row.after};
+    switch (KindOf(row)) {
+    case RowKind::Folder:
+        taken.kind = app::RunRowKind::Folder;
+        break;
+    case RowKind::FreeSpace:
+        taken.kind = app::RunRowKind::FreeSpace;
+        taken.drive = std::string(1, row.kind.back());
+        break;
+    case RowKind::File:
+        break;
     }
-}
-
-// A file row; one that waits for another object fails untouched while that object is there.
-int16_t ShredFileRow(const ShredRow& row, const std::string& record, engine::RunState& run)
-{
-    if (!row.after.empty()) {
-        if (platform::LStatA(row.after).kind != platform::FileKind::Missing)
-            return engine::SHRED_FAILED;
-        // The object's removal is on the disk before this row's is: a crash never leaves it without its info.
-        run.SyncAll();
-    }
-    return engine::ShredFile(row.text, record, false, row.listed, &run);
-}
-
-// Adds owner read and write to the folder that holds a Trash entry, through the handle of the very folder the
-// entry was listed in: a folder swapped in under its path since is never changed.
-void OpenUpTrashFolder(const ShredRow& row)
-{
-    if (!row.listed.folder.Known())
-        return;
-    std::string name;
-    const platform::FolderHandle folder = platform::FolderHandle::OpenParentOf(row.text, name, row.listed.folder);
-    if (folder.valid())
-        (void)folder.AllowOwnerWrite();
+    return taken;
 }
 
 } // namespace
@@ -215,20 +192,13 @@ bool frmMain::StartShredding()
             return false;
         }
 
-        engine::TemplateFields fields;
-        (void)engine::ParseTemplate(record, fields); // a record that does not parse fails each file on its own
-
         engine::VerifyLastPass = app::VerifyLastPass != 0;
         BeginRun();
         running = true;
         engine::OverwriteLimitWatch limits;
-        const int rowsPerYield = RowsPerYield();
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
-            // Each folder's removals reach the disk once, not once a file, and all of them before the summary; the
-            // rows of one folder share its handle.
-            engine::RunState run;
             // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
             // the rows' count comes back once it is done.
             int current = 0;
@@ -248,76 +218,80 @@ bool frmMain::StartShredding()
                 }
             });
             ListPaintGate paintGate(lvwShred);
-            PaintInterval progressGate;
             const platform::BeforeYield beforeYield([&done, &paintGate] {
                 if (paintGate.Open())
                     done.Flush();
             });
-            for (int j = 1; j <= total; ++j) {
-                current = j;
-                if (AbortRequested) {
-                    AbortRequested = false;
-                    done.Flush();
-                    run.SyncAll();
-                    paintGate.Release();
-                    if (!mbUnloading)
-                        platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
-                                              platform::MB_OK | platform::MB_ICONINFORMATION);
-                    RefreshObjectCount();
-                    EnableListCommands(true);
-                    EndRun();
+
+            // The list and the bar follow the run: a row begun says so, a shredded one leaves the list with its
+            // stretch, a failed one keeps its status word.
+            class ListFollowsRun final : public app::RunObserver
+            {
+            public:
+                ListFollowsRun(frmMain& window, ShreddedRows& done, int& current)
+                    : mWindow(window), mDone(done), mCurrent(current)
+                {}
+
+                bool StopRequested() override
+                {
+                    if (!mWindow.AbortRequested)
+                        return false;
+                    mWindow.AbortRequested = false;
                     return true;
                 }
-                // The bar paints itself at once when it moves: between yields, only as often as the list may.
-                const bool yielding = j % rowsPerYield == 0;
-                if (yielding || progressGate.Due())
-                    ProgressBar1->setValue(j);
-                mShredList->SetStatus(done.PositionOf(j), kStatusShredding);
-                if (yielding)
-                    platform::DoEvents();
-                // The row is read after the yield; nothing adds or removes rows while the run goes on. The engine
-                // may yield too, so the row's position is looked up again after it.
-                const ShredRow row = Row(done.PositionOf(j));
-                bool shredded = false;
-                const QString* status = nullptr;
-                // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so
-                // are those of the folder that holds it, which may be a trashed folder, so that it can go.
-                if (row.kind == kKindRecycleBin)
-                    OpenUpTrashFolder(row);
-                switch (KindOf(row)) {
-                case RowKind::Folder: {
-                    const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount, &run);
-                    shredded = result == engine::FOLDER_REMOVED;
-                    status = result == engine::FOLDER_NOT_EMPTY ? &kStatusNotEmpty : &kStatusError;
-                    break;
+                void RowBegun(int index, bool yielding) override
+                {
+                    const int j = index + 1;
+                    mCurrent = j;
+                    // The bar paints itself at once when it moves: between yields, only as often as the list may.
+                    if (yielding || mProgressGate.Due())
+                        mWindow.ProgressBar1->setValue(j);
+                    mWindow.mShredList->SetStatus(mDone.PositionOf(j), kStatusShredding);
                 }
-                case RowKind::FreeSpace: {
-                    const std::string drive(1, row.kind.back());
-                    const int16_t result =
-                        ShredFreeSpace(drive, record, app::FreeBuffer, this, app::TrimFreeSpace != 0);
-                    shredded = result == engine::FREE_SPACE_DONE;
-                    status = result == engine::FREE_SPACE_CANCELLED ? &kStatusCancelled : &kStatusError;
-                    break;
+                // The engine may yield too, so the row's position is looked up again each time.
+                app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
+                void RowDone(int index, app::RowOutcome outcome) override
+                {
+                    const int position = mDone.PositionOf(index + 1);
+                    if (outcome == app::RowOutcome::Shredded)
+                        mDone.Add(position);
+                    else
+                        mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)));
                 }
-                case RowKind::File: {
-                    const int16_t result = ShredFileRow(row, record, run);
-                    shredded = result == engine::SHRED_DONE;
-                    status = &FileStatus(result);
-                    break;
+                int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
+                {
+                    return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
+                                                      app::TrimFreeSpace != 0);
                 }
-                }
-                if (shredded)
-                    done.Add(done.PositionOf(j));
-                else
-                    mShredList->SetStatus(done.PositionOf(j), *status);
-            }
-            done.Flush();
-            run.SyncAll();
+                void RowsEnded() override { mDone.Flush(); }
+
+            private:
+                frmMain& mWindow;
+                ShreddedRows& mDone;
+                int& mCurrent;
+                PaintInterval mProgressGate;
+            };
+            ListFollowsRun follows(*this, done, current);
+            const bool completed =
+                app::ShreddingRun(record, app::ShreddingRun::RowsPerYieldOf(app::UpdateScreen)).Run(total, follows);
             paintGate.Release();
+            if (!completed) {
+                // The box shows over the window as the run left it: the count up to date, Cancel off.
+                RefreshObjectCount();
+                EnableListCommands(true);
+                EndRun();
+                if (!mbUnloading)
+                    platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
+                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                return true;
+            }
 
             if (QApplication::overrideCursor() != nullptr)
                 QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
+            // The summary shows over the window as the run left it: the count up to date, Cancel off.
+            SetObjectCount(remaining);
+            EndRun();
             const QString warning = tr("Warning!  ") + QString::number(remaining) +
                                     tr(" object(s) could not be shredded.  Please review the list.");
             if (mbUnloading) {
@@ -331,11 +305,10 @@ bool frmMain::StartShredding()
             } else if (HasCommandLine() && remaining > 0) {
                 platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             }
-            SetObjectCount(remaining);
             // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
             // the end of a session, which no box may hold up.
-            if (!mbUnloading && !mbLogoffRun && limits.First() != platform::OverwriteLimit::None)
-                messages::ShowSuppressibleMessage(this, 6, platform::OverwriteLimitNotice(limits.First()));
+            if (!mbUnloading && !mbLogoffRun && !limits.Met().empty())
+                messages::ShowSuppressibleMessage(this, 6, limits.Notices());
         }
         EndRun();
         return true;

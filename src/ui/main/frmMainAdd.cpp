@@ -41,24 +41,24 @@ namespace mainwindow {
 
 namespace {
 
-#define ADDING_TEXT(text) QT_TRANSLATE_NOOP("mainwindow::frmMain", text)
-
-const char* const kLimitMessage =
-    ADDING_TEXT("The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
-                "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders");
-const char* const kDriveRootMessage = ADDING_TEXT(
+const char* const kLimitMessage = QT_TRANSLATE_NOOP(
+    "mainwindow::frmMain", "The Combined File Name Length Limit (254 Bytes) Was Exceeded.\r\n\r\n"
+                           "SOLUTION:  Drag-n-Drop From Explorer When Selecting Multiple Files/Folders");
+const char* const kDriveRootMessage = QT_TRANSLATE_NOOP(
+    "mainwindow::frmMain",
     "Cannot Shred A Drive With This Method.\r\n\r\nTo Shred an entire drive, open Windows Explorer, click on a drive "
     "letter, select 'Select All' from the 'Edit' menu, and drag and drop the group onto the Tarnwick list.");
-const char* const kFolderWarning = ADDING_TEXT("WARNING!  You have selected a folder to be shredded.  The Folder, and "
-                                               "ALL FILES AND FOLDERS UNDER IT will be shredded!");
+const char* const kFolderWarning =
+    QT_TRANSLATE_NOOP("mainwindow::frmMain", "WARNING!  You have selected a folder to be shredded.  The Folder, and "
+                                             "ALL FILES AND FOLDERS UNDER IT will be shredded!");
 const char* const kTrashRefusal =
-    ADDING_TEXT("Warning!  If you want to shred Recycle Bin files, please select File|Add "
-                "Special|Recycle Bin Files from the Tarnwick Menu.");
-const char* const kInternetFilesRefusal = ADDING_TEXT("Tarnwick Cannot Shred Objects In The '\\Windows\\Temporary "
-                                                      "Internet Files' directory (These are not files).");
-const char* const kDialogTitle = ADDING_TEXT("Select One Or More Files To Shred (SHIFT-Click For Multi-Files)");
-
-#undef ADDING_TEXT
+    QT_TRANSLATE_NOOP("mainwindow::frmMain", "Warning!  If you want to shred Recycle Bin files, please select File|Add "
+                                             "Special|Recycle Bin Files from the Tarnwick Menu.");
+const char* const kInternetFilesRefusal =
+    QT_TRANSLATE_NOOP("mainwindow::frmMain", "Tarnwick Cannot Shred Objects In The '\\Windows\\Temporary "
+                                             "Internet Files' directory (These are not files).");
+const char* const kDialogTitle =
+    QT_TRANSLATE_NOOP("mainwindow::frmMain", "Select One Or More Files To Shred (SHIFT-Click For Multi-Files)");
 
 // The file dialog's buffer: 256 characters and the NUL after them.
 constexpr uint32_t kFileBufferSize = 256;

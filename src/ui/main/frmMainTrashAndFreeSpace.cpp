@@ -43,19 +43,14 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// The drive text in upper case: as UTF-8 where it is valid UTF-8 (a label may hold any letter), otherwise byte by
-// byte in ASCII.
-std::string UpperCase(const std::string& text)
+// The drive text as the row shows it: the drive letter in upper case, the rest (the volume label, or the folder the
+// drive is mounted on) as it is, since a folder upper-cased names one that does not exist.
+std::string DriveTextShown(const std::string& text)
 {
-    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (decoded.toUtf8().toStdString() == text)
-        return decoded.toUpper().toUtf8().toStdString();
-    std::string upper = text;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
+    std::string shown = text;
+    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z')
+        shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+    return shown;
 }
 
 } // namespace
@@ -189,8 +184,8 @@ bool frmMain::AddFreeDiskSpaceToList(const std::string& psDriveLetter)
     try {
         if (psDriveLetter.empty() || mbShredding)
             return false;
-        const std::string label =
-            tr("*** FREE DISK SPACE ON DRIVE ").toStdString() + UpperCase(psDriveLetter) + tr(" ***").toStdString();
+        const std::string label = tr("*** FREE DISK SPACE ON DRIVE ").toStdString() + DriveTextShown(psDriveLetter) +
+                                  tr(" ***").toStdString();
         for (int position = 0; position < RowCount(); ++position) {
             if (Row(position).text == label)
                 return false;

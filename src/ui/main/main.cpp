@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "platform/QtPlatform.h"
+#include "ui/messages/Translations.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     // The installed menu entry, so that the desktop shows the program's windows with its name and icon.
     QApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     platform::InstallQtPlatform();
+    // The windows speak the language of the user's locale: German, or this system's English for every other.
+    messages::InstallTranslations(messages::TranslationsFolder());
     // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and
     // its default button answers, so a job from the command line still comes to its end.
     if (const QString screen = QGuiApplication::platformName();

@@ -125,6 +125,16 @@ private slots:
         result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, *mPlain / "b"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(Count(result.err, "notice"), 0);
+
+        // Read back, a file on copy-on-write blocks checks only its new ones, and the notice says so.
+        const std::string checked = "checked the files' new blocks; their old blocks were not reached";
+        QVERIFY(result.err.find(checked) == std::string::npos);
+        testsupport::WriteFile(*mCow / "a", "on btrfs");
+        result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--verify", *mCow / "a"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(Count(result.err, "tarnwick-shred: notice: "), 1);
+        QVERIFY(result.err.find(platform::OverwriteLimitNotice(platform::OverwriteLimit::CopyOnWrite) +
+                                "  Reading the last pass back " + checked) != std::string::npos);
     }
 };
 

@@ -34,7 +34,7 @@ private slots:
         const std::vector<ShredRow> rows = {
             {},
             {"/home/u/a file", QString(), QStringLiteral("4,096"), QStringLiteral("12/25/2026 08:37:55 PM"), "", {}},
-            {std::string("/tmp/\xff\xfe\x01name", 14),
+            {std::string("/tmp/\xff\xfe\x01name"),
              mainwindow::kStatusError,
              mainwindow::kFolderSize,
              QStringLiteral("01/02/2003 04:05:06 \u5348\u5f8c"),

@@ -391,8 +391,9 @@ private slots:
                                               other / (".Trash-" + Uid() + "/info/o.txt.trashinfo")}));
     }
 
-    // The free space of the drive chosen in the dialog: its text upper-cased, its grouped free bytes, the code "2"
-    // and the letter as chosen; the same drive text never twice; a bare letter is another text.
+    // The free space of the drive chosen in the dialog: its letter upper-cased and its label or folder as it is, its
+    // grouped free bytes, the code "2" and the letter as chosen; the same drive text never twice; a bare letter is
+    // another text.
     void freeSpaceRows()
     {
         testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(1 << 20);
@@ -400,7 +401,7 @@ private slots:
             QSKIP(drive.reason().c_str());
         TempDir other;
         Start("C=" + drive.path() + ",type=3,label=Data;E=" + other.path() + ",type=3,label=OTHER");
-        const std::string label = "*** FREE DISK SPACE ON DRIVE C: [DATA] ***";
+        const std::string label = "*** FREE DISK SPACE ON DRIVE C: [Data] ***";
 
         ChooseDrive(QStringLiteral("c: [Data]"));
         mainwindowtest::Trigger(Window().mnuSpecialFreeSpace);
@@ -422,10 +423,13 @@ private slots:
         QCOMPARE(Window().RowCount(), 1);
         QVERIFY(!Window().AddFreeDiskSpaceToList(""));
         QVERIFY(!Window().AddFreeDiskSpaceToList("c: [Data]"));
+        QVERIFY(!Window().AddFreeDiskSpaceToList("C: [Data]"));
         QVERIFY(Window().AddFreeDiskSpaceToList("c"));
+        QVERIFY(Window().AddFreeDiskSpaceToList("e: [/media/ann/stick]"));
         QCOMPARE(Texts(Window()),
-                 (QStringList{QString::fromStdString(label), QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")}));
-        QCOMPARE(Window().Row(1).kind, std::string("2c"));
+                 (QStringList{QStringLiteral("*** FREE DISK SPACE ON DRIVE E: [/media/ann/stick] ***"),
+                              QString::fromStdString(label), QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")}));
+        QCOMPARE(Window().Row(2).kind, std::string("2c"));
         QVERIFY(BoxTexts().isEmpty());
         // A path row stands above both.
         Window().AddRow(other / "x", QString(), QString(), QString(), "");

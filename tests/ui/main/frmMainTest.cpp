@@ -508,39 +508,30 @@ private slots:
         QTRY_COMPARE(testsupport::ReadFile(log), home + "\n");
     }
 
-    // Real files: one shredded, one gone before the run, one that cannot be opened for writing inside a folder
-    // that therefore stays, and a folder emptied earlier in the same run.
-    void runOverRealFiles()
+    // The rows the run leaves keep their status words in the list, the shredded ones leave it, and the summary says
+    // how many are left.
+    void runLeavesTheFailedRowsWithTheirWords()
     {
         TempDir dir;
         const std::string plain = dir / "plain.txt";
         const std::string missing = dir / "missing.txt";
         const std::string kept = dir / "kept";
-        const std::string locked = kept + "/locked.txt";
-        const std::string keptOk = kept + "/ok.txt";
-        const std::string emptied = dir / "emptied";
-        const std::string inEmptied = emptied + "/inside.txt";
-        QCOMPARE(testsupport::System("mkdir '" + kept + "' '" + emptied + "'"), 0);
-        for (const std::string& path : {plain, missing, locked, keptOk, inEmptied})
-            testsupport::WriteFile(path, "secret contents");
-        if (testsupport::System("chattr +i '" + locked + "' 2>/dev/null") != 0)
-            QSKIP("this filesystem cannot make a file immutable (chattr +i)");
-
-        for (const std::string& path : {plain, missing, locked, keptOk, inEmptied})
-            AddFileRow(path);
+        const std::string pipe = kept + "/pipe"; // never overwritten
+        QCOMPARE(testsupport::System("mkdir '" + kept + "' && mkfifo '" + pipe + "'"), 0);
+        testsupport::WriteFile(plain, "secret contents");
+        AddFileRow(plain);
+        AddFileRow(missing);
+        AddFileRow(pipe);
         AddFolderRow(kept);
-        AddFolderRow(emptied);
         Window().SetObjectCount(Window().RowCount());
-        QCOMPARE(::unlink(missing.c_str()), 0);
 
         QVERIFY(Window().StartShredding());
 
-        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(missing), QString::fromStdString(locked),
+        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(missing), QString::fromStdString(pipe),
                                                QString::fromStdString(kept)}));
         QCOMPARE(Statuses(Window()),
                  (QStringList{QStringLiteral("NOT FOUND"), QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
-        QVERIFY(!Exists(plain) && !Exists(keptOk) && !Exists(emptied));
-        QCOMPARE(testsupport::ReadFile(locked), std::string("secret contents"));
+        QVERIFY(!Exists(plain));
         QCOMPARE(BoxTexts(),
                  QStringList{QStringLiteral("Warning!  3 object(s) could not be shredded.  Please review the list.")});
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -663,15 +654,20 @@ private slots:
                 mainwindowtest::Trigger(Window().tbButtons[mainwindow::ButtonCancel]);
             }
         };
+        // Each box shows over the window as the run left it.
+        QStringList seenUnderBoxes;
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRecord& box) {
+            seenUnderBoxes << Window().sbPanels[1]->text() +
+                                  (CancelDisabled(Window()) ? QStringLiteral(", off") : QStringLiteral(", on"));
+            return platform::DefaultButtonOf(box.style);
+        });
         QVERIFY(Window().StartShredding());
+        QCOMPARE(seenUnderBoxes, QStringList{QStringLiteral("Objects To Be Shredded: 7, off")});
         QCOMPARE(progressAtCancel, 3);
         QCOMPARE(mYields, 3);
         QCOMPARE(Window().RowCount(), 7);
         for (int i = 0; i < 7; ++i)
             QCOMPARE(Window().Row(i).status, QStringLiteral("NOT FOUND"));
-        // The rows are in descending order: the first three taken were the last three names.
-        for (int i = 0; i < 10; ++i)
-            QCOMPARE(Exists(dir / ("f" + std::to_string(i))), i < 7);
         QCOMPARE(MessageBoxHistory().size(), size_t{1});
         QCOMPARE(MessageBoxHistory()[0].text, std::string("Shredding Aborted."));
         QCOMPARE(MessageBoxHistory()[0].caption, std::string("Abort"));
@@ -686,34 +682,23 @@ private slots:
         mOnYield = {};
         platform::MessageBoxClearHistory();
         Window().AbortRequested = true;
+        seenUnderBoxes.clear();
         QVERIFY(Window().StartShredding());
+        platform::SetMessageBoxHandler({});
         QCOMPARE(Window().RowCount(), 0);
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
+        QCOMPARE(seenUnderBoxes, QStringList{QStringLiteral("Objects To Be Shredded: 0, off")});
     }
 
-    void yieldsEveryUpdateScreenRows_data()
+    // Without the summary and without a command line, failures show no message at all.
+    void failuresShowNoMessageWithoutSummaryOrCommandLine()
     {
-        QTest::addColumn<int>("updateScreen");
-        QTest::addColumn<int>("yields");
-        QTest::newRow("every row") << 1 << 250;
-        QTest::newRow("every 100th row") << 100 << 2;
-        QTest::newRow("0 counts as 1") << 0 << 250;
-        QTest::newRow("500 counts as 100") << 500 << 2;
-    }
-
-    void yieldsEveryUpdateScreenRows()
-    {
-        QFETCH(int, updateScreen);
-        QFETCH(int, yields);
-        AddMissingRows(250);
-        app::UpdateScreen = static_cast<int16_t>(updateScreen);
+        AddMissingRows(3);
         app::ShowFinishedPrompt = 0;
         QVERIFY(Window().StartShredding());
-        QCOMPARE(mYields, yields);
-        QCOMPARE(Window().RowCount(), 250);
-        // Without the summary and without a command line, failures show no message at all.
+        QCOMPARE(Window().RowCount(), 3);
         QVERIFY(MessageBoxHistory().empty());
-        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 250"));
+        QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 3"));
     }
 
     // Shredded rows leave the list in stretches, not one by one: whatever the pattern of kept and shredded rows, and
@@ -842,38 +827,6 @@ private slots:
         QVERIFY(!Exists(drive / "SSTEMP"));
         QCOMPARE(BoxTexts(), QStringList{QStringLiteral("All Objects Shredded Successfully.")});
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all off"));
-    }
-
-    // The run reaches the files of one folder through the handle of the folder it opened for the first of them. A
-    // folder swapped under its path in the middle of the run is not followed: the files listed are shredded where
-    // they are, and what now stands at the path is left alone.
-    void folderSwappedDuringTheRunIsNotFollowed()
-    {
-        TempDir dir;
-        const std::string chosen = dir / "chosen";
-        QCOMPARE(testsupport::System("mkdir -p '" + chosen + "/d' '" + dir / "outside" + "'"), 0);
-        for (const char* name : {"f1", "f2", "f3"}) {
-            testsupport::WriteFile(chosen + "/d/" + name, "chosen");
-            testsupport::WriteFile(dir / "outside/" + name, "precious");
-        }
-        QVERIFY(!Window().AddPathRow(chosen));
-        Window().SetObjectCount(Window().RowCount());
-        const std::string original = dir / "outside"; // where the listed folder is once swapped
-        mOnYield = [&](int yield) {
-            if (yield == 3) { // chosen/d/f3 and f2 are shredded, f1 is next
-                const int fd = ::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                QCOMPARE(::renameat2(fd, "d", AT_FDCWD, original.c_str(), RENAME_EXCHANGE), 0);
-                ::close(fd);
-            }
-        };
-        app::UpdateScreen = 1;
-        QVERIFY(Window().StartShredding());
-        for (const char* name : {"f1", "f2", "f3"}) {
-            QVERIFY2(!Exists(original + "/" + name), name);
-            QCOMPARE(testsupport::ReadFile(chosen + "/d/" + name), std::string("precious"));
-        }
-        QCOMPARE(Texts(Window()), (QStringList{QString::fromStdString(chosen + "/d"), QString::fromStdString(chosen)}));
-        QCOMPARE(Statuses(Window()), (QStringList{QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
     }
 
     // Cancelled in its progress window, a free-space row stays with "CANCELLED", never "ERROR!", and the rows

@@ -1,0 +1,89 @@
+// The shredding run: every row of the list from the top down, files through the engine, folders once emptied, free
+// space last (the list's order sees to that). It takes its rows one at a time from whoever holds the list and tells
+// each row's outcome back, so that a window (or anything else) shows them; it shows nothing itself. The run yields
+// to the event loop every few rows, and a request to stop is seen between rows.
+#pragma once
+
+#include "platform/FolderWalk.h"
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// How a row is shredded.
+enum class RunRowKind
+{
+    File,
+    Folder,
+    FreeSpace
+};
+
+// One row as the run needs it.
+struct RunRow
+{
+    RunRowKind kind = RunRowKind::File;
+    std::string text;  // the path's bytes; for a free-space row, its label
+    std::string drive; // a free-space row's drive letter
+    // A Trash entry: the folder that holds it (which may be a trashed folder) is opened up just before it goes.
+    bool trashEntry = false;
+    // What the path named, and the folder that held it, when the row was listed.
+    platform::ListedIdentity listed = {};
+    // The object this row waits for: the row fails, untouched, while that object is there; once it is gone, its
+    // removal reaches the disk before this row's does. Empty for a row that waits for nothing.
+    std::string after = {};
+};
+
+// What became of a row.
+enum class RowOutcome
+{
+    Shredded,
+    FileOpen,
+    NotFound,
+    NotEmpty,
+    Cancelled,
+    Error
+};
+
+// The status words the list shows: that of a row being worked on, and that of a row the run left.
+inline constexpr const char* kStatusShredding = "SHREDDING...";
+const char* StatusWord(RowOutcome outcome); // empty for a shredded row, which leaves the list
+
+// The side of the run that holds the rows and shows what happens to them.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+
+    // Asked before each row: true ends the run there, the row not begun.
+    virtual bool StopRequested() = 0;
+    // Row `index` (0-based) is begun; with `yielding`, the run yields to the event loop right after.
+    virtual void RowBegun(int index, bool yielding) = 0;
+    // Row `index` as it stands now (after the yield, and after whatever the engine's yields did).
+    virtual RunRow Row(int index) = 0;
+    virtual void RowDone(int index, RowOutcome outcome) = 0;
+    // Shreds the free space of `drive` with the template `record`, showing its progress: engine::ShredFreeSpace's
+    // result.
+    virtual int16_t ShredFreeSpace(const std::string& drive, const std::string& record) = 0;
+    // No more rows are worked on (all done, or stopped); the folders' syncs follow.
+    virtual void RowsEnded() {}
+};
+
+class ShreddingRun
+{
+public:
+    // `record` is the template every row is shredded with. The run yields once every `rowsPerYield` rows (1 to 100).
+    ShreddingRun(std::string record, int rowsPerYield);
+
+    // The number of rows between two yields for the "UpdateScreen" setting, within the bounds the options set.
+    static int RowsPerYieldOf(int updateScreen);
+
+    // Works rows 0 to `count` - 1 in order. Every removal is on the disk when it returns. False when stopped.
+    bool Run(int count, RunObserver& observer);
+
+private:
+    std::string mRecord;
+    int mRowsPerYield;
+};
+
+} // namespace app

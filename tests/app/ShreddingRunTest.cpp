@@ -1,0 +1,335 @@
+#include "app/ShreddingRun.h"
+
+#include "engine/FreeSpace.h"
+#include "platform/Files.h"
+#include "platform/Yield.h"
+#include "support/TestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using app::RowOutcome;
+using app::RunRow;
+using app::RunRowKind;
+using testsupport::Exists;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// One pass of zeros, no renames, no cut.
+const std::string kOnePass = "008One Pass000001000000001.0";
+
+// A row as the list holds it once its object was looked at.
+RunRow Listed(const std::string& path, RunRowKind kind = RunRowKind::File)
+{
+    RunRow row;
+    row.kind = kind;
+    row.text = path;
+    row.listed = {platform::IdentityOf(platform::LStatA(path)),
+                  platform::IdentityOf(platform::LStatA(platform::ParentFolder(path)))};
+    return row;
+}
+
+// Rows without an identity, as for paths that could not be looked at.
+RunRow Plain(const std::string& path, RunRowKind kind = RunRowKind::File)
+{
+    RunRow row;
+    row.kind = kind;
+    row.text = path;
+    return row;
+}
+
+// Holds the rows and writes down what the run tells.
+class Rows final : public app::RunObserver
+{
+public:
+    explicit Rows(std::vector<RunRow> rows) : mRows(std::move(rows)) {}
+
+    bool StopRequested() override { return mStop; }
+    void RowBegun(int index, bool yielding) override
+    {
+        begun.push_back(index);
+        if (yielding)
+            yieldingRows.push_back(index);
+        if (onBegun)
+            onBegun(index);
+    }
+    RunRow Row(int index) override { return mRows.at(static_cast<size_t>(index)); }
+    void RowDone(int index, RowOutcome outcome) override
+    {
+        outcomes.push_back(outcome);
+        events.push_back("done " + std::to_string(index));
+    }
+    int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
+    {
+        freeSpaceAsked.push_back(drive + " " + record);
+        return freeSpaceResult;
+    }
+    void RowsEnded() override { events.push_back("ended"); }
+
+    int Count() const { return static_cast<int>(mRows.size()); }
+    void Stop() { mStop = true; }
+
+    std::function<void(int)> onBegun;
+    int16_t freeSpaceResult = engine::FREE_SPACE_DONE;
+    std::vector<int> begun, yieldingRows;
+    std::vector<RowOutcome> outcomes;
+    std::vector<std::string> events;
+    std::vector<std::string> freeSpaceAsked;
+
+private:
+    std::vector<RunRow> mRows;
+    bool mStop = false;
+};
+
+bool RunOver(Rows& rows, int rowsPerYield = 100)
+{
+    return app::ShreddingRun(kOnePass, rowsPerYield).Run(rows.Count(), rows);
+}
+
+// What the run puts on the disk, a folder or the filesystem that holds it, by the path of the folder handle it is
+// asked through, with whether a watched file was there at that moment.
+struct SyncLog
+{
+    std::vector<std::string> folders;
+    std::vector<bool> watchedThere;
+    std::string watched;
+};
+SyncLog* gSyncs = nullptr;
+
+void Record(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096] = {};
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    gSyncs->folders.emplace_back(target, length > 0 ? static_cast<size_t>(length) : 0);
+    gSyncs->watchedThere.push_back(!gSyncs->watched.empty() && Exists(gSyncs->watched));
+}
+
+int RecordingFolderSync(int fd)
+{
+    Record(fd);
+    return ::fsync(fd);
+}
+
+int RecordingFilesystemSync(int fd)
+{
+    Record(fd);
+    return ::syncfs(fd);
+}
+
+class SyncsWatched
+{
+public:
+    explicit SyncsWatched(SyncLog& log)
+    {
+        gSyncs = &log;
+        mFolder = platform::SetFolderSyncForTesting(&RecordingFolderSync);
+        mFilesystem = platform::SetFilesystemSyncForTesting(&RecordingFilesystemSync);
+    }
+    ~SyncsWatched()
+    {
+        platform::SetFolderSyncForTesting(mFolder);
+        platform::SetFilesystemSyncForTesting(mFilesystem);
+        gSyncs = nullptr;
+    }
+
+private:
+    platform::SyncFunction mFolder = nullptr;
+    platform::SyncFunction mFilesystem = nullptr;
+};
+
+// Real files: one shredded, one gone before the run, one that cannot be written inside a folder that therefore
+// stays, and a folder emptied earlier in the same run. Each row's outcome is told in the rows' order.
+TEST(ShreddingRun, RowsOfRealFilesAndFoldersEndAsTheyMust)
+{
+    TempDir dir;
+    const std::string kept = dir / "kept", emptied = dir / "emptied";
+    ASSERT_EQ(testsupport::System("mkdir '" + kept + "' '" + emptied + "'"), 0);
+    const std::string plain = dir / "plain.txt", missing = dir / "missing.txt", locked = kept + "/locked.txt",
+                      keptOk = kept + "/ok.txt", inEmptied = emptied + "/inside.txt";
+    for (const std::string& path : {plain, missing, locked, keptOk, inEmptied})
+        WriteFile(path, "secret contents");
+    if (testsupport::System("chattr +i '" + locked + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+    Rows rows({Listed(plain), Listed(missing), Listed(locked), Listed(keptOk), Listed(inEmptied),
+               Listed(kept, RunRowKind::Folder), Listed(emptied, RunRowKind::Folder)});
+    ASSERT_EQ(::unlink(missing.c_str()), 0);
+
+    const bool completed = RunOver(rows);
+    testsupport::System("chattr -i '" + locked + "'");
+
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::NotFound, RowOutcome::Error,
+                                                      RowOutcome::Shredded, RowOutcome::Shredded, RowOutcome::NotEmpty,
+                                                      RowOutcome::Shredded}));
+    EXPECT_FALSE(Exists(plain) || Exists(keptOk) || Exists(emptied));
+    EXPECT_EQ(testsupport::ReadFile(locked), "secret contents");
+}
+
+// A stop asked for while the third of ten rows is worked on: that row is finished, the fourth is not begun, and the
+// removals of the rows done are on the disk, once for their folder, before the run returns.
+TEST(ShreddingRun, StopIsSeenBetweenRowsAndTheRemovalsAreSyncedBeforeItReturns)
+{
+    TempDir dir;
+    std::vector<RunRow> listed;
+    for (int i = 0; i < 10; ++i) {
+        WriteFile(dir / ("f" + std::to_string(i)), "data");
+        listed.push_back(Listed(dir / ("f" + std::to_string(i))));
+    }
+    Rows rows(std::move(listed));
+    rows.onBegun = [&](int index) {
+        if (index == 2)
+            rows.Stop();
+    };
+    SyncLog syncs;
+    bool completed = true;
+    {
+        const SyncsWatched watched(syncs);
+        completed = RunOver(rows, 1);
+    }
+
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(rows.begun, (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Exists(dir / ("f" + std::to_string(i))), i >= 3) << i;
+    EXPECT_EQ(rows.events, (std::vector<std::string>{"done 0", "done 1", "done 2", "ended"}));
+    EXPECT_EQ(syncs.folders, std::vector<std::string>{dir.path()});
+}
+
+struct YieldCase
+{
+    const char* name;
+    int updateScreen;
+    int yields;
+};
+
+class ShreddingRunYields : public ::testing::TestWithParam<YieldCase>
+{
+};
+
+// The run yields once every "UpdateScreen" rows, within 1 to 100, and tells which rows it yields after.
+TEST_P(ShreddingRunYields, OnceEveryRowsPerYield)
+{
+    TempDir dir;
+    std::vector<RunRow> missing;
+    for (int i = 0; i < 250; ++i)
+        missing.push_back(Plain(dir / ("missing/" + std::to_string(10000 + i))));
+    Rows rows(std::move(missing));
+    int yields = 0;
+    platform::SetYieldHook([&] { ++yields; });
+    const bool completed = RunOver(rows, app::ShreddingRun::RowsPerYieldOf(GetParam().updateScreen));
+    platform::SetYieldHook({});
+
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(yields, GetParam().yields);
+    EXPECT_EQ(static_cast<int>(rows.yieldingRows.size()), GetParam().yields);
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(250, RowOutcome::NotFound));
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateScreen, ShreddingRunYields,
+                         ::testing::Values(YieldCase{"EveryRow", 1, 250}, YieldCase{"Every100thRow", 100, 2},
+                                           YieldCase{"ZeroCountsAsOne", 0, 250},
+                                           YieldCase{"FiveHundredCountsAsAHundred", 500, 2}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A Trash item's info file waits for the item: it goes only once the item is gone, and then only after the item's
+// removal is on the disk; an item that stays keeps its info, untouched.
+TEST(ShreddingRun, RowThatWaitsForAnotherObjectGoesOnlyAfterIt)
+{
+    TempDir trash;
+    ASSERT_EQ(testsupport::System("mkdir '" + trash / "files" + "' '" + trash / "info" + "'"), 0);
+    const std::string item = trash / "files/a.txt", info = trash / "info/a.txt.trashinfo";
+    const std::string pinned = trash / "files/z.txt", pinnedInfo = trash / "info/z.txt.trashinfo";
+    for (const std::string& path : {item, info, pinned, pinnedInfo})
+        WriteFile(path, "x");
+    if (testsupport::System("chattr +i '" + pinned + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+    const auto waiting = [](const std::string& path, const std::string& object) {
+        RunRow row = Listed(path);
+        row.trashEntry = true;
+        row.after = object;
+        return row;
+    };
+    RunRow pinnedRow = Listed(pinned), itemRow = Listed(item);
+    pinnedRow.trashEntry = itemRow.trashEntry = true;
+    Rows rows({pinnedRow, waiting(pinnedInfo, pinned), itemRow, waiting(info, item)});
+    SyncLog syncs;
+    syncs.watched = info;
+    bool completed = false;
+    {
+        const SyncsWatched watched(syncs);
+        completed = RunOver(rows);
+    }
+    testsupport::System("chattr -i '" + pinned + "'");
+
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Error, RowOutcome::Error, RowOutcome::Shredded,
+                                                      RowOutcome::Shredded}));
+    EXPECT_TRUE(Exists(pinned) && Exists(pinnedInfo));
+    EXPECT_FALSE(Exists(item) || Exists(info));
+    ASSERT_FALSE(syncs.folders.empty());
+    EXPECT_EQ(syncs.folders.front(), trash / "files");
+    EXPECT_TRUE(syncs.watchedThere.front()) << "the item's removal reached the disk while its info was still there";
+}
+
+// The files of one folder are reached through the handle opened for the first of them. A folder swapped under its
+// path in the middle of the run is not followed: the files listed are shredded where they are, and what now stands
+// at the path is left alone.
+TEST(ShreddingRun, FolderSwappedDuringTheRunIsNotFollowed)
+{
+    TempDir dir;
+    const std::string chosen = dir / "chosen", outside = dir / "outside";
+    ASSERT_EQ(testsupport::System("mkdir -p '" + chosen + "/d' '" + outside + "'"), 0);
+    for (const char* name : {"f1", "f2", "f3"}) {
+        WriteFile(chosen + "/d/" + name, "chosen");
+        WriteFile(outside + "/" + name, "precious");
+    }
+    Rows rows({Listed(chosen + "/d/f3"), Listed(chosen + "/d/f2"), Listed(chosen + "/d/f1"),
+               Listed(chosen + "/d", RunRowKind::Folder), Listed(chosen, RunRowKind::Folder)});
+    rows.onBegun = [&](int index) {
+        if (index == 2) { // f3 and f2 are shredded, f1 is next
+            const int fd = ::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_EQ(::renameat2(fd, "d", AT_FDCWD, outside.c_str(), RENAME_EXCHANGE), 0);
+            ::close(fd);
+        }
+    };
+
+    EXPECT_TRUE(RunOver(rows, 1));
+
+    for (const char* name : {"f1", "f2", "f3"}) {
+        EXPECT_FALSE(Exists(outside + "/" + name)) << name;
+        EXPECT_EQ(testsupport::ReadFile(chosen + "/d/" + name), "precious") << name;
+    }
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Shredded, RowOutcome::Shredded,
+                                                      RowOutcome::Error, RowOutcome::NotEmpty}));
+}
+
+// A free-space row is shredded by whoever shows its progress, with its drive and the run's template; a cancelled one
+// says so, never as an error.
+TEST(ShreddingRun, FreeSpaceRowsGoToTheirDriveAndTellACancel)
+{
+    RunRow freeSpace = Plain("*** FREE DISK SPACE ON DRIVE D ***", RunRowKind::FreeSpace);
+    freeSpace.drive = "d";
+    for (const auto& [result, outcome] :
+         {std::pair{engine::FREE_SPACE_DONE, RowOutcome::Shredded},
+          std::pair{engine::FREE_SPACE_CANCELLED, RowOutcome::Cancelled}, std::pair{int16_t{0}, RowOutcome::Error}}) {
+        Rows rows({freeSpace});
+        rows.freeSpaceResult = result;
+        EXPECT_TRUE(RunOver(rows));
+        EXPECT_EQ(rows.freeSpaceAsked, std::vector<std::string>{"d " + kOnePass});
+        EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>{outcome}) << result;
+    }
+}
+
+} // namespace

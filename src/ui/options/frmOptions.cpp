@@ -2,6 +2,7 @@
 
 #include "ShredLevelPage.h"
 #include "app/Help.h"
+#include "app/SavedOptions.h"
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
 #include "common/ErrorReport.h"
@@ -153,16 +154,6 @@ int64_t StoredNumber(const std::string& key, const std::string& name, int64_t hi
 bool StoredFlag(const std::string& name)
 {
     return StoredNumber(app::kProductKey, name, INT32_MAX) == 1;
-}
-
-void Store(const std::string& name, const std::string& text)
-{
-    app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, name, text, app::REG_SZ);
-}
-
-std::string Flag(const QCheckBox* box)
-{
-    return box->isChecked() ? "1" : "0";
 }
 
 // The full path of the running program, which the shortcuts start.
@@ -576,43 +567,33 @@ bool frmOptions::ValidatePasswords()
 bool frmOptions::SaveOptions()
 {
     try {
-        Store("ShredLevel", "0");
-        Store("StartUpMode", "1");
-        Store("ShowDeletePrompt", Flag(chkShowDeletePrompt));
-        Store("ShowFinishedPrompt", Flag(chkShowFinishedPrompt));
-        Store("AutoShred", Flag(chkAutoShred));
-        Store("VerifyLastPass", Flag(chkVerifyLastPass));
-        Store("TrimFreeSpace", Flag(chkTrimFreeSpace));
-        Store("UpdateScreen", std::to_string(app::TextToInteger(Utf8(txtUpdateScreen->text()), INT16_MIN, INT16_MAX)));
-        // The placeholder keeps the stored verifier, the empty entry removes the password, anything else is a new
-        // password and is stored as its verifier; the entry's text itself goes nowhere else.
-        Store("Password", app::PasswordValueFromEntry(Utf8(txtPassword->text())));
-        Store("AutoShredFreeDiskSpace", Flag(chkFreeDiskSpace));
-        Store("AutoShredFreeDiskSpaceDrives", Utf8(lblDrives->text()));
-        Store("AutoShredRecycleBin", Flag(chkRecycleBin));
-        Store("AutoShredUserDefined", Flag(chkUserDefined));
-        Store("SelectedTemplate", std::to_string(pagShredLevel->SelectedTemplateNumber()));
-
-        app::LoadGlobalsFromRegistry();
-
         const auto ticked = [this](ShortcutBox box) { return chkShortcut[static_cast<size_t>(box)]->isChecked(); };
-        app::UpdateShortcut(app::ProductName, ProgramPath(), ticked(ShortcutDesktop), ticked(ShortcutProgramsMenu),
-                            ticked(ShortcutStartup), ticked(ShortcutStartMenu), ticked(ShortcutSendTo),
-                            ticked(ShortcutQuickLaunch));
-
-        app::RegDeleteKeyEx(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
-        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey);
-        if (!app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey)) {
+        app::OptionChoices choices;
+        choices.showDeletePrompt = chkShowDeletePrompt->isChecked();
+        choices.showFinishedPrompt = chkShowFinishedPrompt->isChecked();
+        choices.autoShred = chkAutoShred->isChecked();
+        choices.verifyLastPass = chkVerifyLastPass->isChecked();
+        choices.trimFreeSpace = chkTrimFreeSpace->isChecked();
+        choices.updateScreen = Utf8(txtUpdateScreen->text());
+        choices.passwordEntry = Utf8(txtPassword->text());
+        choices.freeDiskSpace = chkFreeDiskSpace->isChecked();
+        choices.freeDiskSpaceDrives = Utf8(lblDrives->text());
+        choices.recycleBin = chkRecycleBin->isChecked();
+        choices.userDefined = chkUserDefined->isChecked();
+        choices.selectedTemplate = pagShredLevel->SelectedTemplateNumber();
+        choices.desktopShortcut = ticked(ShortcutDesktop);
+        choices.programsMenuShortcut = ticked(ShortcutProgramsMenu);
+        choices.startupShortcut = ticked(ShortcutStartup);
+        choices.startMenuShortcut = ticked(ShortcutStartMenu);
+        choices.sendToShortcut = ticked(ShortcutSendTo);
+        choices.quickLaunchShortcut = ticked(ShortcutQuickLaunch);
+        choices.program = ProgramPath();
+        choices.userFolders = UserFolders();
+        if (!app::SaveOptions(choices)) {
             platform::MessageBoxA(tr("Couldn't Create User-Defined Registry Entry"), app::ProgramTitle(),
                                   platform::MB_OK | platform::MB_ICONSTOP);
             return false;
         }
-        const std::vector<std::string> folders = UserFolders();
-        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, "", std::to_string(folders.size()),
-                         app::REG_SZ);
-        for (size_t index = 0; index < folders.size(); ++index)
-            app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey, std::to_string(index + 1), folders[index],
-                             app::REG_SZ);
         pagShredLevel->UpdateTemplatesInRegistry();
         return true;
     } catch (...) {

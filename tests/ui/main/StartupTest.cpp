@@ -143,7 +143,16 @@ private slots:
         testsupport::ModalWatcher watcher([&](QWidget* modal) {
             auto* dialog = qobject_cast<options::frmOptions*>(modal);
             QVERIFY(dialog != nullptr);
-            QTest::qWait(2500); // well past the command line's timer
+            // Should the command line's timer run meanwhile, it has gone off before the file is looked at.
+            auto* main = qobject_cast<frmMain*>(dialog->parentWidget());
+            QVERIFY(main != nullptr);
+            if (main->Timer2->isActive()) {
+                bool fired = false;
+                QObject watch;
+                connect(main->Timer2, &QTimer::timeout, &watch, [&fired] { fired = true; });
+                QVERIFY(QTest::qWaitFor([&fired] { return fired; }, 30000));
+                QCoreApplication::processEvents();
+            }
             keptWhileOpen = testsupport::Exists(file);
             // What the user chooses here holds for the job: no question before shredding.
             dialog->tabOptions->setCurrentIndex(options::TabMiscellaneous);

@@ -162,10 +162,13 @@ private slots:
         Window().SetObjectCount(3);
         app::UpdateScreen = 1;
         bool waited = false;
+        bool jobLooked = false;
+        QObject watch; // the connection ends with the test
+        connect(Window().Timer2, &QTimer::timeout, &watch, [&] { jobLooked = jobLooked || Window().IsShredding(); });
         platform::SetYieldHook([&] {
             if (!waited && Window().IsShredding()) {
-                waited = true;
-                QTest::qWait(1500); // the job's second passes inside the run
+                // The job's second passes inside the run, however long the machine takes to get there.
+                waited = QTest::qWaitFor([&] { return jobLooked; }, 30000);
             }
             QCoreApplication::processEvents();
         });

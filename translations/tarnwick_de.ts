@@ -51,6 +51,65 @@
     </message>
 </context>
 <context>
+    <name>Subs</name>
+    <message>
+        <source>Tarnwick Uninstaller</source>
+        <translation>Tarnwick-Deinstallation</translation>
+    </message>
+    <message>
+        <source>Tarnwick or one of it&apos;s components was not found.
+
+Use the &apos;Add/Remove Programs&apos; from your control panel to uninstall instead.</source>
+        <translation>Tarnwick oder einer seiner Bestandteile wurde nicht gefunden.
+
+Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to uninstall Tarnwick?
+
+(Before uninstalling, ensure Tarnwick is not currently running)</source>
+        <translation>Möchten Sie Tarnwick wirklich deinstallieren?
+
+(Stellen Sie vor dem Deinstallieren sicher, dass Tarnwick nicht läuft)</translation>
+    </message>
+    <message>
+        <source>Confirm Uninstall</source>
+        <translation>Deinstallation bestätigen</translation>
+    </message>
+    <message>
+        <source>Uninstalling Tarnwick</source>
+        <translation>Tarnwick wird deinstalliert</translation>
+    </message>
+    <message>
+        <source>Could not find Tarnwick Uninstall Log File!</source>
+        <translation>Die Deinstallationsprotokolldatei von Tarnwick wurde nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Desktop Shortcut</source>
+        <translation>Die Verknüpfung auf der Arbeitsfläche konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Quick Launch Shortcut</source>
+        <translation>Die Verknüpfung im Starterordner der Leiste konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Program Menu Shortcut</source>
+        <translation>Die Verknüpfung im Ordner des Anwendungsmenüs konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Startup Shortcut</source>
+        <translation>Die Verknüpfung im Autostart-Ordner konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Start Menu Shortcut</source>
+        <translation>Die Verknüpfung im Anwendungsmenü konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove &apos;SendTo&apos; Shortcut</source>
+        <translation>Die Verknüpfung im Skriptmenü des Dateimanagers konnte nicht entfernt werden</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <source>Help Topic Not Found!</source>
@@ -168,6 +227,13 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     <message>
         <source>URL Failed</source>
         <translation>Adresse fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>frmUninstall</name>
+    <message>
+        <source>Please wait while the Uninstall program loads...</source>
+        <translation>Bitte warten Sie, während das Deinstallationsprogramm geladen wird...</translation>
     </message>
 </context>
 <context>

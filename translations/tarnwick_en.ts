@@ -51,6 +51,65 @@
     </message>
 </context>
 <context>
+    <name>Subs</name>
+    <message>
+        <source>Tarnwick Uninstaller</source>
+        <translation>Tarnwick Uninstaller</translation>
+    </message>
+    <message>
+        <source>Tarnwick or one of it&apos;s components was not found.
+
+Use the &apos;Add/Remove Programs&apos; from your control panel to uninstall instead.</source>
+        <translation>Tarnwick or one of it&apos;s components was not found.
+
+Use your package manager to uninstall instead.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to uninstall Tarnwick?
+
+(Before uninstalling, ensure Tarnwick is not currently running)</source>
+        <translation>Are you sure you want to uninstall Tarnwick?
+
+(Before uninstalling, ensure Tarnwick is not currently running)</translation>
+    </message>
+    <message>
+        <source>Confirm Uninstall</source>
+        <translation>Confirm Uninstall</translation>
+    </message>
+    <message>
+        <source>Uninstalling Tarnwick</source>
+        <translation>Uninstalling Tarnwick</translation>
+    </message>
+    <message>
+        <source>Could not find Tarnwick Uninstall Log File!</source>
+        <translation>Could not find Tarnwick Uninstall Log File!</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Desktop Shortcut</source>
+        <translation>Couldn&apos;t Remove Desktop Shortcut</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Quick Launch Shortcut</source>
+        <translation>Couldn&apos;t Remove Panel Launcher Shortcut</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Program Menu Shortcut</source>
+        <translation>Couldn&apos;t Remove Applications Menu Folder Shortcut</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Startup Shortcut</source>
+        <translation>Couldn&apos;t Remove Autostart Shortcut</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove Start Menu Shortcut</source>
+        <translation>Couldn&apos;t Remove Applications Menu Shortcut</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t Remove &apos;SendTo&apos; Shortcut</source>
+        <translation>Couldn&apos;t Remove &apos;Scripts Menu&apos; Shortcut</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <source>Help Topic Not Found!</source>
@@ -168,6 +227,13 @@ The settings it holds are used, but changes made now will not be kept.</translat
     <message>
         <source>URL Failed</source>
         <translation>URL Failed</translation>
+    </message>
+</context>
+<context>
+    <name>frmUninstall</name>
+    <message>
+        <source>Please wait while the Uninstall program loads...</source>
+        <translation>Please wait while the Uninstall program loads...</translation>
     </message>
 </context>
 <context>

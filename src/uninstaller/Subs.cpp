@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellLink.h"
+#include "platform/Translate.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 
@@ -67,8 +68,9 @@ void StartProgram(const std::vector<std::string>& argv)
 
 void ShowNotFound()
 {
-    platform::MessageBoxA(ProductName + " or one of it's components was not found." + kLF + kLF +
-                              "Use the 'Add/Remove Programs' from your control panel to uninstall instead.",
+    platform::MessageBoxA(platform::Translate("Subs", "Tarnwick or one of it's components was not found.\n\n"
+                                                      "Use the 'Add/Remove Programs' from your control panel to "
+                                                      "uninstall instead."),
                           app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
@@ -90,11 +92,12 @@ void RunUninstall(bool confirmed)
         return;
     }
     // No is the box's default button: the uninstall never goes ahead on a box that nobody answered.
-    if (!confirmed && platform::MessageBoxA(
-                          "Are you sure you want to uninstall " + ProductName + "?" + kLF + kLF +
-                              "(Before uninstalling, ensure " + ProductName + " is not currently running)",
-                          "Confirm Uninstall",
-                          platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) != platform::IDYES)
+    if (!confirmed &&
+        platform::MessageBoxA(
+            platform::Translate("Subs", "Are you sure you want to uninstall Tarnwick?\n\n"
+                                        "(Before uninstalling, ensure Tarnwick is not currently running)"),
+            platform::Translate("Subs", "Confirm Uninstall"),
+            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) != platform::IDYES)
         return;
 
     const bool packaged = MadeByPackageManager();
@@ -102,7 +105,7 @@ void RunUninstall(bool confirmed)
         frmUninstall window;
         try {
             window.show();
-            window.setWindowTitle(QStringLiteral("Uninstalling ") + QString::fromStdString(ProductName));
+            window.setWindowTitle(QString::fromStdString(platform::Translate("Subs", "Uninstalling Tarnwick")));
             platform::DoEvents();
         } catch (...) {
         }
@@ -196,8 +199,8 @@ bool KnownFilesIn(const platform::FolderHandle& product, std::vector<std::string
 {
     try {
         if (!IsPlainName(logName) || !product.valid() || product.Stat(logName).kind != platform::FileKind::Regular) {
-            platform::MessageBoxA("Could not find " + ProductName + " Uninstall Log File!", app::ProgramTitle(),
-                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::MessageBoxA(platform::Translate("Subs", "Could not find Tarnwick Uninstall Log File!"),
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return false;
         }
         // Read whole through the folder's handle, refusing a link put in the log's place since it was looked at.
@@ -307,13 +310,13 @@ bool RemoveShortcuts(const std::string& shortcutName)
         const char* message;
     };
     static const Place kPlaces[] = {
-        {"..\\..\\Desktop", "Couldn't Remove Desktop Shortcut"},
+        {"..\\..\\Desktop", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Desktop Shortcut")},
         {"..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
-         "Couldn't Remove Quick Launch Shortcut"},
-        {"", "Couldn't Remove Program Menu Shortcut"},
-        {"\\Startup", "Couldn't Remove Startup Shortcut"},
-        {"..\\..\\Start Menu", "Couldn't Remove Start Menu Shortcut"},
-        {"..\\..\\SendTo", "Couldn't Remove 'SendTo' Shortcut"},
+         QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Quick Launch Shortcut")},
+        {"", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Program Menu Shortcut")},
+        {"\\Startup", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Startup Shortcut")},
+        {"..\\..\\Start Menu", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Start Menu Shortcut")},
+        {"..\\..\\SendTo", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove 'SendTo' Shortcut")},
     };
     std::string messages;
     for (const Place& place : kPlaces) {
@@ -323,7 +326,7 @@ bool RemoveShortcuts(const std::string& shortcutName)
         } catch (...) {
         }
         if (!removed)
-            messages += std::string(place.message) + kLF;
+            messages += platform::Translate("Subs", place.message) + kLF;
     }
     if (!messages.empty())
         platform::MessageBoxA(messages, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);

@@ -2,6 +2,7 @@
 
 #include "platform/QtPlatform.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 namespace uninstaller {
@@ -9,7 +10,8 @@ namespace uninstaller {
 frmUninstall::frmUninstall() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setFixedSize(platform::TwipsToSize(4815, 1140));
-    lblMessage = new QLabel(QStringLiteral("Please wait while the Uninstall program loads..."), this);
+    lblMessage = new QLabel(
+        QCoreApplication::translate("frmUninstall", "Please wait while the Uninstall program loads..."), this);
     lblMessage->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMessage);

@@ -1,7 +1,9 @@
 // ravelout: the uninstaller. It runs the uninstall once and ends; the installation's last step carries on after it.
 #include "Subs.h"
 #include "common/ErrorReport.h"
+#include "common/UtilityCommon.h"
 #include "platform/QtPlatform.h"
+#include "platform/Translate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #ifndef TARNWICK_VERSION_MAJOR
 #error "TARNWICK_VERSION_MAJOR and TARNWICK_VERSION_MINOR come from the build"
@@ -93,8 +97,15 @@ int main(int argc, char** argv)
     char* qtArguments[] = {argv[0], nullptr};
     QApplication application(qtArgumentCount, qtArguments);
     QApplication::setApplicationName(QStringLiteral("Tarnwick Uninstaller"));
-    app::SetProgramTitle("Tarnwick Uninstaller");
+    // The translations lie beside the program, as the main program's do; a locale without one of its own (C, POSIX)
+    // gets the English one, which speaks of this system's things.
+    QTranslator translator;
+    const QString translations = QString::fromStdString(app::GetWindowsFolder() + "translations");
+    if (translator.load(QLocale::system(), QStringLiteral("tarnwick"), QStringLiteral("_"), translations) ||
+        translator.load(QStringLiteral("tarnwick_en"), translations))
+        QApplication::installTranslator(&translator);
     platform::InstallQtPlatform();
+    app::SetProgramTitle(platform::Translate("Subs", "Tarnwick Uninstaller"));
     if (Headless(QGuiApplication::platformName())) {
         if (!yes) {
             platform::RemoveQtPlatform();

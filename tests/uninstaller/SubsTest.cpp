@@ -523,32 +523,43 @@ private slots:
 
     // The program itself, run from a copy in the product folder. It answers --help and --version and ends; without
     // a display it asks nothing and removes nothing unless given --yes; with --yes it removes only the installation
-    // it lies in.
+    // it lies in; in a package's installation only the user's things, sending the user to the package manager in
+    // this system's English.
     void ravelout_data()
     {
         QTest::addColumn<QString>("arguments");   // separated by blanks
         QTest::addColumn<QString>("environment"); // entries beside the test's own, separated by blanks
-        QTest::addColumn<QString>("path");        // what "Path" names: <product> or <outside>
+        QTest::addColumn<QString>("path");        // what "Path" names: <product>, <outside> or <package>
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("said"); // a part of what it printed
-        QTest::addColumn<bool>("removed"); // whether the uninstall went ahead
+        QTest::addColumn<QString>("said");    // a part of what it printed
+        QTest::addColumn<QString>("outcome"); // nothing, uninstalled, or the user's things
         const char* const noDisplay = "QT_QPA_PLATFORM= DISPLAY= WAYLAND_DISPLAY=";
         QTest::newRow("--help") << "--help"
                                 << ""
-                                << "<product>" << 0 << "Usage: ravelout" << false;
+                                << "<product>" << 0 << "Usage: ravelout"
+                                << "nothing";
         QTest::newRow("--version") << "--version"
                                    << ""
-                                   << "<product>" << 0 << "ravelout (Tarnwick) 1." << false;
+                                   << "<product>" << 0 << "ravelout (Tarnwick) 1."
+                                   << "nothing";
         QTest::newRow("unknown argument") << "--force"
                                           << ""
-                                          << "<product>" << 2 << "unknown argument: --force" << false;
+                                          << "<product>" << 2 << "unknown argument: --force"
+                                          << "nothing";
         QTest::newRow("offscreen") << ""
                                    << ""
-                                   << "<product>" << 2 << "nothing was removed" << false;
-        QTest::newRow("no display") << "" << noDisplay << "<product>" << 2 << "nothing was removed" << false;
+                                   << "<product>" << 2 << "nothing was removed"
+                                   << "nothing";
+        QTest::newRow("no display") << "" << noDisplay << "<product>" << 2 << "nothing was removed"
+                                    << "nothing";
         QTest::newRow("--yes, Path elsewhere")
-            << "--yes" << noDisplay << "<outside>" << 0 << "or one of it's components was not found" << false;
-        QTest::newRow("--yes") << "--yes" << noDisplay << "<product>" << 0 << "" << true;
+            << "--yes" << noDisplay << "<outside>" << 0 << "or one of it's components was not found"
+            << "nothing";
+        QTest::newRow("--yes") << "--yes" << noDisplay << "<product>" << 0 << ""
+                               << "uninstalled";
+        QTest::newRow("--yes, a package")
+            << "--yes" << noDisplay << "<package>" << 0 << "Use your package manager to uninstall instead."
+            << "the user's things";
     }
 
     void ravelout()
@@ -558,17 +569,25 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QString, said);
-        QFETCH(bool, removed);
+        QFETCH(QString, outcome);
         Install(StandardLog(), false);
         QCOMPARE(testsupport::System("cp --remove-destination '" + std::string(TARNWICK_UNINSTALLER_PROGRAM) + "' '" +
                                      mProduct + "ravelout'"),
                  0);
+        if (path == QLatin1String("<package>")) {
+            for (const char* file : {"ST5UNST.LOG", "ST5UNST"})
+                QCOMPARE(::unlink((mProduct + file).c_str()), 0);
+            QCOMPARE(testsupport::System("mkdir '" + mProduct + "translations' && cp '" +
+                                         std::string(TARNWICK_TRANSLATIONS_DIR) + "/tarnwick_en.qm' '" + mProduct +
+                                         "translations/'"),
+                     0);
+        }
         WriteFile(mProduct + "notes.txt", "notes");
         WriteFile(mOutside + "ST5UNST.LOG", "PrivateFile: \"" + mOutside + "ravelin\"\n");
         WriteFile(mOutside + "ravelin", "a copy");
         MakeKeysAndShortcuts();
         app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path",
-                         (path == QLatin1String("<product>") ? mProduct : mOutside) + "ravelin", app::REG_SZ);
+                         (path == QLatin1String("<outside>") ? mOutside : mProduct) + "ravelin", app::REG_SZ);
         platform::CloseRegistryHive();
         const std::vector<std::string> files = Listing(mFs->path());
         const std::vector<std::string> home = Listing(mEnv->root());
@@ -584,15 +603,20 @@ private slots:
         QVERIFY2(result.exitCode == status, (std::to_string(result.exitCode) + ": " + result.out + result.err).c_str());
         QVERIFY2((result.out + result.err).find(said.toStdString()) != std::string::npos,
                  (result.out + result.err).c_str());
-        if (removed) {
+        if (outcome == QLatin1String("nothing")) {
+            QCOMPARE(Listing(mFs->path()), files);
+            QCOMPARE(Listing(mEnv->root()), home);
+            QVERIFY(KeyExists(app::kUserFoldersKey));
+            return;
+        }
+        QCOMPARE(ShortcutsLeft(), 0);
+        QVERIFY(!Exists(platform::RegistryHivePath()));
+        if (outcome == QLatin1String("uninstalled")) {
             QVERIFY(!Exists(mProduct + "notes.txt"));
-            QCOMPARE(ShortcutsLeft(), 0);
             QTRY_VERIFY_WITH_TIMEOUT(Exists(mRecord), 10000);
             QCOMPARE(ReadFile(mRecord), "-n\n" + mProduct + "ST5UNST.LOG\n");
         } else {
             QCOMPARE(Listing(mFs->path()), files);
-            QCOMPARE(Listing(mEnv->root()), home);
-            QVERIFY(KeyExists(app::kUserFoldersKey));
         }
     }
 };

@@ -186,7 +186,8 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
 {
-    if (!folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
+    constexpr uint32_t kOwnerReadWrite = 0600;
+    if ((seen.mode & kOwnerReadWrite) != kOwnerReadWrite && !folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return SHRED_FAILED;
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())

@@ -17,7 +17,7 @@ void RunState::CoverAndSync(Waiting& waiting)
 
 RunState::Waiting* RunState::Find(const platform::FolderHandle& folder)
 {
-    const platform::FileIdentity identity = platform::IdentityOf(folder.Stat());
+    const platform::FileIdentity identity = folder.Identity();
     for (Waiting& waiting : mWaiting) {
         if (waiting.identity == identity)
             return &waiting;

@@ -45,6 +45,7 @@ FileInfo FileInfoOf(const struct stat& st)
     info.inode = st.st_ino;
     info.links = st.st_nlink;
     info.owner = st.st_uid;
+    info.mode = static_cast<uint32_t>(st.st_mode & 07777);
     return info;
 }
 

@@ -33,7 +33,8 @@ struct FileInfo
     ino_t inode = 0;
     nlink_t links = 0; // names the object has: a regular file with more than one shares its contents with them
     uid_t owner = 0;
-    int error = 0; // errno when the look-up failed
+    uint32_t mode = 0; // permission bits
+    int error = 0;     // errno when the look-up failed
 };
 
 // What a stat call told, and what a failed look-up with this errno is (missing, or refused).

@@ -139,9 +139,10 @@ FileIdentity IdentityOf(const FileInfo& info)
 }
 
 FolderHandle::FolderHandle(FolderHandle&& other) noexcept
-    : mFd(other.mFd), mError(other.mError), mPath(std::move(other.mPath))
+    : mFd(other.mFd), mError(other.mError), mPath(std::move(other.mPath)), mIdentity(other.mIdentity)
 {
     other.mFd = -1;
+    other.mIdentity = {};
 }
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
@@ -152,7 +153,9 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept
         mFd = other.mFd;
         mError = other.mError;
         mPath = std::move(other.mPath);
+        mIdentity = other.mIdentity;
         other.mFd = -1;
+        other.mIdentity = {};
     }
     return *this;
 }
@@ -224,6 +227,13 @@ FolderHandle FolderHandle::OpenParentOf(const std::string& path, std::string& na
     return handle;
 }
 
+FileIdentity FolderHandle::Identity() const
+{
+    if (!mIdentity.Known() && mFd >= 0)
+        mIdentity = IdentityOf(Stat());
+    return mIdentity;
+}
+
 FileInfo FolderHandle::Stat() const
 {
     struct stat st = {};
@@ -285,14 +295,25 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
         refused.lastError = EINVAL;
         return refused;
     }
-    FileHandle opened = KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
-                               ESTALE, [&](const struct stat& st) {
-                                   return S_ISREG(st.st_mode) && st.st_dev == seen.device && st.st_ino == seen.inode;
-                               });
-    if (!opened.valid())
+    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    FileHandle opened(fd);
+    if (fd < 0) {
+        opened.lastError = errno;
         return opened;
-    // A name made since the look-up shares the blocks: the file is never written then.
-    return KeptIf(opened.release(), EMLINK, [](const struct stat& st) { return st.st_nlink <= 1; });
+    }
+    struct stat st = {};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+        refusal = errno;
+    else if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode)
+        refusal = ESTALE;
+    else if (st.st_nlink > 1)
+        refusal = EMLINK; // a name made since the look-up shares the blocks: the file is never written then
+    if (refusal == 0)
+        return opened;
+    FileHandle refused; // `opened` closes the file
+    refused.lastError = refusal;
+    return refused;
 }
 
 FileHandle FolderHandle::CreateFile(const std::string& name, bool exclusive) const

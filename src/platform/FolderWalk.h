@@ -59,6 +59,8 @@ public:
 
     // The folder itself, and an entry of it, looked at without following a link.
     FileInfo Stat() const;
+    // The folder's identity, looked up once for the handle (an open folder stays the object it is).
+    FileIdentity Identity() const;
     FileInfo Stat(const std::string& name) const;
 
     // Opens the subfolder `name`, never through a link. With `listed`, it must be the folder looked at then:
@@ -118,6 +120,7 @@ private:
     int mFd = -1;
     int mError = 0;
     std::string mPath;
+    mutable FileIdentity mIdentity; // unknown until Identity() is asked
 };
 
 // For tests: called after a subfolder was looked at and just before it is opened, the moment another process could

@@ -2,6 +2,8 @@
 
 #include "EntryNames.h"
 
+#include <sys/stat.h>
+
 namespace engine {
 
 RunState::~RunState()
@@ -80,12 +82,18 @@ ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) con
     return mGathering.folder == &folder ? mGathering.entries : nullptr;
 }
 
-const platform::FolderHandle* RunState::KeptFolder(const std::string& path,
-                                                   const platform::FileIdentity& identity) const
+const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)
 {
-    if (mKept.has_value() && mKept->path == path && mKept->identity == identity)
-        return &mKept->folder;
-    return nullptr;
+    if (!mKept.has_value() || mKept->path != path || mKept->identity != identity)
+        return nullptr;
+    // The path is followed as the user named it, as opening it would: only where it still leads is the kept folder.
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != identity.device ||
+        st.st_ino != identity.inode) {
+        mKept.reset();
+        return nullptr;
+    }
+    return &mKept->folder;
 }
 
 void RunState::KeepFolder(const std::string& path, const platform::FileIdentity& identity,

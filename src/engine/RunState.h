@@ -25,7 +25,8 @@ class ShreddedEntries;
 // opened for the file before it, when that was the same folder by its path and by its recorded identity: the rows of
 // one folder follow each other, and opening and checking the folder again for each row costs more than shredding a
 // small file. The handle kept is the very folder that was listed, and each file in it is still checked to be the one
-// listed; a folder swapped under the path meanwhile is not followed.
+// listed; a folder swapped under the path meanwhile is not followed, and the kept one is not used once its path leads
+// elsewhere.
 class RunState
 {
 public:
@@ -58,8 +59,10 @@ public:
     // The entries gathered for `folder`; null when no walk gathers that folder's.
     ShreddedEntries* GatheredFor(const platform::FolderHandle& folder) const;
 
-    // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another.
-    const platform::FolderHandle* KeptFolder(const std::string& path, const platform::FileIdentity& identity) const;
+    // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another, or when
+    // the path no longer leads to it (the folder was moved, or another put in its place): the old handle is then let
+    // go, and the path is opened and checked afresh.
+    const platform::FolderHandle* KeptFolder(const std::string& path, const platform::FileIdentity& identity);
     // Keeps `folder`, opened for `path` and found to be the one listed as `identity`, for the next file.
     void KeepFolder(const std::string& path, const platform::FileIdentity& identity, platform::FolderHandle folder);
 

@@ -283,9 +283,48 @@ TEST(ShreddingRun, RowThatWaitsForAnotherObjectGoesOnlyAfterIt)
     EXPECT_TRUE(syncs.watchedThere.front()) << "the item's removal reached the disk while its info was still there";
 }
 
+// A Trash entry's folder (a trashed folder the user may not write to) is opened up for the entry to go, but only
+// when it is the folder the entry was listed in: another put under its name since keeps its permissions.
+TEST(ShreddingRun, ATrashEntrysFolderIsOpenedUpOnlyWhenItIsTheOneListed)
+{
+    TempDir trash;
+    const std::string folder = trash / "files/old", moved = trash / "files/moved";
+    ASSERT_EQ(testsupport::System("mkdir -p '" + folder + "'"), 0);
+    WriteFile(folder + "/f", "secret");
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    RunRow row = Listed(folder + "/f");
+    row.trashEntry = true;
+    const auto mode = [](const std::string& path) {
+        struct stat st = {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+
+    // Without the capabilities that let root write anywhere, the entry goes only once its folder was opened up.
+    const int shredded = testsupport::RunWithoutDacCapabilities([&] {
+        Rows rows({row});
+        return RunOver(rows) && rows.outcomes == std::vector<RowOutcome>{RowOutcome::Shredded} ? 0 : 1;
+    });
+    EXPECT_EQ(shredded, 0);
+    EXPECT_FALSE(Exists(folder + "/f"));
+    EXPECT_EQ(mode(folder), 0700u);
+
+    WriteFile(folder + "/f", "secret");
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    row = Listed(folder + "/f");
+    row.trashEntry = true;
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    Rows rows({row});
+    EXPECT_TRUE(RunOver(rows));
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>{RowOutcome::Error});
+    EXPECT_EQ(mode(folder), 0500u);
+    EXPECT_EQ(mode(moved), 0500u);
+    EXPECT_EQ(testsupport::ReadFile(moved + "/f"), "secret");
+}
+
 // The files of one folder are reached through the handle opened for the first of them. A folder swapped under its
-// path in the middle of the run is not followed: the files listed are shredded where they are, and what now stands
-// at the path is left alone.
+// path in the middle of the run is not followed, and the listed one, now elsewhere, is no longer reached through the
+// handle kept: the rows left fail, and neither folder is touched from then on.
 TEST(ShreddingRun, FolderSwappedDuringTheRunIsNotFollowed)
 {
     TempDir dir;
@@ -307,11 +346,12 @@ TEST(ShreddingRun, FolderSwappedDuringTheRunIsNotFollowed)
 
     EXPECT_TRUE(RunOver(rows, 1));
 
-    for (const char* name : {"f1", "f2", "f3"}) {
+    for (const char* name : {"f2", "f3"})
         EXPECT_FALSE(Exists(outside + "/" + name)) << name;
+    EXPECT_EQ(testsupport::ReadFile(outside + "/f1"), "chosen");
+    for (const char* name : {"f1", "f2", "f3"})
         EXPECT_EQ(testsupport::ReadFile(chosen + "/d/" + name), "precious") << name;
-    }
-    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Shredded, RowOutcome::Shredded,
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Shredded, RowOutcome::Error,
                                                       RowOutcome::Error, RowOutcome::NotEmpty}));
 }
 

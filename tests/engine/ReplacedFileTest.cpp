@@ -159,4 +159,59 @@ TEST_F(ReplacedFileTest, EveryRenameAndRemovalIsSyncedInItsFolder)
     EXPECT_TRUE(parent[1].names.empty()) << "removed";
 }
 
+// The rows of one folder reach it through the handle kept from the row before; once another folder stands under
+// its path (or a link to one), the next row is refused and neither folder is touched, also the one kept, wherever
+// it was moved to.
+TEST_F(ReplacedFileTest, AFolderReplacedBetweenTwoRowsIsNeverReachedThroughTheOldHandle)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        const testsupport::TempDir scratch;
+        const std::string chosen = mFs / (link ? "chosen-l" : "chosen-f");
+        const std::string moved = mFs / (link ? "moved-l" : "moved-f");
+        ASSERT_EQ(::mkdir(chosen.c_str(), 0700), 0);
+        WriteFile(chosen + "/1", "first");
+        WriteFile(chosen + "/2", "second");
+        const platform::FileIdentity folder = IdentityAt(chosen);
+        const platform::ListedIdentity first{IdentityAt(chosen + "/1"), folder};
+        const platform::ListedIdentity second{IdentityAt(chosen + "/2"), folder};
+        engine::RunState run;
+        ASSERT_EQ(engine::ShredFile(chosen + "/1", ThreePasses(), false, first, &run), engine::SHRED_DONE);
+
+        // The listed folder goes elsewhere, and another (or a link to another) takes its name.
+        ASSERT_EQ(::rename(chosen.c_str(), moved.c_str()), 0);
+        const std::string other = link ? scratch.path() : chosen;
+        if (!link) {
+            ASSERT_EQ(::mkdir(chosen.c_str(), 0700), 0);
+        } else {
+            ASSERT_EQ(::symlink(other.c_str(), chosen.c_str()), 0);
+        }
+        WriteFile(other + "/2", "another's");
+
+        EXPECT_EQ(engine::ShredFile(chosen + "/2", ThreePasses(), false, second, &run), engine::SHRED_FAILED);
+        EXPECT_EQ(ReadFile(moved + "/2"), "second");
+        EXPECT_EQ(ReadFile(other + "/2"), "another's");
+    }
+}
+
+// In a run the removals wait for their folder's sync, but never past the folder's own removal: the folder is synced,
+// empty, while it is still there.
+TEST_F(ReplacedFileTest, InARunAFoldersRemovalsAreSyncedBeforeItGoes)
+{
+    const std::string folder = mFs / "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    WriteFile(folder + "/1", "secret");
+    WriteFile(folder + "/2", "secret");
+    const platform::FileIdentity inner = IdentityAt(folder);
+    testsupport::SyncRecorder syncs;
+    {
+        engine::RunState run;
+        EXPECT_EQ(engine::ShredFile(folder + "/1", ThreePasses(), false, {}, &run), engine::SHRED_DONE);
+        EXPECT_EQ(engine::ShredFile(folder + "/2", ThreePasses(), false, {}, &run), engine::SHRED_DONE);
+        EXPECT_TRUE(syncs.Of(inner).empty()) << "the removals wait";
+        EXPECT_EQ(engine::RemoveFolder(folder, {}, 0, &run), engine::FOLDER_REMOVED);
+    }
+    EXPECT_TRUE(syncs.SyncedHolding(inner, {}));
+}
+
 } // namespace

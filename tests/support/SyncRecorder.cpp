@@ -109,7 +109,7 @@ bool SyncRecorder::SyncedHolding(const platform::FileIdentity& folder, std::vect
 {
     std::sort(names.begin(), names.end());
     return First([&](const SyncEvent& event) {
-               return event.kind == SyncEvent::Folder && event.object == folder && event.linked && event.names == names;
+               return event.kind != SyncEvent::File && event.object == folder && event.linked && event.names == names;
            }) >= 0;
 }
 

@@ -38,7 +38,8 @@ public:
     std::vector<SyncEvent> Of(const platform::FileIdentity& object) const;
     // The position of the first event that `match` accepts, from `from` on; -1 when none does.
     int First(const std::function<bool(const SyncEvent&)>& match, int from = 0) const;
-    // True when the folder was synced, while it still had its name, holding exactly `names`.
+    // True when the folder was synced (by itself, or with its filesystem through its handle), while it still had
+    // its name, holding exactly `names`.
     bool SyncedHolding(const platform::FileIdentity& folder, std::vector<std::string> names) const;
 
 private:

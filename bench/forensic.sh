@@ -133,16 +133,10 @@ to_trash() {
     for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
 }
 
-# Unmounts and counts the markers in the raw image: for each of the three contents, the hits and those inside the
-# journal or log; then the names outside it and inside it. Blank-separated.
-count() {
-    local fs=$1
-    if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
-    if [[ -n $loop ]]; then
-        losetup -d "$loop"
-        loop=
-    fi
-    python3 - "$work/image" "$fs" "$name_marker" "${markers[@]}" <<'EOF'
+# Counts the markers in the raw image: for each of the three contents, the hits and those inside the journal or
+# log; then the names outside it and inside it. Blank-separated.
+count_markers() {
+    python3 - "$work/image" "$1" "$name_marker" "${markers[@]}" <<'EOF'
 import re, subprocess, sys
 image, fs, name = sys.argv[1], sys.argv[2], sys.argv[3]
 contents = sys.argv[4:]
@@ -170,9 +164,23 @@ print(*[n for m in contents for n in (sum(hits(m)), hits(m)[1])], *hits(name))
 EOF
 }
 
+# Unmounts and counts the markers (count_markers), then adds how many names were inside the journal or log before
+# the case (from `before`).
+count() {
+    local fs=$1
+    if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
+    if [[ -n $loop ]]; then
+        losetup -d "$loop"
+        loop=
+    fi
+    echo "$(count_markers "$fs") ${before[7]}"
+}
+
 run_case() {
     local fs=$1 case=$2
     prepare "$fs" "$case"
+    # The image as the disk holds it after the sync: the names' copies in the journal before the case.
+    read -r -a before <<<"$(count_markers "$fs")"
     case $case in
     small | large) "$tarnwick" "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1 ;;
     renames) "$tarnwick" --builtin 3 "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" \
@@ -194,7 +202,7 @@ run_case() {
 
 # The worst of the runs, each figure on its own.
 worst_case() {
-    local worst=(0 0 0 0 0 0 0 0) result k
+    local worst=(0 0 0 0 0 0 0 0 0) result k
     for ((k = 0; k < runs; k++)); do
         read -r -a result <<<"$(run_case "$@")"
         for i in "${!worst[@]}"; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
@@ -209,7 +217,8 @@ content_cell() {
 
 echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r): the contents of each file (and"
 echo "how many of those hits lie in the journal), the names of the three outside the journal (ext4) or log (xfs), and"
-echo "the names inside it; the default template is \"Basic Shred\" (one pass of zeros, one rename, cut):"
+echo "the names inside it before and after the case; the default template is \"Basic Shred\" (one pass of zeros, one"
+echo "rename, cut):"
 for fs in $filesystems; do
     kind=$(mount_kind "$fs")
     echo
@@ -219,11 +228,11 @@ for fs in $filesystems; do
     fi
     echo "**$fs**$([[ $kind == fuse ]] && echo " (through FUSE: ${fuse[$fs]%% *})"):"
     echo
-    echo "| case | 100 B | 5,000 B | 3 MiB | names | names in the journal or log |"
+    echo "| case | 100 B | 5,000 B | 3 MiB | names | names in the journal or log, before → after |"
     echo "|---|---|---|---|---|---|"
     for case in $cases; do
         read -r -a cell <<<"$(worst_case "$fs" "$case")"
-        journal=${cell[7]}
+        journal="${cell[8]} → ${cell[7]}"
         where=$([[ $fs == xfs ]] && echo log || echo journal)
         [[ $fs == ext4* || $fs == xfs ]] || journal="(none)"
         echo "| ${title[$case]} | $(content_cell "${cell[0]}" "${cell[1]}") | $(content_cell "${cell[2]}" "${cell[3]}")" \

@@ -9,21 +9,15 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace platform {
 
 namespace {
 
-// `gio set` asks the desktop's metadata service; one that does not answer in this time is given up on, and the
-// desktop copy stays unmarked (the desktop then asks the user once before starting it).
-constexpr int kGioTimeoutMs = 5000;
+constexpr const char* kEntryGroup = "Desktop Entry";
 
 std::string Environment(const char* name)
 {
@@ -144,63 +138,51 @@ bool MakeLinkWhole(const std::string& path, const std::string& target)
     return false;
 }
 
-// Runs `gio set FILE metadata::trusted true` as an argument vector, with nothing on its standard streams, and
-// waits for it a bounded time. A missing gio, or one that fails, leaves the file as it is.
+// Marks a desktop entry as one the user trusts, in the desktop's metadata of the file, so that the desktop starts it
+// without asking first. Where the desktop keeps no metadata (or its service does not answer), the file stays
+// unmarked and the desktop asks the user once.
 void MarkTrusted(const std::string& path)
 {
-    posix_spawn_file_actions_t actions;
-    if (::posix_spawn_file_actions_init(&actions) != 0)
-        return;
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = "gio", verb = "set", file = path, attribute = "metadata::trusted", value = "true";
-    char* argv[] = {program.data(), verb.data(), file.data(), attribute.data(), value.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, "gio", &actions, nullptr, argv, environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return;
-    const timespec pause = {0, 20 * 1000 * 1000};
-    for (int waited = 0; waited < kGioTimeoutMs; waited += 20) {
-        int status = 0;
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR))
-            return;
-        ::nanosleep(&pause, nullptr);
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    GFile* file = g_file_new_for_path(path.c_str());
+    (void)g_file_set_attribute_string(file, "metadata::trusted", "true", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    g_object_unref(file);
 }
 
-// Escapes a value of a desktop entry: a backslash and the control characters a line cannot hold.
-std::string EscapeValue(const std::string& text)
+// A desktop entry of one group, built by GLib's key files, which escape each value as the format asks.
+class EntryFile
 {
-    std::string value;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            value += "\\\\";
-            break;
-        case '\n':
-            value += "\\n";
-            break;
-        case '\t':
-            value += "\\t";
-            break;
-        case '\r':
-            value += "\\r";
-            break;
-        default:
-            value += c;
-        }
-    }
-    return value;
-}
+public:
+    EntryFile() : mFile(g_key_file_new()) {}
+    ~EntryFile() { g_key_file_free(mFile); }
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
 
-// One word of an Exec line before the value escaping: quoted when it holds a character that the launcher would
+    void Set(const char* key, const std::string& value)
+    {
+        g_key_file_set_string(mFile, kEntryGroup, key, value.c_str());
+    }
+    // The value of `key` as it stands in the file.
+    std::string Raw(const char* key) const
+    {
+        gchar* raw = g_key_file_get_value(mFile, kEntryGroup, key, nullptr);
+        std::string text = raw != nullptr ? raw : "";
+        g_free(raw);
+        return text;
+    }
+    std::string Text() const
+    {
+        gsize length = 0;
+        gchar* data = g_key_file_to_data(mFile, &length, nullptr);
+        std::string text(data != nullptr ? data : "", data != nullptr ? length : 0);
+        g_free(data);
+        return text;
+    }
+
+private:
+    GKeyFile* mFile;
+};
+
+// One word of an Exec line: quoted when it holds a character that the launcher would
 // read as something other than itself, with `"`, "`", "$" and "\" escaped inside the quotes. A percent sign is
 // doubled everywhere, so it is never taken for a field code.
 std::string ExecWord(const std::string& word)
@@ -220,22 +202,36 @@ std::string ExecWord(const std::string& word)
     return text;
 }
 
+// The Exec line of a program with its arguments, each word quoted for the launcher as needed.
+std::string ExecLine(const std::string& program, const std::string& arguments, const std::string& fieldCode)
+{
+    std::string line = ExecWord(program);
+    size_t at = 0;
+    while ((at = arguments.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = arguments.find(' ', at);
+        line += " " + ExecWord(arguments.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
+    if (!fieldCode.empty())
+        line += " " + fieldCode;
+    return line;
+}
+
 std::string DesktopEntry(ShellPlace place, const std::string& name, const std::string& target,
                          const std::string& arguments)
 {
+    EntryFile entry;
+    entry.Set("Type", "Application");
+    entry.Set("Version", "1.0");
+    entry.Set("Name", name);
+    entry.Set("Comment", "Shred files, folders, the Trash and free disk space");
+    entry.Set("Exec", ExecLine(target, arguments, place == ShellPlace::Startup ? "" : "%F"));
     // The icon lies beside the program, as its help pages do.
-    const std::string icon = FolderOf(target) + "/tarnwick.svg";
-    std::string entry = "[Desktop Entry]\n"
-                        "Type=Application\n"
-                        "Version=1.0\n";
-    entry += "Name=" + EscapeValue(name) + "\n";
-    entry += "Comment=Shred files, folders, the Trash and free disk space\n";
-    entry += "Exec=" + DesktopEntryExec(target, arguments, place == ShellPlace::Startup ? "" : "%F") + "\n";
-    entry += "Icon=" + EscapeValue(icon) + "\n";
-    entry += "Terminal=false\n";
+    entry.Set("Icon", FolderOf(target) + "/tarnwick.svg");
+    entry.Set("Terminal", "false");
     if (place == ShellPlace::StartMenu || place == ShellPlace::ProgramsMenu)
-        entry += "Categories=Utility;\n";
-    return entry;
+        entry.Set("Categories", "Utility;");
+    return entry.Text();
 }
 
 } // namespace
@@ -370,16 +366,9 @@ bool ShellLinkExists(ShellPlace place, const std::string& name)
 
 std::string DesktopEntryExec(const std::string& program, const std::string& arguments, const std::string& fieldCode)
 {
-    std::string line = ExecWord(program);
-    size_t at = 0;
-    while ((at = arguments.find_first_not_of(' ', at)) != std::string::npos) {
-        const size_t end = arguments.find(' ', at);
-        line += " " + ExecWord(arguments.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end;
-    }
-    if (!fieldCode.empty())
-        line += " " + fieldCode;
-    return EscapeValue(line);
+    EntryFile entry;
+    entry.Set("Exec", ExecLine(program, arguments, fieldCode));
+    return entry.Raw("Exec");
 }
 
 bool fCreateShellLink(const std::string& folder, const std::string& name, const std::string& target,

@@ -5,6 +5,9 @@
 // this step asks none. Only names below the prefix are touched, each reached folder by folder from the prefix
 // without following a link, and a link is removed as itself; a log line naming anything else is kept and named on
 // standard error, and a folder that still holds something stays, with what it holds.
+#include "platform/Files.h"
+#include "platform/FolderWalk.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,10 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,47 +41,27 @@ bool Installed(const std::vector<std::string>& names)
                        [&](const char* installed) { return path == installed; });
 }
 
-// An open file descriptor, closed when it goes out of scope.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : mFd(fd) {}
-    Fd(Fd&& other) noexcept : mFd(other.mFd) { other.mFd = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(mFd, other.mFd);
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    bool valid() const { return mFd >= 0; }
-    int get() const { return mFd; }
-
-private:
-    int mFd;
-};
-
-// A folder inside `at`; a link in its place is refused.
-Fd OpenFolder(int at, const std::string& name)
-{
-    return Fd(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 void Complain(const std::string& what, int error)
 {
     std::fprintf(stderr, "ST5UNST: %s: %s\n", what.c_str(), std::strerror(error));
 }
 
-bool ReadAll(int fd, std::string& text)
+// Reads the log whole through the product folder's handle; a link or anything but a regular file in its place is
+// refused.
+bool ReadLog(const platform::FolderHandle& product, std::string& text)
 {
+    const platform::FileHandle log(
+        ::openat(product.fd(), kLogName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!log.valid())
+        return false;
+    struct stat st = {};
+    if (::fstat(log.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     char buffer[8192];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(log.fd(), buffer, sizeof buffer);
         if (got == 0)
             return true;
         if (got < 0) {
@@ -148,29 +129,28 @@ std::vector<std::string> NamesBelow(const std::string& path, const std::vector<s
 
 // Removes one listed name: every folder on the way is opened from the one before it, never through a link, and the
 // last name goes only when it is a file or a link. A name already gone counts as removed.
-bool RemoveListed(int prefix, const std::vector<std::string>& names, const std::string& path)
+bool RemoveListed(const platform::FolderHandle& prefix, const std::vector<std::string>& names, const std::string& path)
 {
-    Fd folder(::fcntl(prefix, F_DUPFD_CLOEXEC, 0));
+    platform::FolderHandle folder = prefix.OpenFolder(".");
     for (size_t i = 0; i + 1 < names.size() && folder.valid(); ++i)
-        folder = OpenFolder(folder.get(), names[i]);
+        folder = folder.OpenFolder(names[i]);
     if (!folder.valid()) {
-        if (errno == ENOENT)
+        if (folder.error() == ENOENT)
             return true;
-        Complain("cannot reach " + path, errno);
+        Complain("cannot reach " + path, folder.error());
         return false;
     }
-    struct stat st = {};
-    if (::fstatat(folder.get(), names.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return true;
-        Complain("cannot look at " + path, errno);
+    const platform::FileInfo info = folder.Stat(names.back());
+    if (info.kind == platform::FileKind::Missing)
+        return true;
+    if (info.kind != platform::FileKind::Regular && info.kind != platform::FileKind::Symlink) {
+        if (info.kind == platform::FileKind::Refused)
+            Complain("cannot look at " + path, info.error);
+        else
+            std::fprintf(stderr, "ST5UNST: kept %s: it is not a file\n", path.c_str());
         return false;
     }
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        std::fprintf(stderr, "ST5UNST: kept %s: it is not a file\n", path.c_str());
-        return false;
-    }
-    if (::unlinkat(folder.get(), names.back().c_str(), 0) != 0 && errno != ENOENT) {
+    if (folder.Delete(names.back()) == 0 && errno != ENOENT) {
         Complain("cannot remove " + path, errno);
         return false;
     }
@@ -178,26 +158,17 @@ bool RemoveListed(int prefix, const std::vector<std::string>& names, const std::
 }
 
 // Removes every folder below `folder` that is empty once the folders below it are gone; links are not entered.
-void RemoveEmptyFolders(int folder)
+void RemoveEmptyFolders(const platform::FolderHandle& folder)
 {
     std::vector<std::string> names;
-    {
-        DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-        if (listing == nullptr)
-            return;
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(listing);
-    }
+    int error = 0;
+    folder.Names(names, error);
     for (const std::string& name : names) {
-        const Fd below = OpenFolder(folder, name);
+        const platform::FolderHandle below = folder.OpenFolder(name);
         if (!below.valid())
             continue;
-        RemoveEmptyFolders(below.get());
-        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); // a folder that still holds something stays
+        RemoveEmptyFolders(below);
+        folder.RemoveFolder(name); // a folder that still holds something stays
     }
 }
 
@@ -222,19 +193,18 @@ int main(int argc, char** argv)
     if (prefix.empty())
         prefix = "/";
 
-    const Fd prefixFolder(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The prefix is reached as it was given (a link on the way is the user's own choice); below it, nothing is
+    // reached through a link.
+    std::string libName;
+    const platform::FolderHandle prefixFolder = platform::FolderHandle::OpenParentOf(prefix + "/lib", libName);
     if (!prefixFolder.valid()) {
-        Complain("cannot open " + prefix, errno);
+        Complain("cannot open " + prefix, prefixFolder.error());
         return 1;
     }
-    const Fd lib = OpenFolder(prefixFolder.get(), "lib");
-    const Fd product = lib.valid() ? OpenFolder(lib.get(), "tarnwick") : Fd();
-    const Fd logFile(product.valid()
-                         ? ::openat(product.get(), kLogName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                         : -1);
-    struct stat st = {};
+    const platform::FolderHandle lib = prefixFolder.OpenFolder(libName);
+    const platform::FolderHandle product = lib.valid() ? lib.OpenFolder("tarnwick") : platform::FolderHandle();
     std::string text;
-    if (!logFile.valid() || ::fstat(logFile.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(logFile.get(), text)) {
+    if (!product.valid() || !ReadLog(product, text)) {
         Complain("cannot read the uninstall log " + log, errno != 0 ? errno : EINVAL);
         return 1;
     }
@@ -257,7 +227,7 @@ int main(int argc, char** argv)
         } else if (!Installed(names)) {
             std::fprintf(stderr, "ST5UNST: kept %s: the installation does not install it\n", path.c_str());
             ++kept;
-        } else if (RemoveListed(prefixFolder.get(), names, path)) {
+        } else if (RemoveListed(prefixFolder, names, path)) {
             std::printf("ST5UNST: removed %s\n", path.c_str());
             ++removed;
         } else {
@@ -265,8 +235,8 @@ int main(int argc, char** argv)
         }
     }
 
-    RemoveEmptyFolders(product.get());
-    const bool folderGone = ::unlinkat(lib.get(), "tarnwick", AT_REMOVEDIR) == 0;
+    RemoveEmptyFolders(product);
+    const bool folderGone = lib.RemoveFolder("tarnwick") != 0;
     if (!folderGone)
         Complain("kept the product folder " + prefix + kProductFolder, errno);
     std::printf("ST5UNST: removed %zu installed files%s; kept %zu\n", removed,

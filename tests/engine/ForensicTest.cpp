@@ -176,7 +176,8 @@ TEST(ForensicTest, SmallFileHoldsItsLastPassOnTheDiskBeforeItIsCut)
 }
 
 // A folder shredded whole frees its block, which the filesystem never writes again: the block on the disk must
-// have lost the names before that. A folder whose files were only unlinked keeps them there.
+// have lost the names before that, for the folder chosen and for the folders in it. A folder whose files were only
+// unlinked keeps them there.
 TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 {
     testsupport::MountedFs fs = Image("ext4");
@@ -184,6 +185,7 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
         GTEST_SKIP() << fs.reason();
     const std::string shredded = Marker("TREE"), unlinked = Marker("RMTREE");
     MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
+    MakeFolder(fs / ("tree/" + shredded + "inner"), 0, {shredded + "4", shredded + "5", shredded + "6"});
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
 
     {

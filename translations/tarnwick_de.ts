@@ -1406,6 +1406,10 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>Cancel Template Wizard?</source>
         <translation>Assistenten abbrechen?</translation>
     </message>
+    <message>
+        <source>Times To Rename File/Folder: </source>
+        <translation>Umbenennungen von Datei/Ordner: </translation>
+    </message>
 </context>
 <context>
     <name>platform::SessionClient</name>

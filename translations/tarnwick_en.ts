@@ -1406,6 +1406,10 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>Cancel Template Wizard?</source>
         <translation>Cancel Template Wizard?</translation>
     </message>
+    <message>
+        <source>Times To Rename File/Folder: </source>
+        <translation>Times To Rename File/Folder: </translation>
+    </message>
 </context>
 <context>
     <name>platform::SessionClient</name>

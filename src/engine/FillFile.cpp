@@ -38,6 +38,9 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     std::optional<PassStream> stream;
     if (random)
         stream = RandomSource::Shared().NewPassStream();
+    // Past the page cache: the free space is filled as fast as the device takes it, and the cache stays free for
+    // other programs.
+    (void)platform::BypassCache(handle);
     const bool complete = WritePassToTheLastBlock(handle, size, stream ? &*stream : nullptr, value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))

@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -27,26 +30,86 @@ namespace {
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
 
+// Writes past the page cache (O_DIRECT) want their buffers, offsets and lengths on this boundary.
+constexpr size_t kDirectAlignment = 4096;
+
+// A buffer that starts on that boundary.
+class AlignedBuffer
+{
+public:
+    void resize(size_t size)
+    {
+        if (size == mSize)
+            return;
+        const size_t rounded = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+        unsigned char* bytes =
+            rounded == 0 ? nullptr : static_cast<unsigned char*>(std::aligned_alloc(kDirectAlignment, rounded));
+        if (rounded != 0 && bytes == nullptr)
+            throw std::bad_alloc();
+        mBytes.reset(bytes);
+        mSize = size;
+        filled = -1;
+    }
+    unsigned char* data() { return mBytes.get(); }
+    unsigned char* begin() { return mBytes.get(); }
+    unsigned char* end() { return mBytes.get() + mSize; }
+    size_t size() const { return mSize; }
+    void swap(AlignedBuffer& other) noexcept
+    {
+        mBytes.swap(other.mBytes);
+        std::swap(mSize, other.mSize);
+        std::swap(filled, other.filled);
+    }
+
+    int filled = -1; // the byte every place holds, when one does; -1 otherwise
+
+private:
+    struct Free
+    {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> mBytes;
+    size_t mSize = 0;
+};
+
+// The buffers of the last pass, kept for the next one: the free-space shredder makes hundreds of files of one size
+// in a row, and fresh buffers would cost their pages, and their filling, every time.
+AlignedBuffer gSpare[2];
+
 class PassWriter
 {
 public:
     explicit PassWriter(int64_t length) : mLength(length)
     {
+        mBuffer.swap(gSpare[0]);
+        mNext.swap(gSpare[1]);
         mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
         mLastYield = platform::YieldClockNow();
     }
+    ~PassWriter()
+    {
+        mBuffer.swap(gSpare[0]);
+        mNext.swap(gSpare[1]);
+    }
+    PassWriter(const PassWriter&) = delete;
+    PassWriter& operator=(const PassWriter&) = delete;
 
     // Writes the whole length from byte 0, in chunks from bounded buffers. A random pass writes the stream `stream`
     // (byte i of the file is byte i of the stream) and has the next chunk made while the current one is written.
     bool Write(platform::FileHandle& handle, const PassStream* stream, unsigned char value)
     {
         const bool random = stream != nullptr;
-        if (!random)
+        if (!random && mBuffer.filled != value) {
             std::fill(mBuffer.begin(), mBuffer.end(), value);
-        else
+            mBuffer.filled = value;
+        } else if (random) {
+            mBuffer.filled = -1;
             mNext.resize(mBuffer.size());
+            mNext.filled = -1;
+        }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
+        mDirect = platform::BypassesCache(handle);
         RandomSource& source = RandomSource::Shared();
         int64_t left = mLength;
         if (random && left > 0)
@@ -94,7 +157,7 @@ public:
                 static_cast<size_t>(std::min({size, mLength - at, static_cast<int64_t>(mBuffer.size())}));
             if (stream != nullptr)
                 RandomSource::Shared().FillAt(*stream, static_cast<uint64_t>(at), mBuffer.data(), piece);
-            else
+            else if (mBuffer.filled != value)
                 std::fill(mBuffer.begin(), mBuffer.begin() + static_cast<std::ptrdiff_t>(piece), value);
             const bool written = platform::WriteFile(handle, mBuffer.data(), piece) != 0;
             FileProgressWatch::Advance(handle.position - at);
@@ -109,14 +172,20 @@ public:
     }
 
 private:
+    // The next chunk with `left` bytes to go. Past the page cache, a last chunk that is not a whole number of
+    // blocks goes in two writes, the blocks first: the rest is written through the cache (platform::WriteFile).
     size_t Chunk(int64_t left) const
     {
-        return static_cast<size_t>(std::clamp<int64_t>(left, 0, static_cast<int64_t>(mBuffer.size())));
+        size_t chunk = static_cast<size_t>(std::clamp<int64_t>(left, 0, static_cast<int64_t>(mBuffer.size())));
+        if (mDirect && chunk > kDirectAlignment && chunk % kDirectAlignment != 0)
+            chunk = chunk / kDirectAlignment * kDirectAlignment;
+        return chunk;
     }
 
     int64_t mLength;
-    std::vector<unsigned char> mBuffer; // the chunk being written
-    std::vector<unsigned char> mNext;   // random passes only: the chunk after it, made meanwhile
+    AlignedBuffer mBuffer; // the chunk being written
+    AlignedBuffer mNext;   // random passes only: the chunk after it, made meanwhile
+    bool mDirect = false;  // the file is written past the page cache
     platform::YieldClock::time_point mLastYield;
 };
 

@@ -38,7 +38,7 @@ QString FilterText(const std::string& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<std::vector<std::string>> ShowDialog(const OPENFILENAMEA& ofn)
+std::optional<std::vector<std::string>> ShowDialog(const OPENFILENAMEA& ofn, bool save)
 {
     QFileDialog::Options options;
     if ((ofn.Flags & OFN_NODEREFERENCELINKS) != 0)
@@ -49,7 +49,17 @@ std::optional<std::vector<std::string>> ShowDialog(const OPENFILENAMEA& ofn)
     const QString title = QString::fromStdString(ofn.lpstrTitle);
     const QString filter = FilterText(ofn.lpstrFilter);
     QStringList chosen;
-    if ((ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
+    if (save) {
+        QFileDialog dialog(ofn.hwndOwner, title, folder, filter);
+        dialog.setOptions(options | QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const std::string suggested = ofn.lpstrFile.substr(0, ofn.lpstrFile.find('\0'));
+        if (!suggested.empty())
+            dialog.selectFile(QString::fromStdString(suggested));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen << dialog.selectedFiles().constFirst();
+    } else if ((ofn.Flags & OFN_ALLOWMULTISELECT) != 0) {
         chosen = QFileDialog::getOpenFileNames(ofn.hwndOwner, title, folder, filter, nullptr, options);
     } else if ((ofn.Flags & OFN_FILEMUSTEXIST) != 0) {
         const QString one = QFileDialog::getOpenFileName(ofn.hwndOwner, title, folder, filter, nullptr, options);
@@ -114,7 +124,15 @@ int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& c
 
 int GetOpenFileNameA(OPENFILENAMEA& ofn)
 {
-    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn);
+    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn, false);
+    if (!chosen || chosen->empty())
+        return 0;
+    return FillOpenFileNameBuffer(ofn, *chosen);
+}
+
+int GetSaveFileNameA(OPENFILENAMEA& ofn)
+{
+    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn, true);
     if (!chosen || chosen->empty())
         return 0;
     return FillOpenFileNameBuffer(ofn, *chosen);

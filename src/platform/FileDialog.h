@@ -41,6 +41,11 @@ struct OPENFILENAMEA
 // 65535).
 int GetOpenFileNameA(OPENFILENAMEA& ofn);
 
+// The save-file dialog: its button reads Save, and it opens with the name the buffer holds (up to its first NUL)
+// as the suggested file name. Whether an existing file may be replaced is the caller's question. Results as
+// GetOpenFileNameA's; the test seam below answers it too.
+int GetSaveFileNameA(OPENFILENAMEA& ofn);
+
 // Fills the buffer for a selection as the dialog does; the result as GetOpenFileNameA's.
 int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& chosenPaths);
 

@@ -159,6 +159,13 @@ int WriteFile(FileHandle& handle, const void* data, size_t length)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            // Past the page cache, a write that is not aligned is refused: it goes through the cache instead.
+            if (errno == EINVAL && BypassesCache(handle)) {
+                const int flags = ::fcntl(handle.fd(), F_GETFL);
+                if (flags >= 0 && ::fcntl(handle.fd(), F_SETFL, flags & ~O_DIRECT) == 0)
+                    continue;
+                errno = EINVAL;
+            }
             if ((errno == EAGAIN || errno == EWOULDBLOCK) && againLeft-- > 0) {
                 std::this_thread::sleep_for(kAgainPause);
                 continue;
@@ -178,6 +185,18 @@ int WriteFile(FileHandle& handle, const void* data, size_t length)
     if (length >= kEarlyWritebackBytes)
         ::sync_file_range(handle.fd(), start, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
     return 1;
+}
+
+bool BypassCache(FileHandle& handle)
+{
+    const int flags = ::fcntl(handle.fd(), F_GETFL);
+    return flags >= 0 && ::fcntl(handle.fd(), F_SETFL, flags | O_DIRECT) == 0 && BypassesCache(handle);
+}
+
+bool BypassesCache(const FileHandle& handle)
+{
+    const int flags = handle.valid() ? ::fcntl(handle.fd(), F_GETFL) : -1;
+    return flags >= 0 && (flags & O_DIRECT) != 0;
 }
 
 int64_t SetFilePointer(FileHandle& handle, int64_t position)

@@ -87,6 +87,13 @@ FileHandle CreateNewFileA(const std::string& path);
 // a full filesystem, a device error or a file that stays locked fails (lastError: ENOSPC, EIO, EAGAIN).
 int WriteFile(FileHandle& handle, const void* data, size_t length);
 
+// From now on the file is written past the page cache (O_DIRECT), straight to the device, where its filesystem takes
+// that; false where it does not, the writes then going through the cache as before. A write that is not aligned to
+// the device's blocks (buffer, position or length) goes through the cache by itself, and so does every later one.
+bool BypassCache(FileHandle& handle);
+// Whether the file is written past the page cache.
+bool BypassesCache(const FileHandle& handle);
+
 // Moves the position; returns the new position, or -1 on failure.
 int64_t SetFilePointer(FileHandle& handle, int64_t position);
 

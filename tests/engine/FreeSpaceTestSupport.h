@@ -4,12 +4,17 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
+#include "engine/Template.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -60,4 +65,29 @@ inline std::map<std::string, TempFile> WorkFolderListing(const std::string& fold
     return files;
 }
 
+// Drive D on a filesystem mounted for one test, every location of the program pointed into a temporary folder.
+class DriveTest : public ::testing::Test
+{
+protected:
+    // False where the filesystem cannot be mounted (the test then skips with mFs->reason()).
+    bool Mount(testsupport::MountedFs fs)
+    {
+        mFs.emplace(std::move(fs));
+        if (!mFs->ok())
+            return false;
+        mEnv.emplace("D=" + mFs->path());
+        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+        platform::MessageBoxClearHistory();
+        return true;
+    }
+
+    std::optional<testsupport::MountedFs> mFs;
+    std::optional<testsupport::IsolatedEnvironment> mEnv;
+    const std::string mBasic = engine::BuiltInTemplates()[0].record;
+};
+
 } // namespace freespacetest
+
+#define MOUNT_DRIVE_OR_SKIP(fs)                                                                                        \
+    if (!Mount(fs))                                                                                                    \
+    GTEST_SKIP() << mFs->reason()

@@ -25,32 +25,14 @@ public:
     std::vector<platform::TrimOutcome::Result> outcomes;
 };
 
-class FreeSpaceTrimTest : public ::testing::Test
+class FreeSpaceTrimTest : public freespacetest::DriveTest
 {
-protected:
-    bool Mount(testsupport::MountedFs fs)
-    {
-        mFs.emplace(std::move(fs));
-        if (!mFs->ok())
-            return false;
-        mEnv.emplace("D=" + mFs->path());
-        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
-        return true;
-    }
-
-    std::optional<testsupport::MountedFs> mFs;
-    std::optional<testsupport::IsolatedEnvironment> mEnv;
-    const std::string mBasic = engine::BuiltInTemplates()[0].record;
 };
-
-#define MOUNT_OR_SKIP(fs)                                                                                              \
-    if (!Mount(fs))                                                                                                    \
-    GTEST_SKIP() << mFs->reason()
 
 // Small files that were only removed, so that pieces of them lie in blocks that ext4 keeps back from a full fill.
 TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20));
     const std::string marker = "<<TARNWICK-TRIM-" + std::to_string(::getpid()) + "-MARKER>>";
     for (const size_t size : {size_t{100}, size_t{5000}, size_t{300000}}) {
         std::string contents;
@@ -78,7 +60,7 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
 
 TEST_F(FreeSpaceTrimTest, ARefusedTrimIsToldAndTheRunSucceeds)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     TrimRecorder progress;
     EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, true), engine::FREE_SPACE_DONE);
     EXPECT_EQ(progress.outcomes, std::vector{platform::TrimOutcome::NotSupported});
@@ -87,7 +69,7 @@ TEST_F(FreeSpaceTrimTest, ARefusedTrimIsToldAndTheRunSucceeds)
 
 TEST_F(FreeSpaceTrimTest, WithoutTheRightTheTrimIsRefusedAndTheRunSucceeds)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 16 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 16 << 20));
     const int exitCode = testsupport::RunWithoutCapabilities({CAP_SYS_ADMIN}, [&] {
         TrimRecorder progress;
         const int16_t result = engine::ShredFreeSpace("D", mBasic, "2000000", progress, true);
@@ -100,7 +82,7 @@ TEST_F(FreeSpaceTrimTest, WithoutTheRightTheTrimIsRefusedAndTheRunSucceeds)
 
 TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     TrimRecorder notAsked;
     EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", notAsked, false), engine::FREE_SPACE_DONE);
     EXPECT_EQ(notAsked.begun, 0);
@@ -117,7 +99,7 @@ TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
 // a trimmed one, and a run on another filesystem, says nothing.
 TEST_F(FreeSpaceTrimTest, AnUntrimmedRunOnXfsSaysWhatItCouldNotReach)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
     for (const bool trim : {false, true}) {
         SCOPED_TRACE(trim ? "trimmed" : "not trimmed");
         std::vector<platform::OverwriteLimit> told;
@@ -130,7 +112,7 @@ TEST_F(FreeSpaceTrimTest, AnUntrimmedRunOnXfsSaysWhatItCouldNotReach)
                              : std::vector{platform::OverwriteLimit::KeptFreeBlocks});
     }
     mFs.reset();
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     engine::OverwriteLimitWatch watch;
     TrimRecorder progress;
     EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, false), engine::FREE_SPACE_DONE);
@@ -139,7 +121,7 @@ TEST_F(FreeSpaceTrimTest, AnUntrimmedRunOnXfsSaysWhatItCouldNotReach)
 
 TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem or its drive cannot "

@@ -55,38 +55,20 @@ private:
     std::string mFolder;
 };
 
-class FreeSpaceWorkFolderTest : public ::testing::Test
+class FreeSpaceWorkFolderTest : public freespacetest::DriveTest
 {
 protected:
-    bool Mount(testsupport::MountedFs fs)
-    {
-        mFs.emplace(std::move(fs));
-        if (!mFs->ok())
-            return false;
-        mEnv.emplace("D=" + mFs->path());
-        app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
-        platform::MessageBoxClearHistory();
-        return true;
-    }
     void TearDown() override { platform::SetFolderOpenHook({}); }
 
     std::string Work() const { return mFs->path() + "/SSTEMP"; }
-
-    std::optional<testsupport::MountedFs> mFs;
-    std::optional<testsupport::IsolatedEnvironment> mEnv;
-    const std::string mBasic = engine::BuiltInTemplates()[0].record;
 };
-
-#define MOUNT_OR_SKIP(fs)                                                                                              \
-    if (!Mount(fs))                                                                                                    \
-    GTEST_SKIP() << mFs->reason()
 
 // Whether the run succeeds or is cancelled, every temporary file is still there when the filesystem is synced (so
 // that its last pass is on the disk), the removals are synced in the work folder, and the work folder, emptied, is
 // synced before it goes.
 TEST_F(FreeSpaceWorkFolderTest, TemporaryFilesAreOnTheDiskBeforeTheyGo)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "done");
         WatchingProgress progress(Work());
@@ -122,7 +104,7 @@ TEST_F(FreeSpaceWorkFolderTest, TemporaryFilesAreOnTheDiskBeforeTheyGo)
 // one of another user's) is never filled or removed: the run fails before its first cycle.
 TEST_F(FreeSpaceWorkFolderTest, AFolderSwappedInAsTheWorkFolderIsMadeIsLeftAlone)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     struct Case
     {
         const char* what;
@@ -158,7 +140,7 @@ TEST_F(FreeSpaceWorkFolderTest, AFolderSwappedInAsTheWorkFolderIsMadeIsLeftAlone
 // never writes that file, whether its template has passes or none.
 TEST_F(FreeSpaceWorkFolderTest, ANameTakenInTheWorkFolderMeanwhileIsNeverWritten)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     const std::string victim = mFs->path() + "/victim";
     for (const size_t builtin : {size_t{1}, size_t{2}}) {
         SCOPED_TRACE(builtin);
@@ -180,7 +162,7 @@ TEST_F(FreeSpaceWorkFolderTest, ANameTakenInTheWorkFolderMeanwhileIsNeverWritten
 // removes it.
 TEST_F(FreeSpaceWorkFolderTest, AnotherUsersWorkFolderIsLeftAlone)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     ASSERT_EQ(::mkdir(Work().c_str(), 0700), 0);
     testsupport::WriteFile(Work() + "/1.tmp", "someone's");
     ASSERT_EQ(::chown((Work() + "/1.tmp").c_str(), 65534, 65534), 0);
@@ -199,7 +181,7 @@ TEST_F(FreeSpaceWorkFolderTest, AnotherUsersWorkFolderIsLeftAlone)
 // measuring, filling and trimming the filesystem it began on.
 TEST_F(FreeSpaceWorkFolderTest, FreeBytesAndTrimAreThoseOfTheWorkFoldersFilesystem)
 {
-    MOUNT_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     auto other = testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 16 << 20);
     if (!other.ok())
         GTEST_SKIP() << other.reason();

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -88,9 +90,9 @@ QString Text(const char* text)
     return QString::fromUtf8(text);
 }
 
-// The width a "Modified Last" cell needs for the widest time the locale writes: the font's widest digit in every
-// place, the longer of the AM and PM designators, with the cell's margins; and the column's caption.
-int ModifiedColumnWidth(const QTableView* view)
+// The width a cell of `column` needs for the widest of `texts`, the font's widest digit in place of every digit (a
+// size or a time), with the cell's margins; and the column's caption.
+int CellWidth(const QTableView* view, int column, const QStringList& texts)
 {
     const QFontMetrics metrics(view->font());
     QChar widest = u'0';
@@ -104,9 +106,9 @@ int ModifiedColumnWidth(const QTableView* view)
     cell.font = view->font();
     cell.features = QStyleOptionViewItem::HasDisplay;
     cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int width = view->horizontalHeader()->sectionSizeHint(ColumnModified);
-    for (const int64_t seconds : {int64_t{0}, int64_t{12 * 3600}}) {
-        cell.text = ModifiedText(seconds);
+    int width = view->horizontalHeader()->sectionSizeHint(column);
+    for (const QString& text : texts) {
+        cell.text = text;
         for (QChar& c : cell.text) {
             if (c.isDigit())
                 c = widest;
@@ -115,6 +117,52 @@ int ModifiedColumnWidth(const QTableView* view)
     }
     return width;
 }
+
+// The widest texts of the columns that are never cut: every status word, the largest sizes, the times of the
+// morning and of the evening.
+QStringList WidestTexts(int column)
+{
+    switch (column) {
+    case ColumnStatus: {
+        QStringList words;
+        for (const QString& status :
+             {kStatusShredding, kStatusFileOpen, kStatusNotFound, kStatusNotEmpty, kStatusCancelled, kStatusError})
+            words << ShredListModel::tr(status.toUtf8().constData());
+        return words;
+    }
+    case ColumnSize:
+        return {SizeGrouped(std::numeric_limits<int64_t>::max()), ShredListModel::tr(kFolderSize.toUtf8().constData())};
+    case ColumnModified:
+        return {ModifiedText(0), ModifiedText(12 * 3600)};
+    default:
+        return {};
+    }
+}
+
+// Twips from pixels on the screen of `widget`, as TwipsToPixels goes the other way.
+int PixelsToTwips(int pixels, const QWidget* widget)
+{
+    return qRound(pixels * 1440.0 / platform::TwipsToPixels(1440, widget));
+}
+
+// "a,b,c" as numbers; empty when any of them is not a whole number from 0 to 1,000,000.
+std::vector<int> NumbersOf(const std::string& text)
+{
+    std::vector<int> numbers;
+    for (const QString& part : QString::fromStdString(text).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok || number < 0 || number > 1000000)
+            return {};
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+const char* const kWindowSizeValue = "WindowSize";
+const char* const kColumnWidthsValue = "ColumnWidths";
+// The columns whose widths are kept; the object column takes the rest.
+constexpr int kKeptColumns[] = {ColumnStatus, ColumnSize, ColumnModified};
 
 QIcon ToolbarIcon(const ToolbarEntry& entry)
 {
@@ -132,17 +180,20 @@ bool HasCommandLine()
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
+    // The design's size is the smallest; the window grows from there.
     auto* client = new QWidget(this);
-    client->setFixedSize(platform::TwipsToSize(kClientWidth, kClientHeight - kStatusBarHeight, this));
+    mClient = client;
+    client->setMinimumSize(platform::TwipsToSize(kClientWidth, kClientHeight - kStatusBarHeight, this));
     setCentralWidget(client);
     BuildMenus();
     BuildToolbar(client);
     BuildClient(client);
+    client->installEventFilter(this);
 
     QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(false);
+    bar->setSizeGripEnabled(true);
     for (int panel = 1; panel <= 2; ++panel) {
         sbPanels[static_cast<size_t>(panel)] = new QLabel(bar);
         sbPanels[static_cast<size_t>(panel)]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -167,9 +218,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [] { app::ShowHelpTopic("index.htm"); });
-
-    // The window keeps its size: no maximizing, no resizing.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    PlaceControls();
 }
 
 frmMain::~frmMain() = default;
@@ -262,8 +311,6 @@ void frmMain::BuildToolbar(QWidget* client)
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
     tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbToolBar->setGeometry(0, 0, platform::TwipsToPixels(kClientWidth, this),
-                           platform::TwipsToPixels(kToolbarHeight, this));
     for (int position = 1; position <= 10; ++position) {
         const auto entry = std::find_if(std::begin(kToolbarEntries), std::end(kToolbarEntries),
                                         [position](const ToolbarEntry& e) { return e.position == position; });
@@ -310,29 +357,31 @@ void frmMain::BuildClient(QWidget* client)
     lvwShred->horizontalHeader()->setStretchLastSection(false);
     lvwShred->horizontalHeader()->setHighlightSections(false);
     lvwShred->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long path is cut in its middle, so that both the start and the name show.
+    lvwShred->setTextElideMode(Qt::ElideMiddle);
+    QHeaderView* header = lvwShred->horizontalHeader();
     for (int column = 0; column < ColumnCount; ++column)
         lvwShred->setColumnWidth(column, platform::TwipsToPixels(kColumnWidthTwips[column], this));
-    lvwShred->setColumnWidth(ColumnModified,
-                             std::max(lvwShred->columnWidth(ColumnModified), ModifiedColumnWidth(lvwShred)));
+    for (const int column : kKeptColumns) {
+        mnColumnMinimum[static_cast<size_t>(column)] = CellWidth(lvwShred, column, WidestTexts(column));
+        KeepColumnWide(column, lvwShred->columnWidth(column));
+    }
+    header->setSectionResizeMode(ColumnObject, QHeaderView::Stretch);
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { KeepColumnWide(column, width); });
     lvwShred->viewport()->installEventFilter(this);
     // Files dropped from the file manager (frmMainAdd.cpp); a run switches this off while it works.
     lvwShred->setAcceptDrops(true);
 
     fraProgress = new QGroupBox(client);
-    fraProgress->setGeometry(QRect(QPoint(platform::TwipsToPixels(75, this), platform::TwipsToPixels(5295, this)),
-                                   platform::TwipsToSize(6630, 450, this)));
     ProgressBar1 = new QProgressBar(fraProgress);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(QRect(QPoint(platform::TwipsToPixels(105, this), platform::TwipsToPixels(180, this)),
-                                    platform::TwipsToSize(6450, 180, this)));
 
     picLogo = new QLabel(client);
     picLogo->setObjectName(QStringLiteral("picLogo"));
-    picLogo->setGeometry(QRect(QPoint(platform::TwipsToPixels(6930, this), platform::TwipsToPixels(5310, this)),
-                               platform::TwipsToSize(2580, 525, this)));
-    picLogo->setPixmap(QIcon(QStringLiteral(":/tarnwick/logo.svg")).pixmap(picLogo->size()));
+    picLogo->setPixmap(QIcon(QStringLiteral(":/tarnwick/logo.svg")).pixmap(platform::TwipsToSize(2580, 525, this)));
     picLogo->setAlignment(Qt::AlignCenter);
 }
 
@@ -356,9 +405,66 @@ void frmMain::NameControls()
     sbPanels[2]->setAccessibleDescription(tr("The template every run uses"));
 }
 
+void frmMain::PlaceControls()
+{
+    const auto twips = [this](int value) { return platform::TwipsToPixels(value, this); };
+    // What the client area has gained over the design's size (nothing before the window is laid out).
+    const QSize design = mClient->minimumSize();
+    const QSize size = mClient->size().expandedTo(design);
+    const int dx = size.width() - design.width();
+    const int dy = size.height() - design.height();
+    tbToolBar->setGeometry(0, 0, size.width(), twips(kToolbarHeight));
+    const bool toolbar = !tbToolBar->isHidden();
+    const int top = toolbar ? 930 : 135;
+    const int height = toolbar ? 4340 : 5130;
+    lvwShred->setGeometry(twips(60), twips(top), twips(9465) + dx, twips(height) + dy);
+    fraProgress->setGeometry(twips(75), twips(5295) + dy, twips(6630) + dx, twips(450));
+    ProgressBar1->setGeometry(twips(105), twips(180), twips(6450) + dx, twips(180));
+    picLogo->setGeometry(twips(6930) + dx, twips(5310) + dy, twips(2580), twips(525));
+}
+
+void frmMain::KeepColumnWide(int column, int width)
+{
+    const int minimum = mnColumnMinimum[static_cast<size_t>(column)];
+    if (width < minimum)
+        lvwShred->horizontalHeader()->resizeSection(column, minimum);
+}
+
+void frmMain::SaveWindowLayout()
+{
+    const std::string size =
+        std::to_string(PixelsToTwips(width(), this)) + "," + std::to_string(PixelsToTwips(height(), this));
+    std::string columns;
+    for (const int column : kKeptColumns)
+        columns += (columns.empty() ? "" : ",") + std::to_string(PixelsToTwips(lvwShred->columnWidth(column), this));
+    app::SetKeyValuesAtOnce(app::HKEY_LOCAL_MACHINE, app::kProductKey,
+                            {{kWindowSizeValue, size}, {kColumnWidthsValue, columns}}, false);
+}
+
+void frmMain::RestoreWindowLayout()
+{
+    app::RegValue value;
+    if (app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, kWindowSizeValue, value)) {
+        const std::vector<int> size = NumbersOf(app::RegValueText(value));
+        if (size.size() == 2) {
+            // Never larger than the screen, never smaller than the design.
+            QSize wanted(platform::TwipsToPixels(size[0], this), platform::TwipsToPixels(size[1], this));
+            if (const QScreen* screen = this->screen())
+                wanted = wanted.boundedTo(screen->availableGeometry().size());
+            resize(wanted.expandedTo(minimumSizeHint()));
+        }
+    }
+    if (app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, kColumnWidthsValue, value)) {
+        const std::vector<int> widths = NumbersOf(app::RegValueText(value));
+        if (widths.size() == std::size(kKeptColumns)) {
+            for (size_t i = 0; i < widths.size(); ++i)
+                lvwShred->setColumnWidth(kKeptColumns[i], platform::TwipsToPixels(widths[i], this));
+        }
+    }
+}
+
 void frmMain::CentreOnScreen()
 {
-    adjustSize();
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -370,6 +476,9 @@ void frmMain::Form_Load()
     try {
         setWindowIcon(QIcon(QStringLiteral(":/tarnwick/icon.svg")));
         setWindowTitle(tr(kMainCaption));
+        // The design's size, unless the last session left another.
+        resize(minimumSizeHint());
+        RestoreWindowLayout();
         CentreOnScreen();
         EnableListCommands(false);
         mnuFileCancel->setEnabled(false);
@@ -513,10 +622,7 @@ void frmMain::ShowToolbar(bool visible)
     app::Toolbar = visible ? 1 : 0;
     app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Toolbar", std::string(visible ? "1" : "0"),
                      app::REG_SZ);
-    const int top = visible ? 930 : 135;
-    const int height = visible ? 4340 : 5130;
-    lvwShred->setGeometry(QRect(QPoint(platform::TwipsToPixels(60, this), platform::TwipsToPixels(top, this)),
-                                platform::TwipsToSize(9465, height, this)));
+    PlaceControls();
 }
 
 void frmMain::EnableAddCommands(bool enabled)
@@ -538,11 +644,14 @@ void frmMain::closeEvent(QCloseEvent* event)
         AbortRequested = true;
         mbUnloading = true;
     }
+    SaveWindowLayout();
     event->accept();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == mClient && event->type() == QEvent::Resize)
+        PlaceControls();
     if (watched == lvwShred->viewport() && lvwShred_DragEvent(event))
         return true;
     if (watched == lvwShred->viewport() && event->type() == QEvent::MouseButtonRelease) {

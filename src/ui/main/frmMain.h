@@ -158,6 +158,14 @@ public:
     // Shows or hides the toolbar, stores the choice as "Toolbar" and places the list below it.
     void ShowToolbar(bool visible);
 
+    // The window grows from its design size, which is its smallest: the list takes the room the window gains, the
+    // progress frame and the logo keep to its bottom. The window's size and the widths of the "Status", "Size" and
+    // "Modified Last" columns are stored as "WindowSize" and "ColumnWidths" (in twips) when it closes, and the next
+    // start takes them back. The object column takes what the others leave and cuts a long path in the middle;
+    // the size and time columns never narrow below their whole text.
+    void SaveWindowLayout();
+    void RestoreWindowLayout();
+
     // Controls.
     QToolBar* tbToolBar = nullptr;
     std::array<QAction*, 11> tbButtons = {}; // by position, 1 to 10; separators included
@@ -166,7 +174,9 @@ public:
     QGroupBox* fraProgress = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* picLogo = nullptr;
-    std::array<QLabel*, 3> sbPanels = {}; // status bar panels 1 (count) and 2 (template)
+    QWidget* mClient = nullptr;                        // the area between the menu bar and the status bar
+    std::array<int, ColumnCount> mnColumnMinimum = {}; // in pixels: no narrower, or the text is cut
+    std::array<QLabel*, 3> sbPanels = {};              // status bar panels 1 (count) and 2 (template)
     QTimer* Timer2 = nullptr;
     QTimer* tmrShutdown = nullptr;
 
@@ -229,6 +239,10 @@ private:
     void BuildToolbar(QWidget* client);
     void BuildClient(QWidget* client);
     void NameControls();
+    // Places the controls on the client area by its size (the design's places at the design size).
+    void PlaceControls();
+    // Keeps a column at least as wide as its widest text.
+    void KeepColumnWide(int column, int width);
     void CentreOnScreen();
     // The adding commands wait while a run is in progress.
     void EnableAddCommands(bool enabled);

@@ -13,6 +13,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -232,11 +233,14 @@ void ShredLevelPage::cboTemplate_Click(int index)
 void ShredLevelPage::cmdNewTemplate_Click()
 {
     TemplatesChanged = true;
+    int16_t saved = 0;
     {
         frmTemplateWizard wizard(window());
-        wizard.exec();
+        if (wizard.exec() == QDialog::Accepted)
+            saved = wizard.mnTemplateNumber;
     }
     LoadTemplates();
+    SelectTemplate(saved);
 }
 
 void ShredLevelPage::cmdEditTemplate_Click()
@@ -251,13 +255,24 @@ void ShredLevelPage::cmdEditTemplate_Click()
         return;
     }
     TemplatesChanged = true;
+    int16_t saved = 0;
     {
         frmTemplateWizard wizard(window());
         wizard.mnTemplateNumber = position;
         wizard.msTemplateData = TemplateRecords[static_cast<size_t>(position)];
-        wizard.exec();
+        if (wizard.exec() == QDialog::Accepted)
+            saved = wizard.mnTemplateNumber;
     }
     LoadTemplates();
+    SelectTemplate(saved);
+}
+
+void ShredLevelPage::SelectTemplate(int16_t position)
+{
+    if (position < 1 || position > cboTemplate->count() || !IsReadable(position))
+        return;
+    cboTemplate->setCurrentIndex(position - 1);
+    cboTemplate_Click(position - 1);
 }
 
 void ShredLevelPage::cmdDeleteTemplate_Click()
@@ -380,7 +395,15 @@ bool ShredLevelPage::ExportTemplate(const std::string& record)
     try {
         platform::OPENFILENAMEA ofn =
             TemplateFileDialog(window(), tr("Enter Filename To Export Template To").toStdString(), 0);
-        if (platform::GetOpenFileNameA(ofn) == 0)
+        // The dialog suggests the template's name as the file's (a slash, which no name may hold, as a dash).
+        engine::TemplateFields fields;
+        if (engine::ParseTemplate(record, fields)) {
+            std::string name = fields.name.substr(0, kPathBuffer);
+            std::replace(name.begin(), name.end(), '/', '-');
+            name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
+            ofn.lpstrFile.replace(0, name.size(), name);
+        }
+        if (platform::GetSaveFileNameA(ofn) == 0)
             return true;
         path = app::StripNulls(ofn.lpstrFile);
         if (path.empty())

@@ -75,6 +75,8 @@ private:
     void cboTemplate_Click(int index);
     void cmdNewTemplate_Click();
     void cmdEditTemplate_Click();
+    // Selects the template at `position` once the wizard has saved it; nothing for 0 or an unreadable one.
+    void SelectTemplate(int16_t position);
     void cmdDeleteTemplate_Click();
     void cmdImportTemplate_Click();
     void cmdExportTemplate_Click();

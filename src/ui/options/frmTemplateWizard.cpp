@@ -455,6 +455,7 @@ void frmTemplateWizard::BuildSummary()
     }
     text += tr("Truncate File After Shredding: ").toStdString() +
             (chkTruncate->isChecked() ? tr("Yes") : tr("No")).toStdString() + kCrLf;
+    text += tr("Times To Rename File/Folder: ").toStdString() + TrimSpaces(Bytes(txtRename->text())) + kCrLf;
     txtSummary->setPlainText(Text(text));
 }
 
@@ -487,7 +488,9 @@ bool frmTemplateWizard::SaveTemplate(bool isNew)
         if (sameName && mnTemplateNumber >= 1 && mnTemplateNumber <= StoredTemplateCount())
             ReplaceStoredTemplate(mnTemplateNumber, record);
         else
-            AppendStoredTemplate(record);
+            mnTemplateNumber = AppendStoredTemplate(record);
+        // The caller reads back which template was written, and how.
+        msTemplateData = record;
         return true;
     } catch (...) {
         app::ReportCurrentError("frmTemplateWizard", "SaveTemplate");

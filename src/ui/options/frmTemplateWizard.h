@@ -33,8 +33,10 @@ public:
     explicit frmTemplateWizard(QWidget* owner = nullptr);
 
     // Set by the caller before the wizard is shown.
-    int16_t mnTemplateNumber = 0; // 0 for a new template, otherwise the number of the template to edit
-    std::string msTemplateData;   // the record of the template to edit
+    // In: 0 for a new template, otherwise the number and the record of the template to edit. Out, once the wizard
+    // has saved: the number and the record of the template written.
+    int16_t mnTemplateNumber = 0;
+    std::string msTemplateData;
 
     // Fills the controls from the members above; runs once, when the wizard is first shown.
     void Form_Load();

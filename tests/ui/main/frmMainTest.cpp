@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -426,6 +428,60 @@ private slots:
         QVERIFY(!Window().tbToolBar->isHidden());
         QCOMPARE(ReadValue(app::kProductKey, "Toolbar"), std::string("1"));
         QCOMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
+    }
+
+    // The design's size is the smallest; what the window gains goes to the list (and to the path column), the
+    // progress frame and the logo keep to the bottom; the size and time columns never narrow below their text.
+    void theWindowGrowsFromItsDesignSize()
+    {
+        Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+        const QSize design = Window().size();
+        const int pathWidth = Window().lvwShred->columnWidth(mainwindow::ColumnObject);
+        const QRect logo = Window().picLogo->geometry();
+        Window().resize(design.width() - 100, design.height() - 100);
+        QTRY_COMPARE(Window().size(), design);
+
+        Window().resize(design + QSize(300, 200));
+        QTRY_COMPARE(Window().lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340).adjusted(0, 0, 300, 200));
+        QCOMPARE(Window().fraProgress->geometry(),
+                 TwipsRect(75, 5295, 6630, 450).translated(0, 200).adjusted(0, 0, 300, 0));
+        QCOMPARE(Window().picLogo->geometry(), logo.translated(300, 200));
+        QCOMPARE(Window().lvwShred->columnWidth(mainwindow::ColumnObject), pathWidth + 300);
+        QCOMPARE(Window().lvwShred->textElideMode(), Qt::ElideMiddle);
+
+        const auto* view = static_cast<const QAbstractItemView*>(Window().lvwShred);
+        Window().AddRow("/t/big", QString(), mainwindow::SizeGrouped(999999999999999), QString(), "");
+        for (const int column : {mainwindow::ColumnSize, mainwindow::ColumnModified}) {
+            Window().lvwShred->horizontalHeader()->resizeSection(column, 5);
+            QVERIFY(Window().lvwShred->columnWidth(column) >= view->sizeHintForColumn(column));
+        }
+    }
+
+    // Closing stores the window's size and the widths of the columns; the next start takes them back.
+    void sizeAndColumnsAreKeptForTheNextStart()
+    {
+        Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+        const QSize wanted = Window().size() + QSize(120, 80);
+        Window().resize(wanted);
+        QTRY_COMPARE(Window().size(), wanted);
+        Window().lvwShred->setColumnWidth(mainwindow::ColumnStatus, 211);
+        QVERIFY(Window().close());
+        QVERIFY(ReadValue(app::kProductKey, "WindowSize") != "-");
+        QVERIFY(ReadValue(app::kProductKey, "ColumnWidths") != "-");
+
+        frmMain next;
+        next.Form_Load();
+        // Twips hold a pixel to within one at any resolution.
+        QVERIFY(std::abs(next.width() - wanted.width()) <= 1 && std::abs(next.height() - wanted.height()) <= 1);
+        QVERIFY(std::abs(next.lvwShred->columnWidth(mainwindow::ColumnStatus) - 211) <= 1);
+
+        // A stored text that is not a size leaves the design's.
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "WindowSize", std::string("big,x"), app::REG_SZ);
+        frmMain third;
+        third.Form_Load();
+        QCOMPARE(third.lvwShred->geometry(), TwipsRect(60, 930, 9465, 4340));
     }
 
     void toolbarHasItsTenPositions()

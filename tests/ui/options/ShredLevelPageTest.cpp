@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -479,6 +480,9 @@ private slots:
     void exportToANewNameThroughTheRealDialog()
     {
         platform::SetOpenFileChooser({});
+        engine::TemplateFields fields;
+        QVERIFY(engine::ParseTemplate(Builtin(1), fields));
+        const std::string name = fields.name;
         const std::string file = mHive->environment() / "new template";
         ShredLevelPage page;
         page.show();
@@ -488,8 +492,11 @@ private slots:
             [&] { result = page.ExportTemplate(Builtin(1)); },
             [&](QFileDialog& dialog) {
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter Filename To Export Template To"));
+                // A save dialog, its button Save, the template's name the suggested file name.
+                QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(QFileInfo(dialog.selectedFiles().value(0)).fileName(), QString::fromStdString(name));
                 dialog.selectFile(QString::fromStdString(file));
-                static_cast<QDialog&>(dialog).accept(); // as the dialog's own Open button does
+                static_cast<QDialog&>(dialog).accept(); // as the dialog's own Save button does
             }));
         QVERIFY(result);
         QCOMPARE(testsupport::ReadFile(file), Builtin(1) + "\r\n");
@@ -514,10 +521,26 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(Names(page).size(), 5);
         QCOMPARE(Names(page).back(), QStringLiteral("Erase Only"));
-        QCOMPARE(page.cboTemplate->currentIndex(), 0); // the default is selected again
+        QCOMPARE(page.cboTemplate->currentIndex(), 4); // the template just saved is the selected one
         QVERIFY(page.TemplatesChanged);
         page.UpdateTemplatesInRegistry();
         QCOMPARE(StoredList().back(), std::string("010Erase Only00000000211.0"));
+
+        // So is an edited one; a wizard cancelled leaves the default selected.
+        page.cboTemplate->setCurrentIndex(1);
+        QVERIFY(WithNextDialog<options::frmTemplateWizard>(
+            [&] { QTest::mouseClick(page.cmdEditTemplate, Qt::LeftButton); },
+            [](options::frmTemplateWizard& wizard) {
+                for (int click = 0; click < 100 && wizard.CurrentStep != 5; ++click)
+                    QTest::mouseClick(wizard.cmdNext, Qt::LeftButton);
+                QTest::mouseClick(wizard.cmdFinish, Qt::LeftButton);
+            }));
+        QCOMPARE(page.cboTemplate->currentIndex(), 1);
+        platform::MessageBoxSetNextAnswer(platform::IDYES); // "Cancel Template Wizard?"
+        QVERIFY(
+            WithNextDialog<options::frmTemplateWizard>([&] { QTest::mouseClick(page.cmdNewTemplate, Qt::LeftButton); },
+                                                       [](options::frmTemplateWizard& wizard) { wizard.reject(); }));
+        QCOMPARE(page.cboTemplate->currentIndex(), 0);
     }
 };
 

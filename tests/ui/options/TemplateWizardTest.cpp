@@ -181,8 +181,12 @@ private slots:
                                   QStringLiteral("   On pass 1, overwrite file with binary character: 00000000"),
                                   QStringLiteral("   On pass 2, overwrite file with binary character: 00000000"),
                                   QStringLiteral("   On pass 3, overwrite file with binary character: 00000000"),
-                                  QStringLiteral("Truncate File After Shredding: Yes"), QString()}));
+                                  QStringLiteral("Truncate File After Shredding: Yes"),
+                                  QStringLiteral("Times To Rename File/Folder: 2"), QString()}));
             QTest::mouseClick(wizard.cmdFinish, Qt::LeftButton);
+            // Read back: the number and the record written.
+            QCOMPARE(wizard.mnTemplateNumber, int16_t{5});
+            QCOMPARE(wizard.msTemplateData, StoredList().back());
         }));
         QCOMPARE(BoxTexts(), std::vector<std::string>{"Shredding Template Saved."});
         const std::vector<std::string> stored = StoredList();
@@ -287,7 +291,7 @@ private slots:
             Next(wizard);
             Next(wizard);
             const QStringList lines = SummaryLines(wizard);
-            QCOMPARE(lines.size(), 6); // no pass lines
+            QCOMPARE(lines.size(), 7); // no pass lines
             QCOMPARE(lines[3], QStringLiteral("Times To Overwrite File: ") + entry);
             QTest::mouseClick(wizard.cmdFinish, Qt::LeftButton);
         }));

@@ -115,6 +115,8 @@ prepare() {
         write_marked "$folder/${names[k]}" "${markers[k]}" "${sizes[k]}"
     done
     sync
+    # As for files that have been there a while: everything written where it lives, the journal or log emptied.
+    if [[ $kind == kernel ]]; then fsfreeze -f "$mnt" && fsfreeze -u "$mnt"; fi
 }
 
 # Moves the marked files into the drive's Trash as a file manager does: the item under files/, its origin in
@@ -137,7 +139,7 @@ to_trash() {
 # log; then the names outside it and inside it. Blank-separated.
 count_markers() {
     python3 - "$work/image" "$1" "$name_marker" "${markers[@]}" <<'EOF'
-import re, subprocess, sys
+import bisect, re, subprocess, sys
 image, fs, name = sys.argv[1], sys.argv[2], sys.argv[3]
 contents = sys.argv[4:]
 data = open(image, "rb").read()
@@ -154,13 +156,23 @@ elif fs == "xfs":
     ag, offset = f["logstart"] >> f["agblklog"], f["logstart"] & ((1 << f["agblklog"]) - 1)
     start = (ag * f["agblocks"] + offset) * f["blocksize"]
     journal = [(start, start + f["logblocks"] * f["blocksize"])]
+merged = []  # the ranges joined where they touch, in order
+for a, b in sorted(journal):
+    if merged and a <= merged[-1][1]:
+        merged[-1][1] = max(merged[-1][1], b)
+    else:
+        merged.append([a, b])
+starts = [a for a, _ in merged]
 def inside(at):
-    return any(a <= at < b for a, b in journal)
+    k = bisect.bisect_right(starts, at) - 1
+    return k >= 0 and at < merged[k][1]
 def hits(marker):
     found = [m.start() for m in re.finditer(re.escape(marker.encode()), data)]
-    return sum(not inside(at) for at in found), sum(inside(at) for at in found)
+    within = sum(inside(at) for at in found)
+    return len(found) - within, within
 # Contents: everywhere, then inside the journal; names: outside, then inside.
-print(*[n for m in contents for n in (sum(hits(m)), hits(m)[1])], *hits(name))
+counts = [hits(m) for m in contents]
+print(*[n for out, within in counts for n in (out + within, within)], *hits(name))
 EOF
 }
 

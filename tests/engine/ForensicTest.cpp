@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +126,20 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
     ::sync();
 }
 
+// Writes everything of the mounted filesystem where it lives and empties its journal or log (a freeze, then a
+// thaw): what the folders hold now stands in their blocks on the disk, whatever the journal did meanwhile.
+void Settle(const testsupport::MountedFs& fs)
+{
+    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const bool frozen = ::ioctl(fd, FIFREEZE, 0) == 0;
+    const int err = errno;
+    if (frozen)
+        ::ioctl(fd, FITHAW, 0);
+    ::close(fd);
+    ASSERT_TRUE(frozen) << "cannot freeze " << fs.path() << ": " << std::strerror(err);
+}
+
 // A record of one zero pass, cut, with this rename count.
 std::string RecordRenaming(int count)
 {
@@ -187,6 +205,7 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
     MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
     MakeFolder(fs / ("tree/" + shredded + "inner"), 0, {shredded + "4", shredded + "5", shredded + "6"});
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
+    Settle(fs); // the names stand in the folders' blocks on the disk, where the control leaves them
 
     {
         engine::RunState run;
@@ -209,13 +228,13 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 }
 
 // A folder that stays: xfs leaves a removed entry's name in the freed space of the folder's block, which a new
-// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many).
+// entry reaches only when it lands there. (A folder of a few entries held in the inode keeps a removed name in the
+// inode's unused bytes, which nothing short of a freeze writes again: out of reach, and not tested here.)
 struct KeptFolderCase
 {
     const char* label;
-    int others;       // entries beside the shredded file
-    bool run;         // shredded inside a run (the folder's removals put on the disk once, at its end)
-    bool controlHits; // whether a name merely unlinked from such a folder stays outside the log
+    int others; // entries beside the shredded file
+    bool run;   // shredded inside a run (the folder's removals put on the disk once, at its end)
 };
 
 class ForensicKeptFolder : public ::testing::TestWithParam<KeptFolderCase>
@@ -230,6 +249,7 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     const std::string shredded = Marker("KEPT"), unlinked = Marker("RMKEPT");
     MakeFolder(fs / "kept", GetParam().others, {shredded});
     MakeFolder(fs / "control", GetParam().others, {unlinked});
+    Settle(fs);
 
     {
         std::optional<engine::RunState> run;
@@ -245,16 +265,12 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
 
     const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    if (GetParam().controlHits) {
-        EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
-    }
+    EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
     EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
-                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, false},
-                                           KeptFolderCase{"InABlockAlone", 40, false, true},
-                                           KeptFolderCase{"InABlockInARun", 40, true, true}),
+                         ::testing::Values(KeptFolderCase{"Alone", 40, false}, KeptFolderCase{"InARun", 40, true}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 // Each rename changes the folder's block, and each change reaches the journal or log: a block that still holds an
@@ -279,8 +295,9 @@ TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
     }
     MakeFolder(fs / "one", 40, {once + "1", once + "2", once + "3"});
     MakeFolder(fs / "seven", 40, {seven + "1", seven + "2", seven + "3"});
+    Settle(fs);
     const Ranges journal = JournalOf(fs.image(), kind);
-    const std::string before = testsupport::ReadFile(fs.image()); // as the disk holds it after the sync
+    const std::string before = testsupport::ReadFile(fs.image()); // as the disk holds it now
     const int oneBefore = CountHits(before, once, journal).inside,
               sevenBefore = CountHits(before, seven, journal).inside;
 

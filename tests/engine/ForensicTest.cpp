@@ -126,18 +126,15 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
     ::sync();
 }
 
-// Writes everything of the mounted filesystem where it lives and empties its journal or log (a freeze, then a
-// thaw): what the folders hold now stands in their blocks on the disk, whatever the journal did meanwhile.
-void Settle(const testsupport::MountedFs& fs)
+// Puts everything of the filesystem in its place on the disk and empties its journal or log (a freeze and a thaw), as
+// the system's own writeback may at any moment: what follows starts from a disk that holds every name made so far.
+void WriteOut(const testsupport::MountedFs& fs)
 {
-    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const bool frozen = ::ioctl(fd, FIFREEZE, 0) == 0;
-    const int err = errno;
-    if (frozen)
-        ::ioctl(fd, FITHAW, 0);
+    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0) << std::strerror(errno);
+    EXPECT_EQ(::ioctl(fd, FITHAW, 0), 0);
     ::close(fd);
-    ASSERT_TRUE(frozen) << "cannot freeze " << fs.path() << ": " << std::strerror(err);
 }
 
 // A record of one zero pass, cut, with this rename count.
@@ -205,7 +202,7 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
     MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
     MakeFolder(fs / ("tree/" + shredded + "inner"), 0, {shredded + "4", shredded + "5", shredded + "6"});
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
-    Settle(fs); // the names stand in the folders' blocks on the disk, where the control leaves them
+    WriteOut(fs); // the names stand in the folders' blocks on the disk, where the control leaves them
 
     {
         engine::RunState run;
@@ -228,13 +225,16 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 }
 
 // A folder that stays: xfs leaves a removed entry's name in the freed space of the folder's block, which a new
-// entry reaches only when it lands there. (A folder of a few entries held in the inode keeps a removed name in the
-// inode's unused bytes, which nothing short of a freeze writes again: out of reach, and not tested here.)
+// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many). The folders
+// are on the disk in their place before the shredding, as the system's writeback may have put them: a folder in its
+// inode is written whole each time, but only as far as its entries now reach, so a name the system wrote there before
+// stays beyond them, shredded or unlinked alike (nothing a program can do reaches it).
 struct KeptFolderCase
 {
     const char* label;
     int others; // entries beside the shredded file
     bool run;   // shredded inside a run (the folder's removals put on the disk once, at its end)
+    bool inode; // the folder lives in its inode
 };
 
 class ForensicKeptFolder : public ::testing::TestWithParam<KeptFolderCase>
@@ -249,7 +249,7 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     const std::string shredded = Marker("KEPT"), unlinked = Marker("RMKEPT");
     MakeFolder(fs / "kept", GetParam().others, {shredded});
     MakeFolder(fs / "control", GetParam().others, {unlinked});
-    Settle(fs);
+    WriteOut(fs);
 
     {
         std::optional<engine::RunState> run;
@@ -265,12 +265,20 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
 
     const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
-    EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
+    const int controlHits = CountHits(raw, unlinked, log).outside;
+    EXPECT_GT(controlHits, 0) << "the control finds no name to look for";
+    const int shreddedHits = CountHits(raw, shredded, log).outside;
+    if (GetParam().inode) {
+        EXPECT_LE(shreddedHits, controlHits);
+    } else {
+        EXPECT_EQ(shreddedHits, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
-                         ::testing::Values(KeptFolderCase{"Alone", 40, false}, KeptFolderCase{"InARun", 40, true}),
+                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, true},
+                                           KeptFolderCase{"InABlockAlone", 40, false, false},
+                                           KeptFolderCase{"InABlockInARun", 40, true, false}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 // Each rename changes the folder's block, and each change reaches the journal or log: a block that still holds an
@@ -295,7 +303,7 @@ TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
     }
     MakeFolder(fs / "one", 40, {once + "1", once + "2", once + "3"});
     MakeFolder(fs / "seven", 40, {seven + "1", seven + "2", seven + "3"});
-    Settle(fs);
+    WriteOut(fs);
     const Ranges journal = JournalOf(fs.image(), kind);
     const std::string before = testsupport::ReadFile(fs.image()); // as the disk holds it now
     const int oneBefore = CountHits(before, once, journal).inside,

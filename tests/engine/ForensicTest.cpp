@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +126,17 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
     ::sync();
 }
 
+// Puts everything of the filesystem in its place on the disk and empties its journal or log (a freeze and a thaw), as
+// the system's own writeback may at any moment: what follows starts from a disk that holds every name made so far.
+void WriteOut(const testsupport::MountedFs& fs)
+{
+    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0) << std::strerror(errno);
+    EXPECT_EQ(::ioctl(fd, FITHAW, 0), 0);
+    ::close(fd);
+}
+
 // A record of one zero pass, cut, with this rename count.
 std::string RecordRenaming(int count)
 {
@@ -176,7 +191,8 @@ TEST(ForensicTest, SmallFileHoldsItsLastPassOnTheDiskBeforeItIsCut)
 }
 
 // A folder shredded whole frees its block, which the filesystem never writes again: the block on the disk must
-// have lost the names before that. A folder whose files were only unlinked keeps them there.
+// have lost the names before that, for the folder chosen and for the folders in it. A folder whose files were only
+// unlinked keeps them there.
 TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 {
     testsupport::MountedFs fs = Image("ext4");
@@ -184,7 +200,9 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
         GTEST_SKIP() << fs.reason();
     const std::string shredded = Marker("TREE"), unlinked = Marker("RMTREE");
     MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
+    MakeFolder(fs / ("tree/" + shredded + "inner"), 0, {shredded + "4", shredded + "5", shredded + "6"});
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
+    WriteOut(fs); // the names stand in the folders' blocks on the disk, where the control leaves them
 
     {
         engine::RunState run;
@@ -207,13 +225,16 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 }
 
 // A folder that stays: xfs leaves a removed entry's name in the freed space of the folder's block, which a new
-// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many).
+// entry reaches only when it lands there. In the inode (a few entries) and in a block of its own (many). The folders
+// are on the disk in their place before the shredding, as the system's writeback may have put them: a folder in its
+// inode is written whole each time, but only as far as its entries now reach, so a name the system wrote there before
+// stays beyond them, shredded or unlinked alike (nothing a program can do reaches it).
 struct KeptFolderCase
 {
     const char* label;
-    int others;       // entries beside the shredded file
-    bool run;         // shredded inside a run (the folder's removals put on the disk once, at its end)
-    bool controlHits; // whether a name merely unlinked from such a folder stays outside the log
+    int others; // entries beside the shredded file
+    bool run;   // shredded inside a run (the folder's removals put on the disk once, at its end)
+    bool inode; // the folder lives in its inode
 };
 
 class ForensicKeptFolder : public ::testing::TestWithParam<KeptFolderCase>
@@ -228,6 +249,7 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     const std::string shredded = Marker("KEPT"), unlinked = Marker("RMKEPT");
     MakeFolder(fs / "kept", GetParam().others, {shredded});
     MakeFolder(fs / "control", GetParam().others, {unlinked});
+    WriteOut(fs);
 
     {
         std::optional<engine::RunState> run;
@@ -243,42 +265,67 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
 
     const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    if (GetParam().controlHits) {
-        EXPECT_GT(CountHits(raw, unlinked, log).outside, 0) << "the control finds no name to look for";
+    const int controlHits = CountHits(raw, unlinked, log).outside;
+    EXPECT_GT(controlHits, 0) << "the control finds no name to look for";
+    const int shreddedHits = CountHits(raw, shredded, log).outside;
+    if (GetParam().inode) {
+        EXPECT_LE(shreddedHits, controlHits);
+    } else {
+        EXPECT_EQ(shreddedHits, 0);
     }
-    EXPECT_EQ(CountHits(raw, shredded, log).outside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
-                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, false},
-                                           KeptFolderCase{"InABlockAlone", 40, false, true},
-                                           KeptFolderCase{"InABlockInARun", 40, true, true}),
+                         ::testing::Values(KeptFolderCase{"InTheInode", 2, false, true},
+                                           KeptFolderCase{"InABlockAlone", 40, false, false},
+                                           KeptFolderCase{"InABlockInARun", 40, true, false}),
                          [](const auto& param) { return std::string(param.param.label); });
 
-// Each rename changes the folder's block, and each change reaches the log: where the old name stays in the block,
-// every rename would copy it into the log once more. Seven renames leave no more copies than one.
-TEST(ForensicNames, MoreRenamesLeaveNoMoreCopiesOfTheOldName)
+// Each rename changes the folder's block, and each change reaches the journal or log: a block that still holds an
+// old name (another file's not renamed yet, or, on xfs, a removed one's) is copied there once more with every
+// rename. Shredding three files of a folder with seven renames adds no more copies of their old names than with
+// one, and leaves none outside.
+class ForensicRenames : public ::testing::TestWithParam<const char*>
 {
-    testsupport::MountedFs fs = Image("xfs");
+};
+
+TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
+{
+    const std::string kind = GetParam();
+    testsupport::MountedFs fs = Image(kind);
     if (!fs.ok())
         GTEST_SKIP() << fs.reason();
     const std::string once = Marker("ONCE"), seven = Marker("SEVEN");
-    MakeFolder(fs / "one", 40, {once});
-    MakeFolder(fs / "seven", 40, {seven});
+    std::vector<std::string> onePaths, sevenPaths;
+    for (const char* k : {"1", "2", "3"}) {
+        onePaths.push_back(fs / ("one/" + once + k));
+        sevenPaths.push_back(fs / ("seven/" + seven + k));
+    }
+    MakeFolder(fs / "one", 40, {once + "1", once + "2", once + "3"});
+    MakeFolder(fs / "seven", 40, {seven + "1", seven + "2", seven + "3"});
+    WriteOut(fs);
+    const Ranges journal = JournalOf(fs.image(), kind);
+    const std::string before = testsupport::ReadFile(fs.image()); // as the disk holds it now
+    const int oneBefore = CountHits(before, once, journal).inside,
+              sevenBefore = CountHits(before, seven, journal).inside;
 
     {
         engine::RunState run;
-        EXPECT_EQ(engine::ShredFile(fs / ("one/" + once), RecordRenaming(1), false, {}, &run), engine::SHRED_DONE);
-        EXPECT_EQ(engine::ShredFile(fs / ("seven/" + seven), RecordRenaming(7), false, {}, &run), engine::SHRED_DONE);
+        const auto ignore = [](const engine::TreeOutcome&) {};
+        EXPECT_TRUE(engine::ShredTrees(onePaths, RecordRenaming(1), false, ignore, &run));
+        EXPECT_TRUE(engine::ShredTrees(sevenPaths, RecordRenaming(7), false, ignore, &run));
     }
     ASSERT_TRUE(fs.Unmount());
 
-    const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    const Hits oneRename = CountHits(raw, once, log), sevenRenames = CountHits(raw, seven, log);
+    const Hits oneRename = CountHits(raw, once, journal), sevenRenames = CountHits(raw, seven, journal);
     EXPECT_EQ(oneRename.outside, 0);
     EXPECT_EQ(sevenRenames.outside, 0);
-    EXPECT_LE(sevenRenames.inside, oneRename.inside);
+    EXPECT_LE(sevenRenames.inside - sevenBefore, oneRename.inside - oneBefore)
+        << "copies before and after: one rename " << oneBefore << ", " << oneRename.inside << "; seven renames "
+        << sevenBefore << ", " << sevenRenames.inside;
 }
+
+INSTANTIATE_TEST_SUITE_P(Filesystems, ForensicRenames, ::testing::Values("ext4", "xfs"));
 
 } // namespace

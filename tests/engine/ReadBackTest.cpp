@@ -60,17 +60,22 @@ TEST_P(ReadBackTest, AFileThatReadsBackAsWrittenIsShredded)
 
 TEST_P(ReadBackTest, AFileChangedBeforeTheReadBackIsReportedAndLeft)
 {
-    // Another program writes one byte into the file after the pass is on the disk.
+    // Another program changes one byte of the file after the pass is on the disk (to its complement: any fixed
+    // byte is what a random pass wrote there one time in 256).
     engine::SetReadBackHook([](const std::string& path) {
-        const int fd = ::open(path.c_str(), O_WRONLY);
+        const int fd = ::open(path.c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, "!", 1, 4097), 1);
+        unsigned char byte = 0;
+        ASSERT_EQ(::pread(fd, &byte, 1, 4097), 1);
+        byte = static_cast<unsigned char>(~byte);
+        ASSERT_EQ(::pwrite(fd, &byte, 1, 4097), 1);
         ASSERT_EQ(::fsync(fd), 0);
         ::close(fd);
     });
     const std::string contents(100000, 'x');
-    for (const auto& [pass, reason] : {std::pair<const char*, const char*>{"0085", "byte 4097 read back as 33, not 85"},
-                                       {"????", "the random bytes read back differ from those written"}}) {
+    for (const auto& [pass, reason] :
+         {std::pair<const char*, const char*>{"0085", "byte 4097 read back as 170, not 85"},
+          {"????", "the random bytes read back differ from those written"}}) {
         SCOPED_TRACE(pass);
         platform::MessageBoxClearHistory();
         testsupport::WriteFile(*mFs / "f", contents);

@@ -247,14 +247,6 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
         <translation>&amp;Passwort</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
         <source>Password Invalid.</source>
         <translation>Passwort ungültig.</translation>
     </message>
@@ -265,6 +257,14 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     <message>
         <source>Password Invalid!</source>
         <translation>Passwort ungültig!</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Abbre&amp;chen</translation>
     </message>
 </context>
 <context>
@@ -788,12 +788,16 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
         <translation>Verbleibende Sekunden:</translation>
     </message>
     <message>
-        <source>Do It Now</source>
-        <translation>Jetzt ausführen</translation>
-    </message>
-    <message>
         <source>&amp;Cancel </source>
         <translation>A&amp;bbrechen </translation>
+    </message>
+    <message>
+        <source>&amp;Do It Now</source>
+        <translation>&amp;Jetzt ausführen</translation>
+    </message>
+    <message>
+        <source>Ends the session as selected without waiting</source>
+        <translation>Beendet die Sitzung wie gewählt, ohne zu warten</translation>
     </message>
 </context>
 <context>
@@ -829,6 +833,14 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>About</source>
         <translation>Über</translation>
     </message>
+    <message>
+        <source>Tarnwick Logo</source>
+        <translation>Logo von Tarnwick</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
 </context>
 <context>
     <name>messages::frmMessage</name>
@@ -837,12 +849,16 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Tarnwick-Meldung</translation>
     </message>
     <message>
-        <source>Don&apos;t Show This Message Again</source>
-        <translation>Diese Meldung nicht mehr zeigen</translation>
-    </message>
-    <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t Show This Message Again</source>
+        <translation>&amp;Diese Meldung nicht mehr zeigen</translation>
     </message>
 </context>
 <context>
@@ -864,14 +880,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Ungültige Vorlage</translation>
     </message>
     <message>
-        <source>Shredding Level (Template):</source>
-        <translation>Vernichtungsstufe (Vorlage):</translation>
-    </message>
-    <message>
-        <source>Description Of Selected Template:</source>
-        <translation>Beschreibung der gewählten Vorlage:</translation>
-    </message>
-    <message>
         <source>Template Options</source>
         <translation>Vorlagen</translation>
     </message>
@@ -882,10 +890,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>&amp;Edit...</source>
         <translation>&amp;Bearbeiten...</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
     </message>
     <message>
         <source>&amp;Import...</source>
@@ -943,6 +947,22 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>Select Template To Import</source>
         <translation>Vorlage zum Importieren wählen</translation>
     </message>
+    <message>
+        <source>Shredding Level (&amp;Template):</source>
+        <translation>Vernich&amp;tungsstufe (Vorlage):</translation>
+    </message>
+    <message>
+        <source>Desc&amp;ription Of Selected Template:</source>
+        <translation>Besch&amp;reibung der gewählten Vorlage:</translation>
+    </message>
+    <message>
+        <source>The template every run uses</source>
+        <translation>Die Vorlage, die jeder Lauf verwendet</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>
@@ -951,68 +971,24 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>WARNUNG!  Sie haben einen Ordner zum Vernichten beim Abmelden gewählt.  Der Ordner selbst bleibt, aber ALLE DATEIEN UND ORDNER darin werden vernichtet!</translation>
     </message>
     <message>
-        <source>Shred Level</source>
-        <translation>Vernichtungsstufe</translation>
-    </message>
-    <message>
-        <source>Miscellaneous</source>
-        <translation>Verschiedenes</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>Passwort</translation>
-    </message>
-    <message>
-        <source>Auto-Shred At Logoff</source>
-        <translation>Vernichten beim Abmelden</translation>
-    </message>
-    <message>
-        <source>System Options</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <source>Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
-        <translation>Tarnwick beim Anmelden starten (legt Tarnwick in den Autostart-Ordner)</translation>
-    </message>
-    <message>
         <source>Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will automatically run.</source>
         <translation>Damit kommt Tarnwick in den Autostart-Ordner.   Bei jeder Anmeldung startet Tarnwick von selbst.</translation>
-    </message>
-    <message>
-        <source>Create Tarnwick Icon In &apos;Quick Launch&apos; Area</source>
-        <translation>Tarnwick-Symbol im Starterordner für die Leiste anlegen</translation>
     </message>
     <message>
         <source>Checking this will place a Tarnwick icon in what&apos;s called the &apos;Quick Launch&apos; area on your taskbar, which is available in Windows98 (and Windows 95 w/Active Desktop).</source>
         <translation>Damit kommt ein Tarnwick-Symbol in einen Starterordner, auf den ein Starter Ihrer Leiste zeigen kann.</translation>
     </message>
     <message>
-        <source>Create Tarnwick Desktop Shortcut</source>
-        <translation>Tarnwick-Verknüpfung auf der Arbeitsfläche anlegen</translation>
-    </message>
-    <message>
         <source>Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can drag-n-drop right onto the desktop icon!</source>
         <translation>Damit kommt eine Verknüpfung zu Tarnwick auf Ihre Arbeitsfläche.  TIPP:  Sie können Dateien direkt auf das Symbol ziehen!</translation>
-    </message>
-    <message>
-        <source>Create Tarnwick Icon In Start Menu</source>
-        <translation>Tarnwick-Symbol im Anwendungsmenü anlegen</translation>
     </message>
     <message>
         <source>Checking this will place a Tarnwick icon in your Start Menu for quick access.</source>
         <translation>Damit kommt ein Tarnwick-Symbol in Ihr Anwendungsmenü.</translation>
     </message>
     <message>
-        <source>Create Tarnwick Shortcut In Program Menu</source>
-        <translation>Tarnwick-Verknüpfung in einem Ordner des Anwendungsmenüs anlegen</translation>
-    </message>
-    <message>
         <source>Checking this will place a Tarnwick icon in your &apos;Programs&apos; menu.</source>
         <translation>Damit kommt ein Tarnwick-Symbol in einen eigenen Ordner Ihres Anwendungsmenüs.</translation>
-    </message>
-    <message>
-        <source>&apos;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
-        <translation>&apos;Tarnwick&apos; im Skriptmenü des Dateimanagers</translation>
     </message>
     <message>
         <source>This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows Explorer or Common Dialog Boxes.</source>
@@ -1035,32 +1011,8 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>Enable Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
-        <translation>Automatisch vernichten (Dateien sofort nach dem Ablegen oder Wählen vernichten)</translation>
-    </message>
-    <message>
-        <source>Before Shredding, Show &apos;Ready To Shred&apos; Prompt</source>
-        <translation>Vor dem Vernichten nachfragen</translation>
-    </message>
-    <message>
-        <source>After Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
-        <translation>Nach dem Vernichten &apos;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
-    </message>
-    <message>
-        <source>Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
-        <translation>Letzten Durchgang prüfen (vor dem Löschen vom Laufwerk zurücklesen)</translation>
-    </message>
-    <message>
-        <source>After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)</source>
-        <translation>Freien Speicherplatz nach dem Vernichten freigeben (Trim: das Laufwerk verwirft freie Blöcke)</translation>
-    </message>
-    <message>
         <source>Shredding Status Update Interval</source>
         <translation>Aktualisierung der Anzeige beim Vernichten</translation>
-    </message>
-    <message>
-        <source>During Shredding, repaint list (update status) every</source>
-        <translation>Beim Vernichten die Liste neu zeichnen alle</translation>
     </message>
     <message>
         <source>files.</source>
@@ -1075,28 +1027,8 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Sie können dieses Programm mit einem Passwort schützen, damit andere es nicht starten.  Geben Sie dazu unten ein Passwort ein.  Beim nächsten Start wird danach gefragt.</translation>
     </message>
     <message>
-        <source>Enter Password:</source>
-        <translation>Passwort:</translation>
-    </message>
-    <message>
-        <source>Re-Enter Password:</source>
-        <translation>Passwort wiederholen:</translation>
-    </message>
-    <message>
-        <source>Windows Recycle Bin</source>
-        <translation>Papierkorb</translation>
-    </message>
-    <message>
-        <source>Free Disk Space</source>
-        <translation>Freier Speicherplatz</translation>
-    </message>
-    <message>
         <source>&amp;Select Drive(s)...</source>
         <translation>&amp;Laufwerke wählen...</translation>
-    </message>
-    <message>
-        <source>User-Defined Folders*</source>
-        <translation>Eigene Ordner*</translation>
     </message>
     <message>
         <source>&amp;Add Folder...</source>
@@ -1152,6 +1084,122 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>Couldn&apos;t Create User-Defined Registry Entry</source>
         <translation>Der Eintrag der eigenen Ordner konnte nicht angelegt werden</translation>
     </message>
+    <message>
+        <source>Shred &amp;Level</source>
+        <translation>&amp;Vernichtungsstufe</translation>
+    </message>
+    <message>
+        <source>&amp;Miscellaneous</source>
+        <translation>&amp;Verschiedenes</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>&amp;Passwort</translation>
+    </message>
+    <message>
+        <source>Auto-Shred At Lo&amp;goff</source>
+        <translation>&amp;Vernichten beim Abmelden</translation>
+    </message>
+    <message>
+        <source>S&amp;ystem Options</source>
+        <translation>S&amp;ystem</translation>
+    </message>
+    <message>
+        <source>&amp;Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
+        <translation>Ta&amp;rnwick beim Anmelden starten (legt Tarnwick in den Autostart-Ordner)</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
+        <translation>&amp;Tarnwick-Symbol im Starterordner für die Leiste anlegen</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick &amp;Desktop Shortcut</source>
+        <translation>Tarnwick-Verknüpfung auf &amp;der Arbeitsfläche anlegen</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Icon In S&amp;tart Menu</source>
+        <translation>&amp;Tarnwick-Symbol im Anwendungsmenü anlegen</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
+        <translation>Tarnwick-Verknüpfung in einem Ordner des Anwendungsmenüs &amp;anlegen</translation>
+    </message>
+    <message>
+        <source>&apos;&amp;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
+        <translation>&apos;Tarnwick&apos; im &amp;Skriptmenü des Dateimanagers</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
+        <translation>&amp;Automatisch vernichten (Dateien sofort nach dem Ablegen oder Wählen vernichten)</translation>
+    </message>
+    <message>
+        <source>&amp;Before Shredding, Show &apos;Ready To Shred&apos; Prompt</source>
+        <translation>&amp;Vor dem Vernichten nachfragen</translation>
+    </message>
+    <message>
+        <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
+        <translation>Nach dem Vernichten &apos;&amp;Fertig&apos; melden (Fehler werden immer gemeldet)</translation>
+    </message>
+    <message>
+        <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
+        <translation>Letzten Durchgang prüfen (&amp;vor dem Löschen vom Laufwerk zurücklesen)</translation>
+    </message>
+    <message>
+        <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
+        <translation>Freien Speicher nach dem Vernichten &amp;trimmen (das Laufwerk verwirft freie Blöcke)</translation>
+    </message>
+    <message>
+        <source>The number of files shredded between two repaints of the list</source>
+        <translation>Die Zahl der Dateien, die zwischen zwei Auffrischungen der Liste vernichtet werden</translation>
+    </message>
+    <message>
+        <source>Files Between Repaints</source>
+        <translation>Dateien zwischen Auffrischungen</translation>
+    </message>
+    <message>
+        <source>During Shredding, repaint list (&amp;update status) every</source>
+        <translation>Beim Vernichten die Liste ne&amp;u zeichnen alle</translation>
+    </message>
+    <message>
+        <source>&amp;Enter Password:</source>
+        <translation>&amp;Passwort:</translation>
+    </message>
+    <message>
+        <source>&amp;Re-Enter Password:</source>
+        <translation>Passwo&amp;rt wiederholen:</translation>
+    </message>
+    <message>
+        <source>The same password again, to be sure it was typed as meant</source>
+        <translation>Dasselbe Kennwort noch einmal, damit sicher ist, dass es wie gemeint eingegeben wurde</translation>
+    </message>
+    <message>
+        <source>Windows Recycle &amp;Bin</source>
+        <translation>Papierkor&amp;b</translation>
+    </message>
+    <message>
+        <source>&amp;Free Disk Space</source>
+        <translation>&amp;Freier Speicherplatz</translation>
+    </message>
+    <message>
+        <source>&amp;User-Defined Folders*</source>
+        <translation>&amp;Eigene Ordner*</translation>
+    </message>
+    <message>
+        <source>Chooses the drives whose free space is shredded</source>
+        <translation>Wählt die Laufwerke, deren freier Speicherplatz vernichtet wird</translation>
+    </message>
+    <message>
+        <source>The drives chosen</source>
+        <translation>Die gewählten Laufwerke</translation>
+    </message>
+    <message>
+        <source>User-Defined Folders</source>
+        <translation>Benutzerdefinierte Ordner</translation>
+    </message>
+    <message>
+        <source>Everything inside these folders is shredded when the session ends</source>
+        <translation>Alles in diesen Ordnern wird vernichtet, wenn die Sitzung endet</translation>
+    </message>
 </context>
 <context>
     <name>options::frmSelectDrive</name>
@@ -1180,24 +1228,32 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>  Wollen Sie dieses Laufwerk wirklich wählen?</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>Select One Or More Drives:</source>
-        <translation>Ein oder mehrere Laufwerke wählen:</translation>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
     </message>
     <message>
-        <source>Select Drive:</source>
-        <translation>Laufwerk wählen:</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Abbre&amp;chen</translation>
+    </message>
+    <message>
+        <source>Select One Or More &amp;Drives:</source>
+        <translation>&amp;Laufwerke wählen:</translation>
+    </message>
+    <message>
+        <source>Drives</source>
+        <translation>Laufwerke</translation>
+    </message>
+    <message>
+        <source>Select &amp;Drive:</source>
+        <translation>&amp;Laufwerk wählen:</translation>
     </message>
 </context>
 <context>
@@ -1235,10 +1291,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Geben Sie an, wie oft die Datei überschrieben werden soll.  Klicken Sie dann auf &apos;Weiter&apos;, um jeden Durchgang festzulegen.</translation>
     </message>
     <message>
-        <source>Number Of Overwrites:</source>
-        <translation>Zahl der Überschreibungen:</translation>
-    </message>
-    <message>
         <source>Step 2 - Select The Overwrite Character For Each Pass</source>
         <translation>Schritt 2 - Das Zeichen jedes Durchgangs</translation>
     </message>
@@ -1249,10 +1301,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>of</source>
         <translation>von</translation>
-    </message>
-    <message>
-        <source>, overwrite the file with the following character:</source>
-        <translation> die Datei mit diesem Zeichen überschreiben:</translation>
     </message>
     <message>
         <source>Binary</source>
@@ -1283,14 +1331,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <translation>Wählen Sie die passenden Einstellungen:</translation>
     </message>
     <message>
-        <source>Truncate Files To Zero Bytes After Overwrite</source>
-        <translation>Dateien nach dem Überschreiben auf null Bytes kürzen</translation>
-    </message>
-    <message>
-        <source>Rename File/Folder</source>
-        <translation>Datei/Ordner</translation>
-    </message>
-    <message>
         <source>Time(s) Before Shredding*</source>
         <translation>Mal vor dem Vernichten umbenennen*</translation>
     </message>
@@ -1301,14 +1341,6 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>Step 4 - Name And Description</source>
         <translation>Schritt 4 - Name und Beschreibung</translation>
-    </message>
-    <message>
-        <source>Enter a name for this template (Example: &quot;Company Standard&quot;)</source>
-        <translation>Geben Sie einen Namen für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
-    </message>
-    <message>
-        <source>Enter a description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
-        <translation>Geben Sie eine Beschreibung für diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
     </message>
     <message>
         <source>Step 5 - Summary</source>
@@ -1409,6 +1441,58 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>Times To Rename File/Folder: </source>
         <translation>Umbenennungen von Datei/Ordner: </translation>
+    </message>
+    <message>
+        <source>Number Of &amp;Overwrites:</source>
+        <translation>&amp;Zahl der Überschreibungen:</translation>
+    </message>
+    <message>
+        <source>, overwrite the file with the following ch&amp;aracter:</source>
+        <translation> die D&amp;atei mit diesem Zeichen überschreiben:</translation>
+    </message>
+    <message>
+        <source>Of Passes</source>
+        <translation>Von Durchgängen</translation>
+    </message>
+    <message>
+        <source>Overwrite Character</source>
+        <translation>Zeichen zum Überschreiben</translation>
+    </message>
+    <message>
+        <source>The byte this pass writes over the whole file, or random bytes</source>
+        <translation>Das Byte, mit dem dieser Durchgang die ganze Datei überschreibt, oder Zufallsbytes</translation>
+    </message>
+    <message>
+        <source>&amp;Truncate Files To Zero Bytes After Overwrite</source>
+        <translation>Da&amp;teien nach dem Überschreiben auf null Bytes kürzen</translation>
+    </message>
+    <message>
+        <source>&amp;Rename File/Folder</source>
+        <translation>Datei/O&amp;rdner</translation>
+    </message>
+    <message>
+        <source>Rename File/Folder Time(s) Before Shredding</source>
+        <translation>So oft Datei/Ordner vor dem Vernichten umbenennen</translation>
+    </message>
+    <message>
+        <source>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</source>
+        <translation>Geben Sie einen Na&amp;men für diese Vorlage ein (Beispiel: &quot;Firmenstandard&quot;)</translation>
+    </message>
+    <message>
+        <source>Template Name</source>
+        <translation>Name der Vorlage</translation>
+    </message>
+    <message>
+        <source>Enter a &amp;description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
+        <translation>Geben Sie eine Beschreibung für &amp;diese Vorlage ein (Beispiel: &quot;Löschstandard unserer Firma&quot;):</translation>
+    </message>
+    <message>
+        <source>Template Description</source>
+        <translation>Beschreibung der Vorlage</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Zusammenfassung</translation>
     </message>
 </context>
 <context>

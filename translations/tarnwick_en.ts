@@ -247,14 +247,6 @@ The settings it holds are used, but changes made now will not be kept.</translat
         <translation>&amp;Password</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>Password Invalid.</source>
         <translation>Password Invalid.</translation>
     </message>
@@ -265,6 +257,14 @@ The settings it holds are used, but changes made now will not be kept.</translat
     <message>
         <source>Password Invalid!</source>
         <translation>Password Invalid!</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -788,12 +788,16 @@ Solution:  Drag and Drop those files/folders from the file manager to an already
         <translation>Seconds Remaining:</translation>
     </message>
     <message>
-        <source>Do It Now</source>
-        <translation>Do It Now</translation>
-    </message>
-    <message>
         <source>&amp;Cancel </source>
         <translation>&amp;Cancel </translation>
+    </message>
+    <message>
+        <source>&amp;Do It Now</source>
+        <translation>&amp;Do It Now</translation>
+    </message>
+    <message>
+        <source>Ends the session as selected without waiting</source>
+        <translation>Ends the session as selected without waiting</translation>
     </message>
 </context>
 <context>
@@ -829,6 +833,14 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>About</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>Tarnwick Logo</source>
+        <translation>Tarnwick Logo</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
 </context>
 <context>
     <name>messages::frmMessage</name>
@@ -837,12 +849,16 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>Tarnwick Message</translation>
     </message>
     <message>
-        <source>Don&apos;t Show This Message Again</source>
-        <translation>Don&apos;t Show This Message Again</translation>
-    </message>
-    <message>
         <source>&amp;Close</source>
         <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t Show This Message Again</source>
+        <translation>&amp;Don&apos;t Show This Message Again</translation>
     </message>
 </context>
 <context>
@@ -864,14 +880,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>Invalid Template</translation>
     </message>
     <message>
-        <source>Shredding Level (Template):</source>
-        <translation>Shredding Level (Template):</translation>
-    </message>
-    <message>
-        <source>Description Of Selected Template:</source>
-        <translation>Description Of Selected Template:</translation>
-    </message>
-    <message>
         <source>Template Options</source>
         <translation>Template Options</translation>
     </message>
@@ -882,10 +890,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>&amp;Edit...</source>
         <translation>&amp;Edit...</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Delete</translation>
     </message>
     <message>
         <source>&amp;Import...</source>
@@ -943,6 +947,22 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>Select Template To Import</source>
         <translation>Select Template To Import</translation>
     </message>
+    <message>
+        <source>Shredding Level (&amp;Template):</source>
+        <translation>Shredding Level (&amp;Template):</translation>
+    </message>
+    <message>
+        <source>Desc&amp;ription Of Selected Template:</source>
+        <translation>Desc&amp;ription Of Selected Template:</translation>
+    </message>
+    <message>
+        <source>The template every run uses</source>
+        <translation>The template every run uses</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Delete</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>
@@ -951,68 +971,24 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>WARNING!  You have selected a folder to be shredded at logoff.  Although the actual folder will not be shredded, ALL FILES AND FOLDERS under it will be shredded!</translation>
     </message>
     <message>
-        <source>Shred Level</source>
-        <translation>Shred Level</translation>
-    </message>
-    <message>
-        <source>Miscellaneous</source>
-        <translation>Miscellaneous</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>Auto-Shred At Logoff</source>
-        <translation>Auto-Shred At Logoff</translation>
-    </message>
-    <message>
-        <source>System Options</source>
-        <translation>System Options</translation>
-    </message>
-    <message>
-        <source>Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
-        <translation>Run Tarnwick At Start Up (Places Tarnwick in the autostart folder)</translation>
-    </message>
-    <message>
         <source>Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will automatically run.</source>
         <translation>Checking this will place Tarnwick in the autostart folder.   Each time you log in, Tarnwick will automatically run.</translation>
-    </message>
-    <message>
-        <source>Create Tarnwick Icon In &apos;Quick Launch&apos; Area</source>
-        <translation>Create Tarnwick Icon In A Launcher Folder For Your Panel</translation>
     </message>
     <message>
         <source>Checking this will place a Tarnwick icon in what&apos;s called the &apos;Quick Launch&apos; area on your taskbar, which is available in Windows98 (and Windows 95 w/Active Desktop).</source>
         <translation>Checking this will place a Tarnwick icon in a launcher folder for your panel, which is available in the system.</translation>
     </message>
     <message>
-        <source>Create Tarnwick Desktop Shortcut</source>
-        <translation>Create Tarnwick Desktop Shortcut</translation>
-    </message>
-    <message>
         <source>Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can drag-n-drop right onto the desktop icon!</source>
         <translation>Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can drag-n-drop right onto the desktop icon!</translation>
-    </message>
-    <message>
-        <source>Create Tarnwick Icon In Start Menu</source>
-        <translation>Create Tarnwick Icon In Applications Menu</translation>
     </message>
     <message>
         <source>Checking this will place a Tarnwick icon in your Start Menu for quick access.</source>
         <translation>Checking this will place a Tarnwick icon in your applications menu for quick access.</translation>
     </message>
     <message>
-        <source>Create Tarnwick Shortcut In Program Menu</source>
-        <translation>Create Tarnwick Shortcut In Applications Menu Folder</translation>
-    </message>
-    <message>
         <source>Checking this will place a Tarnwick icon in your &apos;Programs&apos; menu.</source>
         <translation>Checking this will place a Tarnwick icon in a folder of its own in your applications menu.</translation>
-    </message>
-    <message>
-        <source>&apos;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
-        <translation>&apos;Tarnwick&apos; In The File Manager&apos;s Scripts Menu (Used In The File Manager, etc.)</translation>
     </message>
     <message>
         <source>This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows Explorer or Common Dialog Boxes.</source>
@@ -1035,32 +1011,8 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>Enable Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
-        <translation>Enable Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</translation>
-    </message>
-    <message>
-        <source>Before Shredding, Show &apos;Ready To Shred&apos; Prompt</source>
-        <translation>Before Shredding, Show &apos;Ready To Shred&apos; Prompt</translation>
-    </message>
-    <message>
-        <source>After Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
-        <translation>After Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</translation>
-    </message>
-    <message>
-        <source>Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
-        <translation>Verify The Last Pass (Read it back from the drive before the file is deleted)</translation>
-    </message>
-    <message>
-        <source>After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)</source>
-        <translation>After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)</translation>
-    </message>
-    <message>
         <source>Shredding Status Update Interval</source>
         <translation>Shredding Status Update Interval</translation>
-    </message>
-    <message>
-        <source>During Shredding, repaint list (update status) every</source>
-        <translation>During Shredding, repaint list (update status) every</translation>
     </message>
     <message>
         <source>files.</source>
@@ -1075,28 +1027,8 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>You may want to password-protect this program to keep people from running this program.  To do this, enter in a password below.  You will be prompted for this password the next time you run the program.</translation>
     </message>
     <message>
-        <source>Enter Password:</source>
-        <translation>Enter Password:</translation>
-    </message>
-    <message>
-        <source>Re-Enter Password:</source>
-        <translation>Re-Enter Password:</translation>
-    </message>
-    <message>
-        <source>Windows Recycle Bin</source>
-        <translation>Trash</translation>
-    </message>
-    <message>
-        <source>Free Disk Space</source>
-        <translation>Free Disk Space</translation>
-    </message>
-    <message>
         <source>&amp;Select Drive(s)...</source>
         <translation>&amp;Select Drive(s)...</translation>
-    </message>
-    <message>
-        <source>User-Defined Folders*</source>
-        <translation>User-Defined Folders*</translation>
     </message>
     <message>
         <source>&amp;Add Folder...</source>
@@ -1152,6 +1084,122 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>Couldn&apos;t Create User-Defined Registry Entry</source>
         <translation>Couldn&apos;t Create User-Defined Registry Entry</translation>
     </message>
+    <message>
+        <source>Shred &amp;Level</source>
+        <translation>Shred &amp;Level</translation>
+    </message>
+    <message>
+        <source>&amp;Miscellaneous</source>
+        <translation>&amp;Miscellaneous</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>&amp;Password</translation>
+    </message>
+    <message>
+        <source>Auto-Shred At Lo&amp;goff</source>
+        <translation>Auto-Shred At Lo&amp;goff</translation>
+    </message>
+    <message>
+        <source>S&amp;ystem Options</source>
+        <translation>S&amp;ystem Options</translation>
+    </message>
+    <message>
+        <source>&amp;Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)</source>
+        <translation>&amp;Run Tarnwick At Start Up (Places Tarnwick in the autostart folder)</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
+        <translation>&amp;Create Tarnwick Icon In A Launcher Folder For Your Panel</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick &amp;Desktop Shortcut</source>
+        <translation>Create Tarnwick &amp;Desktop Shortcut</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Icon In S&amp;tart Menu</source>
+        <translation>Create &amp;Tarnwick Icon In Applications Menu</translation>
+    </message>
+    <message>
+        <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
+        <translation>Create Tarnwick Shortcut In &amp;Applications Menu Folder</translation>
+    </message>
+    <message>
+        <source>&apos;&amp;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
+        <translation>&apos;Tarnwick&apos; In The File Manager&apos;s &amp;Scripts Menu (Used In The File Manager, etc.)</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
+        <translation>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</translation>
+    </message>
+    <message>
+        <source>&amp;Before Shredding, Show &apos;Ready To Shred&apos; Prompt</source>
+        <translation>&amp;Before Shredding, Show &apos;Ready To Shred&apos; Prompt</translation>
+    </message>
+    <message>
+        <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
+        <translation>After Shredding, Show &apos;&amp;Finished&apos; Prompt (Error messages will always be shown)</translation>
+    </message>
+    <message>
+        <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
+        <translation>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</translation>
+    </message>
+    <message>
+        <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
+        <translation>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</translation>
+    </message>
+    <message>
+        <source>The number of files shredded between two repaints of the list</source>
+        <translation>The number of files shredded between two repaints of the list</translation>
+    </message>
+    <message>
+        <source>Files Between Repaints</source>
+        <translation>Files Between Repaints</translation>
+    </message>
+    <message>
+        <source>During Shredding, repaint list (&amp;update status) every</source>
+        <translation>During Shredding, repaint list (&amp;update status) every</translation>
+    </message>
+    <message>
+        <source>&amp;Enter Password:</source>
+        <translation>&amp;Enter Password:</translation>
+    </message>
+    <message>
+        <source>&amp;Re-Enter Password:</source>
+        <translation>&amp;Re-Enter Password:</translation>
+    </message>
+    <message>
+        <source>The same password again, to be sure it was typed as meant</source>
+        <translation>The same password again, to be sure it was typed as meant</translation>
+    </message>
+    <message>
+        <source>Windows Recycle &amp;Bin</source>
+        <translation>&amp;Trash</translation>
+    </message>
+    <message>
+        <source>&amp;Free Disk Space</source>
+        <translation>&amp;Free Disk Space</translation>
+    </message>
+    <message>
+        <source>&amp;User-Defined Folders*</source>
+        <translation>&amp;User-Defined Folders*</translation>
+    </message>
+    <message>
+        <source>Chooses the drives whose free space is shredded</source>
+        <translation>Chooses the drives whose free space is shredded</translation>
+    </message>
+    <message>
+        <source>The drives chosen</source>
+        <translation>The drives chosen</translation>
+    </message>
+    <message>
+        <source>User-Defined Folders</source>
+        <translation>User-Defined Folders</translation>
+    </message>
+    <message>
+        <source>Everything inside these folders is shredded when the session ends</source>
+        <translation>Everything inside these folders is shredded when the session ends</translation>
+    </message>
 </context>
 <context>
     <name>options::frmSelectDrive</name>
@@ -1180,24 +1228,32 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>  Are you sure you want to select this drive?</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>&amp;Help</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <source>Select One Or More Drives:</source>
-        <translation>Select One Or More Drives:</translation>
+        <source>Drive</source>
+        <translation>Drive</translation>
     </message>
     <message>
-        <source>Select Drive:</source>
-        <translation>Select Drive:</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Select One Or More &amp;Drives:</source>
+        <translation>Select One Or More &amp;Drives:</translation>
+    </message>
+    <message>
+        <source>Drives</source>
+        <translation>Drives</translation>
+    </message>
+    <message>
+        <source>Select &amp;Drive:</source>
+        <translation>Select &amp;Drive:</translation>
     </message>
 </context>
 <context>
@@ -1235,10 +1291,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>Enter the total number of times you want to overwrite the file.  Then, click &apos;Next&apos; to define how you want each overwrite to be made.</translation>
     </message>
     <message>
-        <source>Number Of Overwrites:</source>
-        <translation>Number Of Overwrites:</translation>
-    </message>
-    <message>
         <source>Step 2 - Select The Overwrite Character For Each Pass</source>
         <translation>Step 2 - Select The Overwrite Character For Each Pass</translation>
     </message>
@@ -1249,10 +1301,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>of</source>
         <translation>of</translation>
-    </message>
-    <message>
-        <source>, overwrite the file with the following character:</source>
-        <translation>, overwrite the file with the following character:</translation>
     </message>
     <message>
         <source>Binary</source>
@@ -1283,14 +1331,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <translation>Enter/Select the applicable options:</translation>
     </message>
     <message>
-        <source>Truncate Files To Zero Bytes After Overwrite</source>
-        <translation>Truncate Files To Zero Bytes After Overwrite</translation>
-    </message>
-    <message>
-        <source>Rename File/Folder</source>
-        <translation>Rename File/Folder</translation>
-    </message>
-    <message>
         <source>Time(s) Before Shredding*</source>
         <translation>Time(s) Before Shredding*</translation>
     </message>
@@ -1301,14 +1341,6 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>Step 4 - Name And Description</source>
         <translation>Step 4 - Name And Description</translation>
-    </message>
-    <message>
-        <source>Enter a name for this template (Example: &quot;Company Standard&quot;)</source>
-        <translation>Enter a name for this template (Example: &quot;Company Standard&quot;)</translation>
-    </message>
-    <message>
-        <source>Enter a description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
-        <translation>Enter a description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</translation>
     </message>
     <message>
         <source>Step 5 - Summary</source>
@@ -1409,6 +1441,58 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>Times To Rename File/Folder: </source>
         <translation>Times To Rename File/Folder: </translation>
+    </message>
+    <message>
+        <source>Number Of &amp;Overwrites:</source>
+        <translation>Number &amp;Of Overwrites:</translation>
+    </message>
+    <message>
+        <source>, overwrite the file with the following ch&amp;aracter:</source>
+        <translation>, overwrite the file with the following ch&amp;aracter:</translation>
+    </message>
+    <message>
+        <source>Of Passes</source>
+        <translation>Of Passes</translation>
+    </message>
+    <message>
+        <source>Overwrite Character</source>
+        <translation>Overwrite Character</translation>
+    </message>
+    <message>
+        <source>The byte this pass writes over the whole file, or random bytes</source>
+        <translation>The byte this pass writes over the whole file, or random bytes</translation>
+    </message>
+    <message>
+        <source>&amp;Truncate Files To Zero Bytes After Overwrite</source>
+        <translation>&amp;Truncate Files To Zero Bytes After Overwrite</translation>
+    </message>
+    <message>
+        <source>&amp;Rename File/Folder</source>
+        <translation>&amp;Rename File/Folder</translation>
+    </message>
+    <message>
+        <source>Rename File/Folder Time(s) Before Shredding</source>
+        <translation>Rename File/Folder Time(s) Before Shredding</translation>
+    </message>
+    <message>
+        <source>Enter a name for this te&amp;mplate (Example: &quot;Company Standard&quot;)</source>
+        <translation>Enter a na&amp;me for this template (Example: &quot;Company Standard&quot;)</translation>
+    </message>
+    <message>
+        <source>Template Name</source>
+        <translation>Template Name</translation>
+    </message>
+    <message>
+        <source>Enter a &amp;description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</source>
+        <translation>Enter a &amp;description for this template (Example: &quot;Data Removal Standard Used By Our Company&quot;):</translation>
+    </message>
+    <message>
+        <source>Template Description</source>
+        <translation>Template Description</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Summary</translation>
     </message>
 </context>
 <context>

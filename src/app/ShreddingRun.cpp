@@ -12,8 +12,6 @@
 
 namespace app {
 
-namespace {
-
 RowOutcome FileOutcome(int16_t result)
 {
     switch (result) {
@@ -27,6 +25,20 @@ RowOutcome FileOutcome(int16_t result)
         return RowOutcome::Error;
     }
 }
+
+RowOutcome FolderOutcome(int16_t result)
+{
+    switch (result) {
+    case engine::FOLDER_REMOVED:
+        return RowOutcome::Shredded;
+    case engine::FOLDER_NOT_EMPTY:
+        return RowOutcome::NotEmpty;
+    default:
+        return RowOutcome::Error;
+    }
+}
+
+namespace {
 
 // A file row; one that waits for another object fails untouched while that object is there.
 int16_t ShredFileRow(const RunRow& row, const std::string& record, engine::RunState& state)
@@ -108,10 +120,7 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
         RowOutcome outcome = RowOutcome::Error;
         switch (row.kind) {
         case RunRowKind::Folder: {
-            const int16_t result = engine::RemoveFolder(row.text, row.listed, fields.renameCount, &state);
-            outcome = result == engine::FOLDER_REMOVED     ? RowOutcome::Shredded
-                      : result == engine::FOLDER_NOT_EMPTY ? RowOutcome::NotEmpty
-                                                           : RowOutcome::Error;
+            outcome = FolderOutcome(engine::RemoveFolder(row.text, row.listed, fields.renameCount, &state));
             break;
         }
         case RunRowKind::FreeSpace: {

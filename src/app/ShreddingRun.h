@@ -49,6 +49,10 @@ enum class RowOutcome
 inline constexpr const char* kStatusShredding = "SHREDDING...";
 const char* StatusWord(RowOutcome outcome); // empty for a shredded row, which leaves the list
 
+// The outcome of engine::ShredFile's result, and of engine::RemoveFolder's.
+RowOutcome FileOutcome(int16_t result);
+RowOutcome FolderOutcome(int16_t result);
+
 // The side of the run that holds the rows and shows what happens to them.
 class RunObserver
 {

@@ -61,6 +61,7 @@ public:
     void ShowBytesRemaining(uint64_t bytes) override
     {
         mRemaining = bytes;
+        mRemainingKnown = true;
         Print();
     }
     bool CancelRequested() override { return gCancelSignal != 0; }
@@ -79,8 +80,12 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // A line once the free bytes are known, and none that says nothing was done and nothing is left: a run that
+    // found no room ends on its total alone.
     void Print()
     {
+        if (!mRemainingKnown || (mShredded == 0 && mRemaining == 0))
+            return;
         const Clock::time_point now = Clock::now();
         if (mPrinted && now - mLastPrint < std::chrono::seconds(1))
             return;
@@ -94,6 +99,7 @@ private:
     char mLetter;
     double mShredded = 0;
     uint64_t mRemaining = 0;
+    bool mRemainingKnown = false;
     bool mPrinted = false;
     Clock::time_point mLastPrint;
 };
@@ -112,8 +118,11 @@ int RunFreeSpaceCommand(const std::string& drive, const std::string& record, boo
 {
     const char letter = static_cast<char>(drive.empty() ? '?' : drive[0] & ~0x20);
     const std::string upper(1, letter);
-    if (platform::DriveRootFolder(letter).empty())
-        std::fprintf(stderr, "tarnwick-shred: drive %c: is not in the drive table\n", letter);
+    if (platform::DriveRootFolder(letter).empty()) {
+        std::fprintf(stderr, "tarnwick-shred: drive %c: is not in the drive table (see --list-drives)\n%s\n", letter,
+                     kTryHelp);
+        return 2;
+    }
 
     int16_t result = engine::FREE_SPACE_FAILED;
     {

@@ -5,6 +5,9 @@
 
 namespace cli {
 
+// The line under every usage error.
+inline constexpr const char* kTryHelp = "Try 'tarnwick-shred --help' for more information.";
+
 // True for a drive argument the command takes: one letter, C to Z in either case.
 bool IsDriveLetter(const std::string& text);
 
@@ -15,7 +18,7 @@ bool IsDriveLetter(const std::string& text);
 // output (with `nullTerminated`, one record ended by a NUL): SHREDDED, CANCELLED or ERROR!, a tab and the drive
 // letter. An interrupt or termination request (SIGINT, SIGTERM) cancels like the window's
 // Cancel: the file being shredded is finished, then everything is cleaned up. Returns the exit status: 0 when the
-// free space was shredded, 1 otherwise.
+// free space was shredded, 1 otherwise, 2 (a usage error, nothing done) for a letter the drive table lacks.
 int RunFreeSpaceCommand(const std::string& drive, const std::string& record, bool nullTerminated = false);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 // record per object, ended by a NUL, the path as it is.
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
+#include "app/ShreddingRun.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
@@ -80,11 +81,10 @@ struct Options
 
 bool gNullTerminated = false;
 
-int Usage(const char* problem)
+// A usage error: one line saying what is wrong, one saying where to look.
+int Usage(const std::string& problem)
 {
-    if (problem != nullptr)
-        std::fprintf(stderr, "tarnwick-shred: %s\n\n", problem);
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "tarnwick-shred: %s\n%s\n", problem.c_str(), cli::kTryHelp);
     return kExitUsage;
 }
 
@@ -219,30 +219,10 @@ std::optional<std::string> RecordProblem(const std::string& record)
     return std::nullopt;
 }
 
-const char* FileStatus(int16_t result)
+// The word printed for an object: the list's status word, and "SHREDDED" for one shredded.
+const char* StatusOf(app::RowOutcome outcome)
 {
-    switch (result) {
-    case engine::SHRED_DONE:
-        return "SHREDDED";
-    case engine::SHRED_FILE_OPEN:
-        return "FILE OPEN";
-    case engine::SHRED_NOT_FOUND:
-        return "NOT FOUND";
-    default:
-        return "ERROR!";
-    }
-}
-
-const char* FolderStatus(int16_t result)
-{
-    switch (result) {
-    case engine::FOLDER_REMOVED:
-        return "SHREDDED";
-    case engine::FOLDER_NOT_EMPTY:
-        return "NOT EMPTY!";
-    default:
-        return "ERROR!";
-    }
+    return outcome == app::RowOutcome::Shredded ? "SHREDDED" : app::StatusWord(outcome);
 }
 
 // Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
@@ -251,7 +231,9 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options, e
     return engine::ShredTrees(
         paths, options.record, options.keep,
         [](const engine::TreeOutcome& outcome) {
-            PrintStatus(outcome.folder ? FolderStatus(outcome.result) : FileStatus(outcome.result), outcome.path);
+            PrintStatus(
+                StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
+                outcome.path);
             if (!outcome.reason.empty()) {
                 std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
                 std::fflush(stderr);
@@ -298,8 +280,55 @@ int ListDrives()
 
 } // namespace
 
+// A box's text on one line: its line breaks, however many, as one blank.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    bool breaking = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            breaking = true;
+            continue;
+        }
+        if (breaking && !line.empty())
+            line += ' ';
+        breaking = false;
+        line += c;
+    }
+    return line;
+}
+
+// An error as a command-line tool tells it: "tarnwick-shred: PATH: reason", the path taken out of the reason where
+// the reason names it too; an error of no path names the routine it happened in.
+void TellError(int16_t, const std::string& description, const std::string&, const std::string& routine,
+               const std::optional<std::string>& additionalInfo)
+{
+    std::string reason = OneLine(description);
+    std::string subject = routine;
+    if (additionalInfo && !additionalInfo->empty()) {
+        const std::string& path = *additionalInfo;
+        for (const std::string& named : {" '" + path + "'", "'" + path + "' ", "'" + path + "'"}) {
+            const size_t at = reason.find(named);
+            if (at != std::string::npos) {
+                reason.erase(at, named.size());
+                break;
+            }
+        }
+        subject = ShellQuoted(path);
+    }
+    std::fprintf(stderr, "tarnwick-shred: %s: %s\n", subject.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
 int main(int argc, char** argv)
 {
+    // No boxes here: every message and error is one line on standard error.
+    app::SetErrorReportHandler(TellError);
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRecord& box) {
+        std::fprintf(stderr, "tarnwick-shred: %s\n", OneLine(box.text).c_str());
+        std::fflush(stderr);
+        return platform::DefaultButtonOf(box.style);
+    });
     Options options;
     bool endOfOptions = false;
     for (int i = 1; i < argc; ++i) {
@@ -329,19 +358,17 @@ int main(int argc, char** argv)
             if (options.haveTemplate)
                 return Usage("give one template: --record or --builtin, once");
             if (i + 1 >= argc)
-                return Usage((arg + " needs a value").c_str());
+                return Usage(arg + " needs a value");
             const char* value = argv[++i];
             if (arg == "--record") {
                 options.record = value;
-                if (const std::optional<std::string> problem = RecordProblem(options.record)) {
-                    std::fprintf(stderr, "tarnwick-shred: --record: not a template record: %s\n", problem->c_str());
-                    return kExitUsage;
-                }
+                if (const std::optional<std::string> problem = RecordProblem(options.record))
+                    return Usage("--record: not a template record: " + *problem);
             } else if (!ParseBuiltin(value, options.record))
                 return Usage("--builtin takes a number from 1 to 4");
             options.haveTemplate = true;
         } else {
-            return Usage(("unknown option " + arg).c_str());
+            return Usage("unknown option " + arg);
         }
     }
     if (!options.freeSpaceDrive.empty() && (!options.paths.empty() || options.keep))

@@ -12,6 +12,12 @@ namespace app {
 
 namespace {
 
+ErrorReportHandler& Handler()
+{
+    static ErrorReportHandler handler;
+    return handler;
+}
+
 std::string& Title()
 {
     static std::string title = "Tarnwick";
@@ -35,12 +41,21 @@ void ReportError(int16_t number, const std::string& description, const std::stri
                  const std::optional<std::string>& additionalInfo)
 {
     try {
+        if (const ErrorReportHandler& handler = Handler()) {
+            handler(number, description, module, routine, additionalInfo);
+            return;
+        }
         platform::MessageBoxA(ErrorReportText(number, description, module, routine, additionalInfo),
                               platform::Translate("ErrorReport", "Program Error"),
                               platform::MB_OK | platform::MB_ICONSTOP);
     } catch (...) {
         // The report is the last word on an error: nothing of its own may reach the caller.
     }
+}
+
+void SetErrorReportHandler(ErrorReportHandler handler)
+{
+    Handler() = std::move(handler);
 }
 
 void ReportCurrentError(const std::string& module, const std::string& routine,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,13 @@ std::string ErrorReportText(int16_t number, const std::string& description, cons
 // Shows the report ("Program Error", stop icon, OK) and returns when it is dismissed. Never fails.
 void ReportError(int16_t number, const std::string& description, const std::string& module, const std::string& routine,
                  const std::optional<std::string>& additionalInfo = std::nullopt);
+
+// Replaces the box with another way of telling: a program without windows writes a line of its own. An empty handler
+// brings the box back.
+using ErrorReportHandler =
+    std::function<void(int16_t number, const std::string& description, const std::string& module,
+                       const std::string& routine, const std::optional<std::string>& additionalInfo)>;
+void SetErrorReportHandler(ErrorReportHandler handler);
 
 // For a catch block: reports the exception being handled with its own number and description
 // (a platform::RuntimeError keeps its number; running out of memory is 7; anything else 5).

@@ -13,6 +13,7 @@ frmUninstall::frmUninstall() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindow
     lblMessage = new QLabel(
         QCoreApplication::translate("frmUninstall", "Please wait while the Uninstall program loads..."), this);
     lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage->setWordWrap(true); // a longer translation takes a second line
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMessage);
 }

@@ -3,6 +3,7 @@
 #include "engine/FreeSpace.h"
 #include "platform/Files.h"
 #include "platform/Yield.h"
+#include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -96,59 +97,6 @@ bool RunOver(Rows& rows, int rowsPerYield = 100)
     return app::ShreddingRun(kOnePass, rowsPerYield).Run(rows.Count(), rows);
 }
 
-// What the run puts on the disk, a folder or the filesystem that holds it, by the path of the folder handle it is
-// asked through, with whether a watched file was there at that moment.
-struct SyncLog
-{
-    std::vector<std::string> folders;
-    std::vector<bool> watchedThere;
-    std::string watched;
-};
-SyncLog* gSyncs = nullptr;
-
-void Record(int fd)
-{
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096] = {};
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    gSyncs->folders.emplace_back(target, length > 0 ? static_cast<size_t>(length) : 0);
-    gSyncs->watchedThere.push_back(!gSyncs->watched.empty() && Exists(gSyncs->watched));
-}
-
-int RecordingFolderSync(int fd)
-{
-    Record(fd);
-    return ::fsync(fd);
-}
-
-int RecordingFilesystemSync(int fd)
-{
-    Record(fd);
-    return ::syncfs(fd);
-}
-
-class SyncsWatched
-{
-public:
-    explicit SyncsWatched(SyncLog& log)
-    {
-        gSyncs = &log;
-        mFolder = platform::SetFolderSyncForTesting(&RecordingFolderSync);
-        mFilesystem = platform::SetFilesystemSyncForTesting(&RecordingFilesystemSync);
-    }
-    ~SyncsWatched()
-    {
-        platform::SetFolderSyncForTesting(mFolder);
-        platform::SetFilesystemSyncForTesting(mFilesystem);
-        gSyncs = nullptr;
-    }
-
-private:
-    platform::SyncFunction mFolder = nullptr;
-    platform::SyncFunction mFilesystem = nullptr;
-};
-
 // Real files: one shredded, one gone before the run, one that cannot be written inside a folder that therefore
 // stays, and a folder emptied earlier in the same run. Each row's outcome is told in the rows' order.
 TEST(ShreddingRun, RowsOfRealFilesAndFoldersEndAsTheyMust)
@@ -192,19 +140,17 @@ TEST(ShreddingRun, StopIsSeenBetweenRowsAndTheRemovalsAreSyncedBeforeItReturns)
         if (index == 2)
             rows.Stop();
     };
-    SyncLog syncs;
-    bool completed = true;
-    {
-        const SyncsWatched watched(syncs);
-        completed = RunOver(rows, 1);
-    }
+    testsupport::SyncRecorder syncs;
+    const bool completed = RunOver(rows, 1);
 
     EXPECT_FALSE(completed);
     EXPECT_EQ(rows.begun, (std::vector<int>{0, 1, 2}));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(Exists(dir / ("f" + std::to_string(i))), i >= 3) << i;
     EXPECT_EQ(rows.events, (std::vector<std::string>{"done 0", "done 1", "done 2", "ended"}));
-    EXPECT_EQ(syncs.folders, std::vector<std::string>{dir.path()});
+    // One sync for the folder, once the rows are done and with their removals in it.
+    EXPECT_EQ(syncs.Of(testsupport::IdentityAt(dir.path())).size(), 1u);
+    EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir.path()), {"f3", "f4", "f5", "f6", "f7", "f8", "f9"}));
 }
 
 struct YieldCase
@@ -264,13 +210,8 @@ TEST(ShreddingRun, RowThatWaitsForAnotherObjectGoesOnlyAfterIt)
     RunRow pinnedRow = Listed(pinned), itemRow = Listed(item);
     pinnedRow.trashEntry = itemRow.trashEntry = true;
     Rows rows({pinnedRow, waiting(pinnedInfo, pinned), itemRow, waiting(info, item)});
-    SyncLog syncs;
-    syncs.watched = info;
-    bool completed = false;
-    {
-        const SyncsWatched watched(syncs);
-        completed = RunOver(rows);
-    }
+    const testsupport::SyncRecorder syncs;
+    const bool completed = RunOver(rows);
     testsupport::System("chattr -i '" + pinned + "'");
 
     EXPECT_TRUE(completed);
@@ -278,9 +219,16 @@ TEST(ShreddingRun, RowThatWaitsForAnotherObjectGoesOnlyAfterIt)
                                                       RowOutcome::Shredded}));
     EXPECT_TRUE(Exists(pinned) && Exists(pinnedInfo));
     EXPECT_FALSE(Exists(item) || Exists(info));
-    ASSERT_FALSE(syncs.folders.empty());
-    EXPECT_EQ(syncs.folders.front(), trash / "files");
-    EXPECT_TRUE(syncs.watchedThere.front()) << "the item's removal reached the disk while its info was still there";
+    // The item's folder reached the disk without the item before the info file went; the info folder after it.
+    const platform::FileIdentity files = testsupport::IdentityAt(trash / "files");
+    const platform::FileIdentity infos = testsupport::IdentityAt(trash / "info");
+    const auto at = [&](const platform::FileIdentity& folder, const std::vector<std::string>& names) {
+        return syncs.First(
+            [&](const testsupport::SyncEvent& event) { return event.object == folder && event.names == names; });
+    };
+    const int itemSynced = at(files, {"z.txt"});
+    ASSERT_GE(itemSynced, 0);
+    EXPECT_GT(at(infos, {"z.txt.trashinfo"}), itemSynced);
 }
 
 // A Trash entry's folder (a trashed folder the user may not write to) is opened up for the entry to go, but only

@@ -151,9 +151,26 @@ TEST(ShredCommandTest, UsageErrors)
              {}, {"--builtin", "5", "x"}, {"--builtin"}, {"--bogus", "x"}, {"--builtin", "1", "--record", "r", "x"}}) {
         const auto result = Shred(args);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find("Usage: tarnwick-shred"), std::string::npos);
+        // One line of what is wrong, one of where to look: no usage text poured out.
+        const size_t first = result.err.find('\n');
+        ASSERT_NE(first, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("tarnwick-shred: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.substr(first + 1), "Try 'tarnwick-shred --help' for more information.\n") << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+// An error is one line, "tarnwick-shred: PATH: reason", where the windows would show the error report's box.
+TEST(ShredCommandTest, AnErrorIsOneLineNamingThePath)
+{
+    testsupport::TempDir dir;
+    WriteFile(dir / "linked", "x");
+    ASSERT_EQ(::link((dir / "linked").c_str(), (dir / "other name").c_str()), 0);
+    const auto result = Shred({"--builtin", "1", dir / "linked"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "ERROR!\t" + dir / "linked\n");
+    EXPECT_EQ(result.err, "tarnwick-shred: " + dir / "linked" +
+                              ": has other names (hard links); overwriting it would change them too\n");
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST(ShredSettingsTest, SettingsThatCannotBeLoadedShredNothing)
     const auto result = Shred({"--builtin", "1", environment / "file"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("Routine: GetSetRegValue"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tarnwick-shred: GetSetRegValue: Type mismatch\n"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFile(environment / "file"), "secret");
 }
 

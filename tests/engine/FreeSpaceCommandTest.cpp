@@ -96,11 +96,31 @@ TEST_F(FreeSpaceCommandTest, ShredsTheFreeSpaceAndPrintsTheResult)
     EXPECT_EQ(Marker(), "");
     EXPECT_EQ(FreeBytes(mFs->path()), before);
 
+    // A letter the drive table lacks is a usage error: nothing is done.
     const auto missing = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--free-space", "Q"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.out, "ERROR!\tQ\n");
-    const auto nul = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--null", "--free-space", "Q"});
-    EXPECT_EQ(nul.out, std::string("ERROR!\tQ") + '\0');
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "tarnwick-shred: drive Q: is not in the drive table (see --list-drives)\n"
+                           "Try 'tarnwick-shred --help' for more information.\n");
+}
+
+// A drive with no room left: nothing to shred, and no progress line that says only that.
+TEST_F(FreeSpaceCommandTest, AFullDriveEndsOnItsTotalAlone)
+{
+    if (!Mount(1 << 20))
+        GTEST_SKIP() << mFs->reason();
+    {
+        const int fd = ::open((mFs->path() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    ASSERT_EQ(FreeBytes(mFs->path()), 0u);
+    const auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "d"});
+    EXPECT_EQ(result.err.find("0 bytes shredded, 0 bytes remaining"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tarnwick-shred: drive D: 0 bytes shredded in all\n"), std::string::npos) << result.err;
 }
 
 TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
@@ -197,6 +217,8 @@ TEST(FreeSpaceCommandUsageTest, WrongArgumentsAreUsageErrors)
         const auto result = testsupport::RunProgram(argv);
         EXPECT_EQ(result.exitCode, 2) << args.back();
         EXPECT_EQ(result.out, "") << args.back();
+        EXPECT_NE(result.err.find("\nTry 'tarnwick-shred --help' for more information.\n"), std::string::npos)
+            << result.err;
     }
 }
 

@@ -36,9 +36,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
     lblPassword->setBuddy(txtPassword);
     txtPassword->installEventFilter(this);
 
-    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(tr("Cancel"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     cmdCancel->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -61,6 +62,11 @@ frmFreeShred::frmFreeShred(QWidget* owner)
     cmdCancel = new QPushButton(tr("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // Escape cancels, as in every dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdCancel, &QPushButton::click);
+    lblBytesShredded->setAccessibleDescription(lblShreddedCaption->text());
+    lblBytesRemaining->setAccessibleDescription(lblRemainingCaption->text());
 
     auto* numbers = new QGridLayout;
     numbers->addWidget(lblShreddedCaption, 0, 0);

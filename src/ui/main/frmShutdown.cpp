@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "platform/QtPlatform.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,15 +54,22 @@ frmShutdown::frmShutdown(QWidget* owner)
     for (size_t i = 0; i < opt.size(); ++i) {
         opt[i] = new QRadioButton(captions[i], this);
         place(opt[i], 600, 960 + static_cast<int>(i) * 285, 3600, 285);
+        // At least as high as the button with its indicator needs, where the font or the style asks for more.
+        opt[i]->resize(opt[i]->width(), std::max(opt[i]->height(), opt[i]->minimumSizeHint().height()));
     }
 
     lbl[1] = BoldLabel(tr("Seconds Remaining:"), this);
     place(lbl[1], 600, 1860, 2160, 285);
     lblSeconds = BoldLabel(QString::number(kCountdownSeconds), this);
     lblSeconds->setAlignment(Qt::AlignCenter);
+    lblSeconds->setAccessibleDescription(tr("Seconds Remaining:"));
     place(lblSeconds, 2760, 1860, 600, 285);
+    // A longer caption (a translation, a larger font) widens its label and moves the seconds along.
+    lbl[1]->resize(std::max(lbl[1]->width(), lbl[1]->minimumSizeHint().width()), lbl[1]->height());
+    lblSeconds->move(std::max(lblSeconds->x(), lbl[1]->geometry().right() + 1), lblSeconds->y());
 
-    cmd[0] = new QPushButton(tr("Do It Now"), this);
+    cmd[0] = new QPushButton(tr("&Do It Now"), this);
+    cmd[0]->setAccessibleDescription(tr("Ends the session as selected without waiting"));
     cmd[1] = new QPushButton(tr("&Cancel "), this);
     place(cmd[0], 600, 2310, 1575, 390);
     place(cmd[1], 2505, 2310, 1575, 390);

@@ -99,6 +99,7 @@ frmAbout::frmAbout(QWidget* owner)
     pic = new QLabel(this);
     pic->setAlignment(Qt::AlignCenter);
     pic->setFixedHeight(platform::TwipsToPixels(525, this));
+    pic->setAccessibleName(tr("Tarnwick Logo"));
 
     lblVersion = new QLabel(this);
     lblVersion->setAlignment(Qt::AlignCenter);
@@ -115,6 +116,7 @@ frmAbout::frmAbout(QWidget* owner)
 
     txtContact = new QPlainTextEdit(this);
     txtContact->setReadOnly(true);
+    txtContact->setAccessibleName(tr("Contact"));
     txtContact->setFrameShape(QFrame::NoFrame);
     txtContact->setTabStopDistance(platform::TwipsToPixels(1080, this));
     txtContact->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -43,6 +43,7 @@ frmMessage::frmMessage(QWidget* owner)
     const int iconSize = TwipsToPixels(480, this);
     picIcon = new QLabel(this);
     picIcon->setGeometry(TwipsToPixels(120, this), TwipsToPixels(120, this), iconSize, iconSize);
+    picIcon->setAccessibleName(tr("Information"));
     picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
 
     lblMessage = new QLabel(this);
@@ -52,7 +53,7 @@ frmMessage::frmMessage(QWidget* owner)
     lblMessage->setWordWrap(true);
     lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    chkDontShow = new QCheckBox(tr("Don't Show This Message Again"), this);
+    chkDontShow = new QCheckBox(tr("&Don't Show This Message Again"), this);
     chkDontShow->setGeometry(TwipsToPixels(120, this), TwipsToPixels(2130, this), TwipsToPixels(3600, this),
                              TwipsToPixels(390, this));
 

@@ -103,24 +103,27 @@ void ShowInvalidTemplate()
 ShredLevelPage::ShredLevelPage(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    lblTemplate = new QLabel(tr("Shredding Level (Template):"), this);
+    lblTemplate = new QLabel(tr("Shredding Level (&Template):"), this);
     layout->addWidget(lblTemplate);
     cboTemplate = new QComboBox(this);
     cboTemplate->setEditable(false);
     cboTemplate->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     layout->addWidget(cboTemplate);
-    lblTemplateDesc = new QLabel(tr("Description Of Selected Template:"), this);
+    lblTemplateDesc = new QLabel(tr("Desc&ription Of Selected Template:"), this);
     layout->addWidget(lblTemplateDesc);
     txtTemplateDesc = new QPlainTextEdit(this);
     txtTemplateDesc->setReadOnly(true);
     txtTemplateDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(txtTemplateDesc, 1);
+    lblTemplate->setBuddy(cboTemplate);
+    lblTemplateDesc->setBuddy(txtTemplateDesc);
+    cboTemplate->setAccessibleDescription(tr("The template every run uses"));
 
     fraTemplateOptions = new QGroupBox(tr("Template Options"), this);
     auto* buttons = new QGridLayout(fraTemplateOptions);
     cmdNewTemplate = new QPushButton(tr("Create &New..."), fraTemplateOptions);
     cmdEditTemplate = new QPushButton(tr("&Edit..."), fraTemplateOptions);
-    cmdDeleteTemplate = new QPushButton(tr("Delete"), fraTemplateOptions);
+    cmdDeleteTemplate = new QPushButton(tr("&Delete"), fraTemplateOptions);
     cmdImportTemplate = new QPushButton(tr("&Import..."), fraTemplateOptions);
     cmdExportTemplate = new QPushButton(tr("E&xport..."), fraTemplateOptions);
     buttons->addWidget(cmdNewTemplate, 0, 0);

@@ -60,11 +60,11 @@ struct TabInfo
 };
 
 const TabInfo kTabs[] = {
-    {QT_TRANSLATE_NOOP("options::frmOptions", "Shred Level"), "tabshredlevel.htm"},
-    {QT_TRANSLATE_NOOP("options::frmOptions", "Miscellaneous"), "tabmisc.htm"},
-    {QT_TRANSLATE_NOOP("options::frmOptions", "Password"), "tabpassword.htm"},
-    {QT_TRANSLATE_NOOP("options::frmOptions", "Auto-Shred At Logoff"), "tabautoshred.htm"},
-    {QT_TRANSLATE_NOOP("options::frmOptions", "System Options"), "tabsystemoptions.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Shred &Level"), "tabshredlevel.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "&Miscellaneous"), "tabmisc.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "&Password"), "tabpassword.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "Auto-Shred At Lo&goff"), "tabautoshred.htm"},
+    {QT_TRANSLATE_NOOP("options::frmOptions", "S&ystem Options"), "tabsystemoptions.htm"},
 };
 
 struct ShortcutInfo
@@ -78,31 +78,32 @@ struct ShortcutInfo
 // In the order the page shows them.
 const ShortcutInfo kShortcuts[] = {
     {ShortcutStartup, app::kStartupFolder,
-     QT_TRANSLATE_NOOP("options::frmOptions", "Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "&Run Tarnwick At Start Up (Places Tarnwick in Start Up Group)"),
      QT_TRANSLATE_NOOP(
          "options::frmOptions",
          "Checking this will place Tarnwick in the Start Up Menu.   Each time you start Windows, Tarnwick will "
          "automatically run.")},
     {ShortcutQuickLaunch, app::kQuickLaunchFolder,
-     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In 'Quick Launch' Area"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In '&Quick Launch' Area"),
      QT_TRANSLATE_NOOP(
          "options::frmOptions",
          "Checking this will place a Tarnwick icon in what's called the 'Quick Launch' area on your taskbar, which is "
          "available in Windows98 (and Windows 95 w/Active Desktop).")},
-    {ShortcutDesktop, app::kDesktopFolder, QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Desktop Shortcut"),
+    {ShortcutDesktop, app::kDesktopFolder,
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick &Desktop Shortcut"),
      QT_TRANSLATE_NOOP(
          "options::frmOptions",
          "Checking this will place a shortcut to Tarnwick on your desktop for quick access.  TIP:  With this, you can "
          "drag-n-drop right onto the desktop icon!")},
     {ShortcutStartMenu, app::kStartMenuFolder,
-     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In Start Menu"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Icon In S&tart Menu"),
      QT_TRANSLATE_NOOP("options::frmOptions",
                        "Checking this will place a Tarnwick icon in your Start Menu for quick access.")},
     {ShortcutProgramsMenu, app::kProgramsMenuFolder,
-     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Shortcut In Program Menu"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "Create Tarnwick Shortcut In Progr&am Menu"),
      QT_TRANSLATE_NOOP("options::frmOptions", "Checking this will place a Tarnwick icon in your 'Programs' menu.")},
     {ShortcutSendTo, app::kSendToFolder,
-     QT_TRANSLATE_NOOP("options::frmOptions", "'Send To Tarnwick' Menu Option (Used In Explorer, etc.)"),
+     QT_TRANSLATE_NOOP("options::frmOptions", "'&Send To Tarnwick' Menu Option (Used In Explorer, etc.)"),
      QT_TRANSLATE_NOOP(
          "options::frmOptions",
          "This allows you to send items to Tarnwick via the right-click menu in various places, such as Windows "
@@ -223,14 +224,14 @@ QWidget* frmOptions::MiscellaneousPage()
 {
     auto* page = new QWidget(tabOptions);
     chkAutoShred =
-        new QCheckBox(tr("Enable Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
-    chkShowDeletePrompt = new QCheckBox(tr("Before Shredding, Show 'Ready To Shred' Prompt"), page);
+        new QCheckBox(tr("Enable &Automatic Shredding (Shred files as soon as they're dropped or selected)"), page);
+    chkShowDeletePrompt = new QCheckBox(tr("&Before Shredding, Show 'Ready To Shred' Prompt"), page);
     chkShowFinishedPrompt =
-        new QCheckBox(tr("After Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
+        new QCheckBox(tr("A&fter Shredding, Show 'Finished' Prompt (Error messages will always be shown)"), page);
     chkVerifyLastPass =
-        new QCheckBox(tr("Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
+        new QCheckBox(tr("&Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
     chkTrimFreeSpace =
-        new QCheckBox(tr("After Shredding Free Disk Space, Trim It (Let the drive discard its free blocks)"), page);
+        new QCheckBox(tr("After Shredding Free Disk Space, &Trim It (Let the drive discard its free blocks)"), page);
 
     fraUpdateScreen = new QGroupBox(tr("Shredding Status Update Interval"), page);
     txtUpdateScreen = new QLineEdit(fraUpdateScreen);
@@ -238,17 +239,22 @@ QWidget* frmOptions::MiscellaneousPage()
     txtUpdateScreen->setAlignment(Qt::AlignCenter);
     txtUpdateScreen->setFixedWidth(platform::TwipsToPixels(600, this));
     txtUpdateScreen->setFocusPolicy(Qt::NoFocus);
-    auto* sentence = new QHBoxLayout;
-    sentence->addWidget(new QLabel(tr("During Shredding, repaint list (update status) every"), fraUpdateScreen));
-    sentence->addWidget(txtUpdateScreen);
-    sentence->addWidget(new QLabel(tr("files."), fraUpdateScreen));
-    sentence->addStretch();
-
     sldUpdateScreen = new QSlider(Qt::Horizontal, fraUpdateScreen);
     sldUpdateScreen->setRange(1, 100);
     sldUpdateScreen->setPageStep(10);
     sldUpdateScreen->setTickPosition(QSlider::TicksBelow);
     sldUpdateScreen->setTickInterval(10);
+    sldUpdateScreen->setAccessibleName(tr("Shredding Status Update Interval"));
+    sldUpdateScreen->setAccessibleDescription(tr("The number of files shredded between two repaints of the list"));
+    txtUpdateScreen->setAccessibleName(tr("Files Between Repaints"));
+    auto* sentence = new QHBoxLayout;
+    auto* lblUpdateScreen = new QLabel(tr("During Shredding, repaint list (&update status) every"), fraUpdateScreen);
+    lblUpdateScreen->setBuddy(sldUpdateScreen);
+    sentence->addWidget(lblUpdateScreen);
+    sentence->addWidget(txtUpdateScreen);
+    sentence->addWidget(new QLabel(tr("files."), fraUpdateScreen));
+    sentence->addStretch();
+
     auto* slider = new QHBoxLayout;
     slider->addWidget(new QLabel(QStringLiteral("1"), fraUpdateScreen));
     slider->addWidget(sldUpdateScreen, 1);
@@ -292,9 +298,14 @@ QWidget* frmOptions::PasswordPage()
                                       "password the next time you run the program."),
                                    page));
     layout->addSpacing(platform::TwipsToPixels(240, this));
-    layout->addWidget(new QLabel(tr("Enter Password:"), page));
+    auto* lblPassword = new QLabel(tr("&Enter Password:"), page);
+    lblPassword->setBuddy(txtPassword);
+    auto* lblPasswordAgain = new QLabel(tr("&Re-Enter Password:"), page);
+    lblPasswordAgain->setBuddy(txtPasswordAgain);
+    txtPasswordAgain->setAccessibleDescription(tr("The same password again, to be sure it was typed as meant"));
+    layout->addWidget(lblPassword);
     layout->addWidget(txtPassword);
-    layout->addWidget(new QLabel(tr("Re-Enter Password:"), page));
+    layout->addWidget(lblPasswordAgain);
     layout->addWidget(txtPasswordAgain);
     layout->addStretch();
     return page;
@@ -303,8 +314,8 @@ QWidget* frmOptions::PasswordPage()
 QWidget* frmOptions::AutoShredPage()
 {
     auto* page = new QWidget(tabOptions);
-    chkRecycleBin = new QCheckBox(tr("Windows Recycle Bin"), page);
-    chkFreeDiskSpace = new QCheckBox(tr("Free Disk Space"), page);
+    chkRecycleBin = new QCheckBox(tr("Windows Recycle &Bin"), page);
+    chkFreeDiskSpace = new QCheckBox(tr("&Free Disk Space"), page);
     cmdSelectDrives = new QPushButton(tr("&Select Drive(s)..."), page);
     cmdSelectDrives->setAutoDefault(false);
     lblDrives = new QLabel(page);
@@ -312,7 +323,7 @@ QWidget* frmOptions::AutoShredPage()
     QFont bold = lblDrives->font();
     bold.setBold(true);
     lblDrives->setFont(bold);
-    chkUserDefined = new QCheckBox(tr("User-Defined Folders*"), page);
+    chkUserDefined = new QCheckBox(tr("&User-Defined Folders*"), page);
 
     lstUserDir = new QListWidget(page);
     lstUserDir->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -324,6 +335,10 @@ QWidget* frmOptions::AutoShredPage()
     cmdAddFolder->setAutoDefault(false);
     cmdRemoveItem = new QPushButton(tr("&Remove Item"), page);
     cmdRemoveItem->setAutoDefault(false);
+    cmdSelectDrives->setAccessibleDescription(tr("Chooses the drives whose free space is shredded"));
+    lblDrives->setAccessibleDescription(tr("The drives chosen"));
+    lstUserDir->setAccessibleName(tr("User-Defined Folders"));
+    lstUserDir->setAccessibleDescription(tr("Everything inside these folders is shredded when the session ends"));
 
     auto* freeSpace = new QHBoxLayout;
     freeSpace->addWidget(chkFreeDiskSpace);
@@ -365,6 +380,7 @@ QWidget* frmOptions::SystemOptionsPage()
         chkShortcut[static_cast<size_t>(shortcut.box)] = box;
         layout->addWidget(box);
         QLabel* explanation = WrappedLabel(tr(shortcut.explanation), page);
+        box->setAccessibleDescription(explanation->text());
         explanation->setContentsMargins(platform::TwipsToPixels(300, this), 0, 0, 0);
         layout->addWidget(explanation);
     }

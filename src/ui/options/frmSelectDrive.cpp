@@ -109,6 +109,7 @@ frmSelectDrive::frmSelectDrive(QWidget* owner)
     picDrive = new QLabel(this);
     picDrive->setGeometry(TwipsToPixels(120, this), TwipsToPixels(120, this), iconSize, iconSize);
     const QIcon fallback = style()->standardIcon(QStyle::SP_DriveHDIcon, nullptr, this);
+    picDrive->setAccessibleName(tr("Drive"));
     picDrive->setPixmap(QIcon::fromTheme(QStringLiteral("drive-harddisk"), fallback).pixmap(iconSize));
 
     lblSelect = new QLabel(this);
@@ -133,10 +134,10 @@ frmSelectDrive::frmSelectDrive(QWidget* owner)
     place(lstDrives, 780, 480, 2820, 1470);
     lstDrives->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    cmdOK = new QPushButton(tr("OK"), this);
+    cmdOK = new QPushButton(tr("&OK"), this);
     place(cmdOK, 3780, 120, 1260, 390);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(tr("Cancel"), this);
+    cmdCancel = new QPushButton(tr("&Cancel"), this);
     place(cmdCancel, 3780, 600, 1260, 390);
     cmdCancel->setAutoDefault(false);
     cmdHelp = new QPushButton(tr("&Help"), this);
@@ -175,14 +176,17 @@ void frmSelectDrive::Form_Load()
         } catch (...) {
         }
         drvDrive->hide();
-        lblSelect->setText(tr("Select One Or More Drives:"));
+        lblSelect->setText(tr("Select One Or More &Drives:"));
+        lblSelect->setBuddy(lstDrives);
+        lstDrives->setAccessibleName(tr("Drives"));
         try {
             CheckDrives(msDriveSelected);
         } catch (...) {
         }
     } else {
         lstDrives->hide();
-        lblSelect->setText(tr("Select Drive:"));
+        lblSelect->setText(tr("Select &Drive:"));
+        lblSelect->setBuddy(drvDrive);
     }
     IsLoaded = true;
 }

@@ -142,8 +142,10 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
                                           "overwrite to be made."),
                                        page));
     auto* countRow = new QHBoxLayout();
-    countRow->addWidget(new QLabel(tr("Number Of Overwrites:"), page));
+    auto* lblOverwrites = new QLabel(tr("Number Of &Overwrites:"), page);
+    countRow->addWidget(lblOverwrites);
     txtOverwrites = new QLineEdit(QStringLiteral("4"), page);
+    lblOverwrites->setBuddy(txtOverwrites);
     txtOverwrites->setMaxLength(3);
     txtOverwrites->setFixedWidth(platform::TwipsToPixels(735, this));
     countRow->addWidget(txtOverwrites);
@@ -165,7 +167,10 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     txtPassTotal->setReadOnly(true);
     txtPassTotal->setFixedWidth(platform::TwipsToPixels(600, this));
     passRow->addWidget(txtPassTotal);
-    passRow->addWidget(new QLabel(tr(", overwrite the file with the following character:"), page));
+    auto* lblCharacter = new QLabel(tr(", overwrite the file with the following ch&aracter:"), page);
+    passRow->addWidget(lblCharacter);
+    txtPass->setAccessibleName(tr("On Pass"));
+    txtPassTotal->setAccessibleName(tr("Of Passes"));
     passRow->addStretch();
     pageLayout->addLayout(passRow);
     ListView1 = new QTreeWidget(page);
@@ -182,18 +187,24 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     for (int column = 0; column < 5; ++column)
         ListView1->setColumnWidth(column, platform::TwipsToPixels(widths[column], this));
     pageLayout->addWidget(ListView1);
+    lblCharacter->setBuddy(ListView1);
+    ListView1->setAccessibleName(tr("Overwrite Character"));
+    ListView1->setAccessibleDescription(tr("The byte this pass writes over the whole file, or random bytes"));
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &frmTemplateWizard::KeepRowSelected);
 
     // Step 3. Renaming obscures the name before the file or folder is removed.
     page = BuildPage(3, tr("Step 3 - Other Options"));
     pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(new QLabel(tr("Enter/Select the applicable options:"), page));
-    chkTruncate = new QCheckBox(tr("Truncate Files To Zero Bytes After Overwrite"), page);
+    chkTruncate = new QCheckBox(tr("&Truncate Files To Zero Bytes After Overwrite"), page);
     chkTruncate->setChecked(true);
     pageLayout->addWidget(chkTruncate);
     auto* renameRow = new QHBoxLayout();
-    renameRow->addWidget(new QLabel(tr("Rename File/Folder"), page));
+    auto* lblRename = new QLabel(tr("&Rename File/Folder"), page);
+    renameRow->addWidget(lblRename);
     txtRename = new QLineEdit(QStringLiteral("2"), page);
+    lblRename->setBuddy(txtRename);
+    txtRename->setAccessibleName(tr("Rename File/Folder Time(s) Before Shredding"));
     txtRename->setMaxLength(3);
     txtRename->setFixedWidth(platform::TwipsToPixels(600, this));
     renameRow->addWidget(txtRename);
@@ -209,14 +220,20 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
     // Step 4.
     page = BuildPage(4, tr("Step 4 - Name And Description"));
     pageLayout = new QVBoxLayout(page);
-    pageLayout->addWidget(WrappedLabel(tr("Enter a name for this template (Example: \"Company Standard\")"), page));
+    QLabel* lblTemplateName = WrappedLabel(tr("Enter a name for this te&mplate (Example: \"Company Standard\")"), page);
+    pageLayout->addWidget(lblTemplateName);
     txtTemplateName = new QLineEdit(page);
+    lblTemplateName->setBuddy(txtTemplateName);
+    txtTemplateName->setAccessibleName(tr("Template Name"));
     txtTemplateName->setMaxLength(999);
     pageLayout->addWidget(txtTemplateName);
-    pageLayout->addWidget(WrappedLabel(tr("Enter a description for this template (Example: \"Data "
-                                          "Removal Standard Used By Our Company\"):"),
-                                       page));
+    QLabel* lblTemplateDesc = WrappedLabel(tr("Enter a &description for this template (Example: \"Data "
+                                              "Removal Standard Used By Our Company\"):"),
+                                           page);
+    pageLayout->addWidget(lblTemplateDesc);
     txtTemplateDesc = new QPlainTextEdit(page);
+    lblTemplateDesc->setBuddy(txtTemplateDesc);
+    txtTemplateDesc->setAccessibleName(tr("Template Description"));
     txtTemplateDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pageLayout->addWidget(txtTemplateDesc);
 
@@ -228,6 +245,7 @@ frmTemplateWizard::frmTemplateWizard(QWidget* owner)
                                        page));
     txtSummary = new QPlainTextEdit(page);
     txtSummary->setReadOnly(true);
+    txtSummary->setAccessibleName(tr("Summary"));
     txtSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pageLayout->addWidget(txtSummary);
 

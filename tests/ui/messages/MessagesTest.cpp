@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(window.windowTitle(), QStringLiteral("Tarnwick Message"));
             QCOMPARE(window.lblMessage->text(), QStringLiteral("First line.\n\nThird line."));
             QCOMPARE(window.chkDontShow->isVisible(), offered);
-            QCOMPARE(window.chkDontShow->text(), QStringLiteral("Don't Show This Message Again"));
+            QCOMPARE(window.chkDontShow->text(), QStringLiteral("&Don't Show This Message Again"));
             QCOMPARE(window.cmdClose->text(), QStringLiteral("&Close"));
             QCOMPARE(window.size(), platform::TwipsToSize(5160, 2640, &window));
             QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

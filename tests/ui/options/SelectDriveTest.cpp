@@ -133,7 +133,7 @@ private slots:
             QCOMPARE(one.windowTitle(), QStringLiteral("Tarnwick"));
             QVERIFY(!(one.windowFlags() & Qt::WindowCloseButtonHint));
             QCOMPARE(one.minimumSize(), one.maximumSize());
-            QCOMPARE(one.lblSelect->text(), QStringLiteral("Select Drive:"));
+            QCOMPARE(one.lblSelect->text(), QStringLiteral("Select &Drive:"));
             QVERIFY(one.drvDrive->isVisible());
             QVERIFY(!one.lstDrives->isVisible());
             QStringList shown;
@@ -142,7 +142,7 @@ private slots:
             QCOMPARE(shown, entries);
             QCOMPARE(one.drvDrive->currentIndex(), 0);
             QVERIFY(one.cmdOK->isDefault());
-            QCOMPARE(one.cmdCancel->text(), QStringLiteral("Cancel"));
+            QCOMPARE(one.cmdCancel->text(), QStringLiteral("&Cancel"));
             QCOMPARE(one.cmdHelp->text(), QStringLiteral("&Help"));
             QVERIFY(one.IsLoaded);
         });
@@ -150,7 +150,7 @@ private slots:
         frmSelectDrive several;
         several.mbMultiSelect = true;
         RunDialog(several, [&] {
-            QCOMPARE(several.lblSelect->text(), QStringLiteral("Select One Or More Drives:"));
+            QCOMPARE(several.lblSelect->text(), QStringLiteral("Select One Or More &Drives:"));
             QVERIFY(!several.drvDrive->isVisible());
             QVERIFY(several.lstDrives->isVisible());
             QStringList shown;

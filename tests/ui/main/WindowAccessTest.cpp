@@ -1,0 +1,274 @@
+// Every window of both programs, walked control by control: each control a screen reader can land on has a name,
+// each captioned control an access key that no other control shown with it shares (but for the clashes the
+// windows' own captions make, listed here), Escape cancels every dialog, and no caption is cut, also at twice the
+// scale.
+#include "AllWindows.h"
+#include "MainWindowTestSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/Win32.h"
+#include "support/TestSupport.h"
+#include "ui/main/frmFreeShred.h"
+#include "ui/main/frmShutdown.h"
+#include "ui/messages/Translations.h"
+#include "ui/options/frmTemplateWizard.h"
+
+#include <map>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+using windowcatalogue::Window;
+using windowcatalogue::Windows;
+
+// Controls of Qt's own making inside others (a combo box's list, a scroll area's bars) are reached through their
+// owner.
+bool Internal(const QWidget* widget)
+{
+    return widget->objectName().startsWith(QLatin1String("qt_")) &&
+           widget->objectName() != QLatin1String("qt_toolbar_ext_button") &&
+           widget->objectName() != QLatin1String("qt_tabwidget_tabbar");
+}
+
+bool Focusable(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           (qobject_cast<const QAbstractSlider*>(widget) != nullptr &&
+            qobject_cast<const QScrollBar*>(widget) == nullptr) ||
+           (qobject_cast<const QAbstractItemView*>(widget) != nullptr &&
+            qobject_cast<const QHeaderView*>(widget) == nullptr) ||
+           qobject_cast<const QProgressBar*>(widget) != nullptr || qobject_cast<const QTabBar*>(widget) != nullptr ||
+           qobject_cast<const QToolBar*>(widget) != nullptr;
+}
+
+bool IsPicture(const QWidget* widget)
+{
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label != nullptr && label->text().isEmpty() && !label->pixmap().isNull();
+}
+
+// The letter after a single "&", lower-cased; none for a caption without one.
+QChar AccessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return {};
+}
+
+// The captions of the controls of one view that the keyboard reaches by an access key: buttons, labels of a field,
+// tabs and menus.
+QStringList Captions(QWidget* window)
+{
+    QStringList captions;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (Internal(widget) || !widget->isVisibleTo(window))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget);
+            button != nullptr && !button->text().isEmpty() && qobject_cast<QToolBar*>(widget->parent()) == nullptr)
+            captions << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && label->buddy() != nullptr)
+            captions << label->text();
+        else if (auto* tabs = qobject_cast<QTabBar*>(widget))
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                captions << tabs->tabText(tab);
+        else if (auto* bar = qobject_cast<QMenuBar*>(widget))
+            for (QAction* menu : bar->actions())
+                captions << menu->text();
+    }
+    return captions;
+}
+
+// Adds to `problems` each caption of one view without an access key, and each key two of its captions share.
+void KeyProblems(const QString& where, const QStringList& captions, QStringList& problems)
+{
+    std::map<QChar, QStringList> byKey;
+    for (const QString& caption : captions) {
+        if (const QChar key = AccessKey(caption); key.isNull())
+            problems << where + QStringLiteral(": no key: ") + caption;
+        else
+            byKey[key] << caption;
+    }
+    for (auto& [key, shared] : byKey) {
+        if (shared.size() > 1)
+            problems << where + QStringLiteral(": shared ") + key + QStringLiteral(": ") +
+                            shared.join(QStringLiteral(" | "));
+    }
+}
+
+} // namespace
+
+class WindowAccessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::IsolatedEnvironment> mEnv;
+
+private slots:
+    void init()
+    {
+        mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
+        QVERIFY(mainwindowtest::PrepareSettings(0));
+    }
+    void cleanup() { mEnv.reset(); }
+
+    void everyControlHasAName()
+    {
+        QStringList unnamed;
+        for (auto& [title, build] : Windows()) {
+            Window window = build();
+            window.widget->show();
+            for (auto& [view, showView] : window.views) {
+                showView();
+                for (QWidget* widget : window.widget->findChildren<QWidget*>()) {
+                    if (Internal(widget) || !widget->isVisibleTo(window.widget.get()) ||
+                        !(Focusable(widget) || IsPicture(widget)))
+                        continue;
+                    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                    if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                        unnamed << title + QLatin1Char('/') + view + QLatin1Char('/') +
+                                       QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                                       widget->objectName();
+                }
+            }
+        }
+        unnamed.removeDuplicates();
+        QCOMPARE(unnamed.join(QLatin1Char('\n')), QString());
+    }
+
+    // Lists, window by window and view by view, captions without an access key and access keys that two controls
+    // shown together share. The one clash left is the menu's own captions', kept as they are.
+    void accessKeysAreThereAndApart()
+    {
+        QStringList problems;
+        for (auto& [title, build] : Windows()) {
+            Window window = build();
+            window.widget->show();
+            for (auto& [view, showView] : window.views) {
+                showView();
+                KeyProblems(title + QLatin1Char('/') + view, Captions(window.widget.get()), problems);
+            }
+        }
+        // Each menu is a view of its own: its items' keys work only while it is open.
+        Window main = Windows()[QStringLiteral("main window")]();
+        for (QMenu* menu : main.widget->findChildren<QMenu*>()) {
+            QStringList items;
+            for (QAction* item : menu->actions()) {
+                if (!item->isSeparator())
+                    items << item->text();
+            }
+            KeyProblems(QStringLiteral("menu ") + menu->title(), items, problems);
+        }
+        problems.removeDuplicates();
+        QCOMPARE(problems, QStringList({QStringLiteral(
+                               "menu &Vontrel On The Web: shared t: &Tarnwick Home Page | &Technical Support")}));
+    }
+
+    // Escape leaves every dialog as its cancelling button does; the wizard asks first, as its Cancel does.
+    void escapeCancelsEveryDialog()
+    {
+        for (auto& [title, build] : Windows()) {
+            if (title == QLatin1String("main window") || title == QLatin1String("uninstaller"))
+                continue; // a main window, and a notice that stays for as long as the uninstall runs
+            Window window = build();
+            window.widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.widget.get()));
+            window.widget->activateWindow();
+            platform::MessageBoxClearHistory();
+            platform::MessageBoxSetNextAnswer(platform::IDYES);
+            QTest::keyClick(window.widget.get(), Qt::Key_Escape);
+            if (auto* progress = qobject_cast<mainwindow::frmFreeShred*>(window.widget.get())) {
+                QVERIFY2(progress->mbCancel, qPrintable(title));
+                continue; // the run closes it once it has seen the cancel
+            }
+            QVERIFY2(!window.widget->isVisible(), qPrintable(title));
+            if (auto* countdown = qobject_cast<mainwindow::frmShutdown*>(window.widget.get()))
+                QVERIFY(countdown->mbCancel);
+            if (qobject_cast<options::frmTemplateWizard*>(window.widget.get()) != nullptr)
+                QCOMPARE(mainwindowtest::BoxTexts(), QStringList({QStringLiteral("Cancel Template Wizard?")}));
+        }
+    }
+
+    // Every caption fits its control: a label, a button or a box whose text is wider or taller than its place cuts
+    // it. Run at QT_SCALE_FACTOR=2 too (see the CMake file).
+    void noCaptionIsCut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("source texts") << QString();
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("German") << QStringLiteral("de");
+    }
+    void noCaptionIsCut()
+    {
+        QFETCH(QString, language);
+        if (!language.isEmpty())
+            QCOMPARE(messages::InstallTranslations(QStringLiteral(TARNWICK_TRANSLATIONS_DIR), QLocale(language)),
+                     language);
+        const auto sourceTexts = qScopeGuard([] { messages::InstallTranslations(QString()); });
+        QStringList cut;
+        for (auto& [title, build] : Windows()) {
+            Window window = build();
+            window.widget->show();
+            for (auto& [view, showView] : window.views) {
+                showView();
+                for (QWidget* widget : window.widget->findChildren<QWidget*>()) {
+                    if (Internal(widget) || !widget->isVisibleTo(window.widget.get()))
+                        continue;
+                    QSize needed;
+                    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty())
+                        needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                                   : label->minimumSizeHint();
+                    else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                             button != nullptr && !button->text().isEmpty())
+                        needed = button->minimumSizeHint();
+                    else
+                        continue;
+                    if (needed.width() > widget->width() || needed.height() > widget->height())
+                        cut << QStringLiteral("%1/%2/%3 \"%4\": %5x%6 in %7x%8")
+                                   .arg(title, view, QString::fromLatin1(widget->metaObject()->className()),
+                                        widget->property("text").toString().left(40))
+                                   .arg(needed.width())
+                                   .arg(needed.height())
+                                   .arg(widget->width())
+                                   .arg(widget->height());
+                }
+            }
+        }
+        cut.removeDuplicates();
+        QCOMPARE(cut.join(QLatin1Char('\n')), QString());
+    }
+};
+
+QTEST_MAIN(WindowAccessTest)
+#include "WindowAccessTest.moc"

@@ -115,6 +115,8 @@ prepare() {
         write_marked "$folder/${names[k]}" "${markers[k]}" "${sizes[k]}"
     done
     sync
+    # As for files that have been there a while: everything written where it lives, the journal or log emptied.
+    if [[ $kind == kernel ]]; then fsfreeze -f "$mnt" && fsfreeze -u "$mnt"; fi
 }
 
 # Moves the marked files into the drive's Trash as a file manager does: the item under files/, its origin in
@@ -133,17 +135,11 @@ to_trash() {
     for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
 }
 
-# Unmounts and counts the markers in the raw image, outside the journal or log: the three contents, the names; then
-# the names inside the journal or log. Blank-separated.
-count() {
-    local fs=$1
-    if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
-    if [[ -n $loop ]]; then
-        losetup -d "$loop"
-        loop=
-    fi
-    python3 - "$work/image" "$fs" "$name_marker" "${markers[@]}" <<'EOF'
-import re, subprocess, sys
+# Counts the markers in the raw image: for each of the three contents, the hits and those inside the journal or
+# log; then the names outside it and inside it. Blank-separated.
+count_markers() {
+    python3 - "$work/image" "$1" "$name_marker" "${markers[@]}" <<'EOF'
+import bisect, re, subprocess, sys
 image, fs, name = sys.argv[1], sys.argv[2], sys.argv[3]
 contents = sys.argv[4:]
 data = open(image, "rb").read()
@@ -160,18 +156,43 @@ elif fs == "xfs":
     ag, offset = f["logstart"] >> f["agblklog"], f["logstart"] & ((1 << f["agblklog"]) - 1)
     start = (ag * f["agblocks"] + offset) * f["blocksize"]
     journal = [(start, start + f["logblocks"] * f["blocksize"])]
+merged = []  # the ranges joined where they touch, in order
+for a, b in sorted(journal):
+    if merged and a <= merged[-1][1]:
+        merged[-1][1] = max(merged[-1][1], b)
+    else:
+        merged.append([a, b])
+starts = [a for a, _ in merged]
 def inside(at):
-    return any(a <= at < b for a, b in journal)
+    k = bisect.bisect_right(starts, at) - 1
+    return k >= 0 and at < merged[k][1]
 def hits(marker):
     found = [m.start() for m in re.finditer(re.escape(marker.encode()), data)]
-    return sum(not inside(at) for at in found), sum(inside(at) for at in found)
-print(" ".join(str(hits(m)[0]) for m in contents), *hits(name))
+    within = sum(inside(at) for at in found)
+    return len(found) - within, within
+# Contents: everywhere, then inside the journal; names: outside, then inside.
+counts = [hits(m) for m in contents]
+print(*[n for out, within in counts for n in (out + within, within)], *hits(name))
 EOF
+}
+
+# Unmounts and counts the markers (count_markers), then adds how many names were inside the journal or log before
+# the case (from `before`).
+count() {
+    local fs=$1
+    if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
+    if [[ -n $loop ]]; then
+        losetup -d "$loop"
+        loop=
+    fi
+    echo "$(count_markers "$fs") ${before[7]}"
 }
 
 run_case() {
     local fs=$1 case=$2
     prepare "$fs" "$case"
+    # The image as the disk holds it after the sync: the names' copies in the journal before the case.
+    read -r -a before <<<"$(count_markers "$fs")"
     case $case in
     small | large) "$tarnwick" "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1 ;;
     renames) "$tarnwick" --builtin 3 "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" \
@@ -193,17 +214,23 @@ run_case() {
 
 # The worst of the runs, each figure on its own.
 worst_case() {
-    local worst=(0 0 0 0 0) result k
+    local worst=(0 0 0 0 0 0 0 0 0) result k
     for ((k = 0; k < runs; k++)); do
         read -r -a result <<<"$(run_case "$@")"
-        for i in 0 1 2 3 4; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
+        for i in "${!worst[@]}"; do ((result[i] > worst[i])) && worst[i]=${result[i]}; done
     done
     echo "${worst[*]}"
 }
 
-echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r); the contents of each file and the"
-echo "names outside the journal (ext4) or log (xfs), then the names inside it; the default template is \"Basic Shred\""
-echo "(one pass of zeros, one rename, cut):"
+# A contents cell: the hits, and how many of them lie in the journal when any do.
+content_cell() {
+    if (($2 > 0)); then echo "$1 ($2 in the $where)"; else echo "$1"; fi
+}
+
+echo "Markers left in the raw image, the worst of $runs runs, Linux $(uname -r): the contents of each file (and"
+echo "how many of those hits lie in the journal), the names of the three outside the journal (ext4) or log (xfs), and"
+echo "the names inside it before and after the case; the default template is \"Basic Shred\" (one pass of zeros, one"
+echo "rename, cut):"
 for fs in $filesystems; do
     kind=$(mount_kind "$fs")
     echo
@@ -213,12 +240,14 @@ for fs in $filesystems; do
     fi
     echo "**$fs**$([[ $kind == fuse ]] && echo " (through FUSE: ${fuse[$fs]%% *})"):"
     echo
-    echo "| case | 100 B | 5,000 B | 3 MiB | names | names in the journal or log |"
+    echo "| case | 100 B | 5,000 B | 3 MiB | names | names in the journal or log, before → after |"
     echo "|---|---|---|---|---|---|"
     for case in $cases; do
         read -r -a cell <<<"$(worst_case "$fs" "$case")"
-        journal=${cell[4]}
+        journal="${cell[8]} → ${cell[7]}"
+        where=$([[ $fs == xfs ]] && echo log || echo journal)
         [[ $fs == ext4* || $fs == xfs ]] || journal="(none)"
-        echo "| ${title[$case]} | ${cell[0]} | ${cell[1]} | ${cell[2]} | ${cell[3]} | $journal |"
+        echo "| ${title[$case]} | $(content_cell "${cell[0]}" "${cell[1]}") | $(content_cell "${cell[2]}" "${cell[3]}")" \
+            "| $(content_cell "${cell[4]}" "${cell[5]}") | ${cell[6]} | $journal |"
     done
 done

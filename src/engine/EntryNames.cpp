@@ -2,6 +2,7 @@
 
 #include "RandomSource.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -85,9 +86,14 @@ ShreddedEntries::ShreddedEntries(const platform::FolderHandle& folder, int16_t r
     : mFolder(folder), mRenameCount(renameCount), mCoverNow(coverNow)
 {}
 
-void ShreddedEntries::Add(const std::string& name)
+void ShreddedEntries::Add(const std::string& name, bool subfolder)
 {
-    mEntries.push_back(Entry{name, name.size(), !name.empty()});
+    mEntries.push_back(Entry{name, name.size(), !name.empty(), subfolder});
+}
+
+bool ShreddedEntries::HoldsSubfolders() const
+{
+    return std::any_of(mEntries.begin(), mEntries.end(), [](const Entry& entry) { return entry.subfolder; });
 }
 
 std::vector<size_t> ShreddedEntries::OriginalLengths() const
@@ -99,8 +105,8 @@ std::vector<size_t> ShreddedEntries::OriginalLengths() const
     return lengths;
 }
 
-std::vector<bool>
-ShreddedEntries::RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&)>& remove)
+std::vector<bool> ShreddedEntries::RemoveAll(
+    const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
 {
     for (int16_t round = 0; round < mRenameCount; ++round) {
         bool renamed = false;
@@ -117,7 +123,7 @@ ShreddedEntries::RemoveAll(const std::function<int(const platform::FolderHandle&
     std::vector<bool> removed;
     removed.reserve(mEntries.size());
     for (const Entry& entry : mEntries)
-        removed.push_back(remove(mFolder, entry.name) != 0);
+        removed.push_back(remove(mFolder, entry.name, entry.subfolder) != 0);
     if (mRenameCount <= 0 && mCoverNow && CoverFreedNames(mFolder, OriginalLengths()))
         mFolder.Sync();
     return removed;

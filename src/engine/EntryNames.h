@@ -45,12 +45,17 @@ class ShreddedEntries
 public:
     ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow);
 
-    void Add(const std::string& name);
+    // An entry to rename and remove; `subfolder` for an emptied folder.
+    void Add(const std::string& name, bool subfolder = false);
     size_t size() const { return mEntries.size(); }
+    bool HoldsSubfolders() const;
+    const platform::FolderHandle& folder() const { return mFolder; }
 
-    // Renames and removes every entry added; for each, in the order added, whether it was removed. `remove`
-    // answers nonzero on success, as FolderHandle::Delete does.
-    std::vector<bool> RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&)>& remove);
+    // Renames and removes every entry added; for each, in the order added, whether it was removed. `remove` is
+    // given the entry's last name and whether it is a subfolder, and answers nonzero on success, as
+    // FolderHandle::Delete does.
+    std::vector<bool>
+    RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove);
 
     // The lengths of the names the entries had when they were added.
     std::vector<size_t> OriginalLengths() const;
@@ -61,6 +66,7 @@ private:
         std::string name;
         size_t length = 0;    // of the name it was added with
         bool renaming = true; // false once a rename failed: the entry keeps the name it has
+        bool subfolder = false;
     };
 
     const platform::FolderHandle& mFolder;

@@ -40,11 +40,10 @@ bool RemoveShredded(const platform::FolderHandle& folder, const std::string& nam
     const bool coverLater = run != nullptr && renameCount <= 1;
     ShreddedEntries entries(folder, renameCount, !coverLater);
     entries.Add(name);
-    const bool removed = entries
-                             .RemoveAll([run](const platform::FolderHandle& in, const std::string& last) {
-                                 return DeleteShredded(in, last, run);
-                             })
-                             .front();
+    const auto remove = [run](const platform::FolderHandle& in, const std::string& last, bool) {
+        return DeleteShredded(in, last, run);
+    };
+    const bool removed = entries.RemoveAll(remove).front();
     if (coverLater)
         run->DeferSyncAndCover(folder, name.size());
     return removed;
@@ -86,9 +85,36 @@ std::vector<bool> FolderOfShreddedFiles::RemoveAll()
     if (!mDone)
         mRun.Gather(mOuter);
     mDone = true;
+    const platform::FolderHandle& folder = mEntries->folder();
+    if (mEntries->HoldsSubfolders()) {
+        // Their entries' removals reach their blocks on the disk before the blocks are freed, all with one sync.
+        folder.SyncFilesystem();
+        mRun.FilesystemSynced(folder.Stat().device, {});
+    }
     RunState* run = &mRun;
-    return mEntries->RemoveAll(
-        [run](const platform::FolderHandle& in, const std::string& last) { return DeleteShredded(in, last, run); });
+    return mEntries->RemoveAll([run](const platform::FolderHandle& in, const std::string& last, bool subfolder) {
+        if (!subfolder)
+            return DeleteShredded(in, last, run);
+        if (!in.RemoveFolder(last, false))
+            return 0;
+        run->DeferSync(in);
+        return 1;
+    });
+}
+
+int16_t FolderOfShreddedFiles::AddEmptiedFolder(const std::string& name, const platform::FileIdentity& listed)
+{
+    const platform::FolderHandle& parent = mEntries->folder();
+    const platform::FileInfo info = parent.Stat(name);
+    if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
+        return FOLDER_ERROR;
+    const platform::FolderHandle folder = parent.OpenFolder(name, platform::IdentityOf(info));
+    if (!folder.valid())
+        return FOLDER_ERROR;
+    if (DirContainsData(folder))
+        return FOLDER_NOT_EMPTY;
+    mEntries->Add(name, true);
+    return FOLDER_REMOVED;
 }
 
 namespace {

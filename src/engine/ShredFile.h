@@ -72,6 +72,11 @@ public:
 
     // How many entries wait.
     size_t Waiting() const;
+    // The emptied subfolder `name` (which must still be the folder `listed`) waits too, to be renamed and removed
+    // with the files: FOLDER_REMOVED when it waits (RemoveAll tells whether it went), FOLDER_NOT_EMPTY or
+    // FOLDER_ERROR as RemoveFolderIn answers, untouched. Before the entries go, one sync of the filesystem puts the
+    // blocks of all the waiting subfolders on the disk without their removed names.
+    int16_t AddEmptiedFolder(const std::string& name, const platform::FileIdentity& listed = {});
     // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. Nothing
     // more is gathered after it.
     std::vector<bool> RemoveAll();

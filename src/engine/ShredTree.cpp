@@ -22,17 +22,17 @@ public:
     {}
 
     bool Object(const platform::FolderHandle& parent, const std::string& name,
-                const FolderOfShreddedFiles* gathering = nullptr)
+                FolderOfShreddedFiles* gathering = nullptr)
     {
         const platform::FileInfo info = parent.Stat(name);
         if (info.kind == platform::FileKind::Directory)
-            return Folder(parent, name, platform::IdentityOf(info));
+            return Folder(parent, name, platform::IdentityOf(info), gathering);
         return File(parent, name, platform::IdentityOf(info), gathering);
     }
 
     // Everything inside an open folder. The names are read first: the folder changes as its entries go. Its files
-    // are overwritten one by one and then renamed and removed together; each is told once it is gone. `stays`: the
-    // folder is kept afterwards.
+    // are overwritten one by one, its subfolders emptied, and then all of them renamed and removed together; each is
+    // told once it is gone. `stays`: the folder is kept afterwards.
     bool Contents(const platform::FolderHandle& folder, bool stays = false)
     {
         std::vector<std::string> names;
@@ -52,7 +52,11 @@ public:
         }
         const std::vector<bool> removed = files.RemoveAll();
         for (size_t k = 0; k < waiting.size(); ++k) {
-            Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
+            const bool subfolder = mWaitingFolders.erase(waiting[k]) > 0;
+            if (subfolder)
+                Tell(waiting[k], true, removed[k] ? FOLDER_REMOVED : FOLDER_ERROR);
+            else
+                Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
             all = all && removed[k];
         }
         return all;
@@ -105,7 +109,10 @@ private:
         return result == SHRED_DONE;
     }
 
-    bool Folder(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen)
+    // Within a folder walked (`gathering`), an emptied subfolder waits to be removed with the folder's other entries,
+    // and is told by Contents.
+    bool Folder(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen,
+                FolderOfShreddedFiles* gathering)
     {
         const std::string path = parent.PathOf(name);
         const platform::FolderHandle folder = parent.OpenFolder(name, seen);
@@ -117,6 +124,14 @@ private:
         const bool all = Contents(folder);
         if (mKeep)
             return all;
+        if (gathering != nullptr) {
+            const int16_t result = gathering->AddEmptiedFolder(name, seen);
+            if (result == FOLDER_REMOVED)
+                mWaitingFolders.insert(path);
+            else
+                Tell(path, true, result);
+            return all && result == FOLDER_REMOVED;
+        }
         const int16_t result = RemoveFolderIn(parent, name, seen, mRenameCount, mRun);
         Tell(path, true, result);
         return all && result == FOLDER_REMOVED;
@@ -133,7 +148,8 @@ private:
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
     int16_t mRenameCount;
-    RunState* mRun; // never null
+    RunState* mRun;                        // never null
+    std::set<std::string> mWaitingFolders; // the paths of emptied subfolders waiting to be removed
 };
 
 } // namespace

@@ -378,11 +378,12 @@ int FolderHandle::Delete(const std::string& name, bool sync) const
     return 1;
 }
 
-int FolderHandle::RemoveFolder(const std::string& name) const
+int FolderHandle::RemoveFolder(const std::string& name, bool sync) const
 {
     if (::unlinkat(mFd, name.c_str(), AT_REMOVEDIR) != 0)
         return 0;
-    Sync();
+    if (sync)
+        Sync();
     return 1;
 }
 

@@ -95,8 +95,9 @@ public:
     // Creates the empty regular file `name` (mode 0600), only where no entry has that name (EEXIST then). Nonzero on
     // success; errno kept.
     int CreateNew(const std::string& name) const;
-    // Removes the empty subfolder `name`, then makes the removal durable. Nonzero on success; errno kept.
-    int RemoveFolder(const std::string& name) const;
+    // Removes the empty subfolder `name`, then (unless `sync` is false) makes the removal durable. Nonzero on
+    // success; errno kept.
+    int RemoveFolder(const std::string& name, bool sync = true) const;
     // Creates the subfolder `name` (mode 0700). Nonzero on success; errno kept.
     int CreateFolder(const std::string& name) const;
     // Another handle of the same folder, for keeping it past this one.

@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -130,7 +132,7 @@ void WriteOut(const testsupport::MountedFs& fs)
 {
     const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0);
+    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0) << std::strerror(errno);
     EXPECT_EQ(::ioctl(fd, FITHAW, 0), 0);
     ::close(fd);
 }
@@ -189,7 +191,8 @@ TEST(ForensicTest, SmallFileHoldsItsLastPassOnTheDiskBeforeItIsCut)
 }
 
 // A folder shredded whole frees its block, which the filesystem never writes again: the block on the disk must
-// have lost the names before that. A folder whose files were only unlinked keeps them there.
+// have lost the names before that, for the folder chosen and for the folders in it. A folder whose files were only
+// unlinked keeps them there.
 TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
 {
     testsupport::MountedFs fs = Image("ext4");
@@ -197,7 +200,9 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
         GTEST_SKIP() << fs.reason();
     const std::string shredded = Marker("TREE"), unlinked = Marker("RMTREE");
     MakeFolder(fs / "tree", 0, {shredded + "1", shredded + "2", shredded + "3"});
+    MakeFolder(fs / ("tree/" + shredded + "inner"), 0, {shredded + "4", shredded + "5", shredded + "6"});
     MakeFolder(fs / "control", 0, {unlinked + "1", unlinked + "2", unlinked + "3"});
+    WriteOut(fs); // the names stand in the folders' blocks on the disk, where the control leaves them
 
     {
         engine::RunState run;
@@ -263,10 +268,11 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
     const int controlHits = CountHits(raw, unlinked, log).outside;
     EXPECT_GT(controlHits, 0) << "the control finds no name to look for";
     const int shreddedHits = CountHits(raw, shredded, log).outside;
-    if (GetParam().inode)
+    if (GetParam().inode) {
         EXPECT_LE(shreddedHits, controlHits);
-    else
+    } else {
         EXPECT_EQ(shreddedHits, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
@@ -275,30 +281,51 @@ INSTANTIATE_TEST_SUITE_P(Xfs, ForensicKeptFolder,
                                            KeptFolderCase{"InABlockInARun", 40, true, false}),
                          [](const auto& param) { return std::string(param.param.label); });
 
-// Each rename changes the folder's block, and each change reaches the log: where the old name stays in the block,
-// every rename would copy it into the log once more. Seven renames leave no more copies than one.
-TEST(ForensicNames, MoreRenamesLeaveNoMoreCopiesOfTheOldName)
+// Each rename changes the folder's block, and each change reaches the journal or log: a block that still holds an
+// old name (another file's not renamed yet, or, on xfs, a removed one's) is copied there once more with every
+// rename. Shredding three files of a folder with seven renames adds no more copies of their old names than with
+// one, and leaves none outside.
+class ForensicRenames : public ::testing::TestWithParam<const char*>
 {
-    testsupport::MountedFs fs = Image("xfs");
+};
+
+TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
+{
+    const std::string kind = GetParam();
+    testsupport::MountedFs fs = Image(kind);
     if (!fs.ok())
         GTEST_SKIP() << fs.reason();
     const std::string once = Marker("ONCE"), seven = Marker("SEVEN");
-    MakeFolder(fs / "one", 40, {once});
-    MakeFolder(fs / "seven", 40, {seven});
+    std::vector<std::string> onePaths, sevenPaths;
+    for (const char* k : {"1", "2", "3"}) {
+        onePaths.push_back(fs / ("one/" + once + k));
+        sevenPaths.push_back(fs / ("seven/" + seven + k));
+    }
+    MakeFolder(fs / "one", 40, {once + "1", once + "2", once + "3"});
+    MakeFolder(fs / "seven", 40, {seven + "1", seven + "2", seven + "3"});
+    WriteOut(fs);
+    const Ranges journal = JournalOf(fs.image(), kind);
+    const std::string before = testsupport::ReadFile(fs.image()); // as the disk holds it now
+    const int oneBefore = CountHits(before, once, journal).inside,
+              sevenBefore = CountHits(before, seven, journal).inside;
 
     {
         engine::RunState run;
-        EXPECT_EQ(engine::ShredFile(fs / ("one/" + once), RecordRenaming(1), false, {}, &run), engine::SHRED_DONE);
-        EXPECT_EQ(engine::ShredFile(fs / ("seven/" + seven), RecordRenaming(7), false, {}, &run), engine::SHRED_DONE);
+        const auto ignore = [](const engine::TreeOutcome&) {};
+        EXPECT_TRUE(engine::ShredTrees(onePaths, RecordRenaming(1), false, ignore, &run));
+        EXPECT_TRUE(engine::ShredTrees(sevenPaths, RecordRenaming(7), false, ignore, &run));
     }
     ASSERT_TRUE(fs.Unmount());
 
-    const Ranges log = JournalOf(fs.image(), "xfs");
     const std::string raw = testsupport::ReadFile(fs.image());
-    const Hits oneRename = CountHits(raw, once, log), sevenRenames = CountHits(raw, seven, log);
+    const Hits oneRename = CountHits(raw, once, journal), sevenRenames = CountHits(raw, seven, journal);
     EXPECT_EQ(oneRename.outside, 0);
     EXPECT_EQ(sevenRenames.outside, 0);
-    EXPECT_LE(sevenRenames.inside, oneRename.inside);
+    EXPECT_LE(sevenRenames.inside - sevenBefore, oneRename.inside - oneBefore)
+        << "copies before and after: one rename " << oneBefore << ", " << oneRename.inside << "; seven renames "
+        << sevenBefore << ", " << sevenRenames.inside;
 }
+
+INSTANTIATE_TEST_SUITE_P(Filesystems, ForensicRenames, ::testing::Values("ext4", "xfs"));
 
 } // namespace

@@ -843,6 +843,21 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
 </context>
 <context>
+    <name>messages::frmHelp</name>
+    <message>
+        <source>Tarnwick Help</source>
+        <translation>Tarnwick-Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vor</translation>
+    </message>
+</context>
+<context>
     <name>messages::frmMessage</name>
     <message>
         <source>Tarnwick Message</source>

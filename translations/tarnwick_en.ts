@@ -843,6 +843,21 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
 </context>
 <context>
+    <name>messages::frmHelp</name>
+    <message>
+        <source>Tarnwick Help</source>
+        <translation>Tarnwick Help</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Back</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Forward</translation>
+    </message>
+</context>
+<context>
     <name>messages::frmMessage</name>
     <message>
         <source>Tarnwick Message</source>

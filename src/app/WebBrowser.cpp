@@ -62,7 +62,24 @@ bool Launch(GAppInfo* handler, const std::string& uri)
     return launched != FALSE;
 }
 
+LocalPageViewer& Viewer()
+{
+    static LocalPageViewer viewer;
+    return viewer;
+}
+
+// True when the program's own viewer showed the local page that no browser took.
+bool ShownWithoutBrowser(bool localPage, const std::string& target)
+{
+    return localPage && Viewer() && Viewer()(target);
+}
+
 } // namespace
+
+void SetLocalPageViewer(LocalPageViewer viewer)
+{
+    Viewer() = std::move(viewer);
+}
 
 bool LoadWebBrowser([[maybe_unused]] QWidget* owner, const std::string& target)
 {
@@ -70,6 +87,8 @@ bool LoadWebBrowser([[maybe_unused]] QWidget* owner, const std::string& target)
         const bool localPage = IsLocalPage(target);
         const AppInfoPtr handler = DefaultHandler(localPage);
         if (handler == nullptr) {
+            if (ShownWithoutBrowser(localPage, target))
+                return true;
             platform::MessageBoxA(platform::Translate("app::WebBrowser", "Could not find Web Browser!"), ProgramTitle(),
                                   platform::MB_ICONEXCLAMATION);
             return true;
@@ -80,7 +99,7 @@ bool LoadWebBrowser([[maybe_unused]] QWidget* owner, const std::string& target)
             const GText fileUri(g_filename_to_uri(target.c_str(), nullptr, nullptr));
             uri = fileUri != nullptr ? std::string(fileUri.get()) : std::string();
         }
-        if (uri.empty() || !Launch(handler.get(), uri))
+        if ((uri.empty() || !Launch(handler.get(), uri)) && !ShownWithoutBrowser(localPage, target))
             platform::MessageBoxA(platform::Translate("app::WebBrowser", "Web Page Not Opened"),
                                   platform::Translate("app::WebBrowser", "URL Failed"), platform::MB_ICONEXCLAMATION);
         return true;

@@ -3,6 +3,7 @@
 
 #include "platform/QtPlatform.h"
 #include "ui/messages/Translations.h"
+#include "ui/messages/frmHelp.h"
 
 #include <cstdio>
 #include <string>
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     platform::InstallQtPlatform();
     // The windows speak the language of the user's locale: German, or this system's English for every other.
     messages::InstallTranslations(messages::TranslationsFolder());
+    // A help page that no browser takes opens in a help window of the program's own.
+    messages::InstallHelpWindow();
     // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and
     // its default button answers, so a job from the command line still comes to its end.
     if (const QString screen = QGuiApplication::platformName();

@@ -1,15 +1,19 @@
 // The message window, the web notice and the About box, driven as a user drives them, against a real hive and a
 // stand-in browser in a temporary folder.
+#include "app/Help.h"
 #include "app/Settings.h"
 #include "app/SiteAddresses.h"
 #include "app/Utility.h"
+#include "app/WebBrowser.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
+#include "platform/Win32.h"
 #include "support/StandInBrowser.h"
 #include "support/TestSupport.h"
 #include "ui/messages/WebNotice.h"
 #include "ui/messages/frmAbout.h"
+#include "ui/messages/frmHelp.h"
 #include "ui/messages/frmMessage.h"
 
 #include <algorithm>
@@ -22,7 +26,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 
 using messages::frmAbout;
 using messages::frmMessage;
@@ -117,6 +123,48 @@ private slots:
         mBrowser.reset();
         mEnvironment.reset();
         app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
+    }
+
+    // With no browser for local pages a help topic opens in the program's own help window, which follows its links
+    // and goes back and forward; every topic after it uses the same window. A web address keeps its box.
+    void helpWithoutABrowserOpensTheHelpWindow()
+    {
+        mBrowser->ClearDefaults();
+        QVERIFY(StandInBrowser::WaitForDefault(StandInBrowser::kPagesType, ""));
+        messages::InstallHelpWindow();
+        const auto shows = [](const messages::frmHelp* help, const char* page) {
+            return help->txtPage->source().toLocalFile().endsWith(QStringLiteral("/help/") + QLatin1String(page));
+        };
+        app::ShowHelpTopic("index.htm");
+        messages::frmHelp* help = messages::OpenHelpWindow();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Tarnwick Help"));
+        QVERIFY(shows(help, "index.htm"));
+        QVERIFY(help->txtPage->toPlainText().contains(QStringLiteral("Tarnwick")));
+        QVERIFY(!help->cmdBack->isEnabled());
+
+        emit help->txtPage->anchorClicked(QUrl(QStringLiteral("tabshredlevel.htm")));
+        QVERIFY(shows(help, "tabshredlevel.htm"));
+        QTest::mouseClick(help->cmdBack, Qt::LeftButton);
+        QVERIFY(shows(help, "index.htm"));
+        QVERIFY(help->cmdForward->isEnabled());
+        QTest::mouseClick(help->cmdForward, Qt::LeftButton);
+        QVERIFY(shows(help, "tabshredlevel.htm"));
+
+        app::ShowHelpTopic("warnings.htm");
+        QCOMPARE(messages::OpenHelpWindow(), help);
+        QVERIFY(shows(help, "warnings.htm"));
+        QVERIFY(platform::MessageBoxHistory().empty());
+
+        platform::MessageBoxSetNextAnswer(platform::IDOK);
+        QVERIFY(app::LoadWebBrowser(nullptr, "https://tarnwick.example"));
+        QCOMPARE(platform::MessageBoxHistory().size(), size_t{1});
+        QCOMPARE(platform::MessageBoxHistory()[0].text, std::string("Could not find Web Browser!"));
+
+        help->close();
+        QTRY_VERIFY(messages::OpenHelpWindow() == nullptr);
+        app::SetLocalPageViewer({});
     }
 
     void windowShowsTheCallersTextAndBox_data()

@@ -131,6 +131,7 @@ to_trash() {
         mv "$folder/${names[k]}" "$trash/files/${names[k]}"
     done
     sync
+    if [[ $kind == kernel ]]; then fsfreeze -f "$mnt" && fsfreeze -u "$mnt"; fi
     trash_paths=()
     for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
 }
@@ -166,13 +167,16 @@ starts = [a for a, _ in merged]
 def inside(at):
     k = bisect.bisect_right(starts, at) - 1
     return k >= 0 and at < merged[k][1]
-def hits(marker):
-    found = [m.start() for m in re.finditer(re.escape(marker.encode()), data)]
+def hits(marker, forms=None):
+    found = [m.start() for form in (forms or [marker.encode()]) for m in re.finditer(re.escape(form), data)]
     within = sum(inside(at) for at in found)
     return len(found) - within, within
+# A name as the filesystem may hold it: as it is, in UTF-16 (exfat holds up to 15 characters of a name in one
+# piece), and its first 5 characters in UTF-16 (vfat's long names come in pieces of 5, 6 and 2 characters).
+name_forms = [name.encode(), name.encode("utf-16-le"), name[:5].encode("utf-16-le") + b"\x0f"]
 # Contents: everywhere, then inside the journal; names: outside, then inside.
 counts = [hits(m) for m in contents]
-print(*[n for out, within in counts for n in (out + within, within)], *hits(name))
+print(*[n for out, within in counts for n in (out + within, within)], *hits(name, name_forms))
 EOF
 }
 
@@ -181,6 +185,12 @@ EOF
 count() {
     local fs=$1
     if [[ $kind == fuse ]]; then fusermount -u "$mnt" 2>/dev/null || umount "$mnt"; else umount "$mnt"; fi
+    # The loop device lets the image go after the unmount returns, and may write its last blocks until then.
+    local wait
+    for ((wait = 0; wait < 300; wait++)); do
+        [[ -z $(losetup -j "$work/image") || -n $loop ]] && break
+        sleep 0.1
+    done
     if [[ -n $loop ]]; then
         losetup -d "$loop"
         loop=
@@ -191,17 +201,15 @@ count() {
 run_case() {
     local fs=$1 case=$2
     prepare "$fs" "$case"
-    # The image as the disk holds it after the sync: the names' copies in the journal before the case.
+    [[ $case == trash ]] && to_trash
+    # The image as the disk holds it now: the names' copies in the journal before the case.
     read -r -a before <<<"$(count_markers "$fs")"
     case $case in
     small | large) "$tarnwick" "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1 ;;
     renames) "$tarnwick" --builtin 3 "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" \
         >/dev/null 2>&1 ;;
     removed) "$tarnwick" "$folder" >/dev/null 2>&1 ;;
-    trash)
-        to_trash
-        "$tarnwick" "${trash_paths[@]}" >/dev/null 2>&1
-        ;;
+    trash) "$tarnwick" "${trash_paths[@]}" >/dev/null 2>&1 ;;
     rm) rm "$folder"/* && sync ;;
     free | trim)
         rm "$folder"/* && sync

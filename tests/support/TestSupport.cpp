@@ -136,6 +136,22 @@ MountedFs::MountedFs(MountedFs&& other) noexcept
     other.mRoot.clear();
 }
 
+namespace {
+
+// True while a loop device still has `image` as its backing file.
+bool LoopDeviceHolds(const std::string& image)
+{
+    for (int k = 0; k < 256; ++k) {
+        std::ifstream backing("/sys/block/loop" + std::to_string(k) + "/loop/backing_file");
+        std::string file;
+        if (backing && std::getline(backing, file) && file == image)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool MountedFs::Unmount()
 {
     if (!mMounted)
@@ -143,6 +159,10 @@ bool MountedFs::Unmount()
     if (::umount2(mMountPoint.c_str(), 0) != 0 && ::umount2(mMountPoint.c_str(), MNT_DETACH) != 0)
         return false;
     mMounted = false;
+    // The loop device lets the image go after the unmount returns, and may write its last blocks until then: the
+    // image is read raw only once it is free.
+    for (int k = 0; k < 3000 && !mImage.empty() && LoopDeviceHolds(mImage); ++k)
+        ::usleep(10000);
     return true;
 }
 

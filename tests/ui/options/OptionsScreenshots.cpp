@@ -1,14 +1,16 @@
 // Writes a picture of each tab of the options dialog into the folder named on the command line (the README's
-// pictures in docs/), drawn offscreen from settings of its own.
+// pictures in docs/), drawn offscreen from settings of its own, in the English a Linux user reads.
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
 #include "common/RegistryAPI.h"
 #include "support/TestSupport.h"
+#include "ui/messages/Translations.h"
 #include "ui/options/frmOptions.h"
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QLocale>
 #include <QPixmap>
 #include <QTabWidget>
 
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    messages::InstallTranslations(QStringLiteral(TARNWICK_TRANSLATIONS_DIR), QLocale(QStringLiteral("en")));
     testsupport::IsolatedEnvironment env;
     app::CreateRegKeys();
     app::LoadGlobalsFromRegistry();

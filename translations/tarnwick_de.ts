@@ -40,17 +40,6 @@
     </message>
 </context>
 <context>
-    <name>ShredListModel</name>
-    <message>
-        <source>Size: %1</source>
-        <translation>Größe: %1</translation>
-    </message>
-    <message>
-        <source>Status: %1, %2</source>
-        <translation>Status: %1, %2</translation>
-    </message>
-</context>
-<context>
     <name>Subs</name>
     <message>
         <source>Tarnwick Uninstaller</source>
@@ -373,6 +362,14 @@ Sehen Sie auf der Website von Tarnwick (</translation>
     <message>
         <source>[DIR]</source>
         <translation>[ORDNER]</translation>
+    </message>
+    <message>
+        <source>Size: %1</source>
+        <translation>Größe: %1</translation>
+    </message>
+    <message>
+        <source>Status: %1, %2</source>
+        <translation>Status: %1, %2</translation>
     </message>
 </context>
 <context>

@@ -40,17 +40,6 @@
     </message>
 </context>
 <context>
-    <name>ShredListModel</name>
-    <message>
-        <source>Size: %1</source>
-        <translation>Size: %1</translation>
-    </message>
-    <message>
-        <source>Status: %1, %2</source>
-        <translation>Status: %1, %2</translation>
-    </message>
-</context>
-<context>
     <name>Subs</name>
     <message>
         <source>Tarnwick Uninstaller</source>
@@ -373,6 +362,14 @@ We suggest you check the Tarnwick web site (</translation>
     <message>
         <source>[DIR]</source>
         <translation>[DIR]</translation>
+    </message>
+    <message>
+        <source>Size: %1</source>
+        <translation>Size: %1</translation>
+    </message>
+    <message>
+        <source>Status: %1, %2</source>
+        <translation>Status: %1, %2</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,21 @@ int DeleteShredded(const platform::FolderHandle& folder, const std::string& name
     return 1;
 }
 
+// Whether the subfolder `name` may go: FOLDER_REMOVED when it is the real, empty folder `listed` (`info` then tells
+// what it is, and `folder` holds it open), FOLDER_NOT_EMPTY when it still holds something, FOLDER_ERROR when it is
+// missing, a link (never entered), a file, or another folder in the place of the one listed.
+int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& name,
+                      const platform::FileIdentity& listed, platform::FileInfo& info, platform::FolderHandle& folder)
+{
+    info = parent.Stat(name);
+    if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
+        return FOLDER_ERROR;
+    folder = parent.OpenFolder(name, platform::IdentityOf(info));
+    if (!folder.valid())
+        return FOLDER_ERROR;
+    return DirContainsData(folder) ? FOLDER_NOT_EMPTY : FOLDER_REMOVED;
+}
+
 // Renames the shredded entry `name` as often as the template says and removes it; or, while a walk of the run
 // gathers the entries of this very folder, leaves that to the walk.
 bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run)
@@ -104,17 +119,12 @@ std::vector<bool> FolderOfShreddedFiles::RemoveAll()
 
 int16_t FolderOfShreddedFiles::AddEmptiedFolder(const std::string& name, const platform::FileIdentity& listed)
 {
-    const platform::FolderHandle& parent = mEntries->folder();
-    const platform::FileInfo info = parent.Stat(name);
-    if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
-        return FOLDER_ERROR;
-    const platform::FolderHandle folder = parent.OpenFolder(name, platform::IdentityOf(info));
-    if (!folder.valid())
-        return FOLDER_ERROR;
-    if (DirContainsData(folder))
-        return FOLDER_NOT_EMPTY;
-    mEntries->Add(name, true);
-    return FOLDER_REMOVED;
+    platform::FileInfo info;
+    platform::FolderHandle folder;
+    const int16_t state = EmptiedFolder(mEntries->folder(), name, listed, info, folder);
+    if (state == FOLDER_REMOVED)
+        mEntries->Add(name, true);
+    return state;
 }
 
 namespace {
@@ -325,15 +335,11 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
                        const platform::FileIdentity& listed, int16_t renameCount, RunState* run)
 {
     try {
-        const platform::FileInfo info = parent.Stat(name);
-        // Missing, a link (never entered), a file, or another folder in the place of the one listed.
-        if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
-            return FOLDER_ERROR;
-        const platform::FolderHandle folder = parent.OpenFolder(name, platform::IdentityOf(info));
-        if (!folder.valid())
-            return FOLDER_ERROR;
-        if (DirContainsData(folder))
-            return FOLDER_NOT_EMPTY;
+        platform::FileInfo info;
+        platform::FolderHandle folder;
+        const int16_t state = EmptiedFolder(parent, name, listed, info, folder);
+        if (state != FOLDER_REMOVED)
+            return state;
         // The removals of its entries reach the folder's block on the disk before the folder's own removal frees
         // it: a freed block is never written again, and would keep the names it held when it was last written (a
         // sync of the folder alone puts them into the journal only).

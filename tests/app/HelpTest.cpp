@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -412,6 +413,22 @@ TEST(HelpPagesTest, EveryTopicLiesBesideTheProgramAsAWellFormedPage)
                 EXPECT_EQ(idsOfPage[target].count(anchor), 1u) << page << " links " << link;
             }
         }
+    }
+}
+
+// The pages speak this system's words, as the windows do: no Windows, Explorer, Start Menu, Recycle Bin, Quick Launch
+// or Send To.
+TEST(HelpPagesTest, PagesNameNoWindowsThings)
+{
+    // As the windows write them; the launcher folder's own name ("quicklaunch") is a folder of this system.
+    const std::regex windowsWords(R"(\bWindows\b|Explorer|Start ?Menu|Recycle ?Bin|Quick ?Launch|Send ?To)");
+    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        const std::string text = testsupport::ReadFile(entry.path().string());
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(text, found, windowsWords))
+            << entry.path().filename() << ": " << found.str() << " at " << found.position();
     }
 }
 

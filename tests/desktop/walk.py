@@ -45,6 +45,9 @@ def fail(message):
         with open(os.path.join(WORK, program + '.log')) as output:
             for line in output.read().splitlines()[-15:]:
                 log('    ' + line)
+        if process.poll() is None:  # a program left waiting ends with the walk
+            process.kill()
+            process.wait()
     sys.exit(1)
 
 

@@ -209,11 +209,12 @@ TEST(ForensicNames, AFolderShreddedWholeLeavesNoNameOutsideTheJournal)
         EXPECT_TRUE(engine::ShredTree(
             fs / "tree", engine::BuiltInTemplates()[0].record, false, [](const engine::TreeOutcome&) {}, &run));
     }
+    // Removed as a plain removal does, with no sync between the unlinks and the folder's removal: a synced block
+    // that held the unlinked entries could be written back in its place (by anyone's sync) before the folder went.
     const int control = ::open((fs / "control").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(control, 0);
     for (const char* k : {"1", "2", "3"})
         ASSERT_EQ(::unlinkat(control, (unlinked + k).c_str(), 0), 0);
-    ::fsync(control);
     ::close(control);
     ASSERT_EQ(::rmdir((fs / "control").c_str()), 0);
     ASSERT_TRUE(fs.Unmount());

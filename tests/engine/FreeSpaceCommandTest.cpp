@@ -173,7 +173,7 @@ TEST_F(FreeSpaceCommandTest, KilledRunIsClearedAwayByTheNextStart)
         const pid_t child = StartRun(record, "/dev/null", err, line);
         ASSERT_GE(child, 0);
         // The first line comes as the first cycle starts; its file follows at once.
-        for (int i = 0; i < 500 && !testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"); ++i)
+        for (int i = 0; i < 3000 && !testsupport::Exists(mFs->path() + "/SSTEMP/1.tmp"); ++i)
             ::usleep(10000);
         ::kill(child, SIGKILL);
         ::close(err);

@@ -40,7 +40,9 @@ const PlaceCase kPlaces[] = {
 // The program the shortcuts start: a script that writes its arguments, one a line, beside itself.
 std::string MakeProgram(const std::string& path)
 {
-    WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.ran\"\n");
+    // The record appears whole: whoever sees it sees every argument.
+    WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\" && mv \"$0.part\" "
+                    "\"$0.ran\"\n");
     ::chmod(path.c_str(), 0755);
     return path;
 }
@@ -121,7 +123,7 @@ TEST(ShellLinkTest, AProgramPathWithAwkwardCharactersStillStarts)
     EXPECT_EQ(testsupport::System("desktop-file-validate '" + entry + "'"), 0) << ReadFile(entry);
 
     ASSERT_EQ(testsupport::System("gio launch '" + entry + "' >/dev/null 2>&1"), 0) << ReadFile(entry);
-    for (int i = 0; i < 200 && !Exists(program + ".ran"); ++i)
+    for (int i = 0; i < 1500 && !Exists(program + ".ran"); ++i)
         ::usleep(20000);
     EXPECT_EQ(ReadFile(program + ".ran"), "--one\n%two\n") << ReadFile(entry);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace mainwindow {
@@ -274,13 +275,17 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
                                                                         : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
-    // A screen reader on a row hears its object and, as the object's description, what the other cells say.
+    // A screen reader on a row hears its object and, as the object's description, what the other cells say. The
+    // context is spelled out: the translation tools cannot tell this function's class.
     if (role == Qt::AccessibleDescriptionRole) {
         if (index.column() != ColumnObject)
             return {};
-        const QString size = tr("Size: %1").arg(row.Cell(ColumnSize));
+        const QString size =
+            QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(row.Cell(ColumnSize));
         const QString status = row.Cell(ColumnStatus);
-        return status.isEmpty() ? size : tr("Status: %1, %2").arg(status, size);
+        return status.isEmpty()
+                   ? size
+                   : QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1, %2").arg(status, size);
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include <QAction>
@@ -131,7 +130,8 @@ QStringList WidestTexts(int column)
         return words;
     }
     case ColumnSize:
-        return {SizeGrouped(std::numeric_limits<int64_t>::max()), ShredListModel::tr(kFolderSize.toUtf8().constData())};
+        // Fifteen digits, as the free bytes of a drive are written: a size beyond them may be cut.
+        return {SizeGrouped(999999999999999), ShredListModel::tr(kFolderSize.toUtf8().constData())};
     case ColumnModified:
         return {ModifiedText(0), ModifiedText(12 * 3600)};
     default:

@@ -5,6 +5,7 @@
 #include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
+#include "ui/messages/Translations.h"
 #include "ui/messages/frmAbout.h"
 #include "ui/options/frmOptions.h"
 #include "ui/options/frmSelectDrive.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -157,6 +159,21 @@ private slots:
         QCOMPARE(file->text(QAccessible::Name), QString::fromStdString(path));
         QCOMPARE(file->text(QAccessible::Description), QStringLiteral("Status: NOT FOUND, Size: 1,024"));
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Description), QStringLiteral("Size: [DIR]"));
+    }
+
+    // The words a row is read out with are translated like every other text.
+    void rowsAreReadOutInTheUsersLanguage()
+    {
+        QCOMPARE(
+            messages::InstallTranslations(QStringLiteral(TARNWICK_TRANSLATIONS_DIR), QLocale(QStringLiteral("de"))),
+            QStringLiteral("de"));
+        const auto sourceTexts = qScopeGuard([] { messages::InstallTranslations(QString()); });
+        Window().AddRow(mEnv->root() + "/kept.txt", mainwindow::kStatusNotFound, QStringLiteral("1"), QString(), "");
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Window().lvwShred);
+        QVERIFY(list != nullptr && list->tableInterface() != nullptr);
+        QVERIFY2(
+            list->tableInterface()->cellAt(0, 0)->text(QAccessible::Description).contains(QStringLiteral("Größe: 1")),
+            qPrintable(list->tableInterface()->cellAt(0, 0)->text(QAccessible::Description)));
     }
 
     // The arrow keys move the selection through the list; Delete removes the selected rows as the Edit menu does.

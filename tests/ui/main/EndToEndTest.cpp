@@ -50,12 +50,15 @@ protected:
 
     // ravelin with these arguments, as a file manager starts it (no shell, no terminal input), working in the
     // test's drive.
-    testsupport::ProgramResult Ravelin(const std::vector<std::string>& paths) const
+    testsupport::ProgramResult Ravelin(const std::vector<std::string>& paths,
+                                       const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> argv = {"/usr/bin/env",   "-C",       mDrive->path(),  "/usr/bin/timeout",
                                          "--kill-after=5", kTimeLimit, TARNWICK_RAVELIN};
         argv.insert(argv.end(), paths.begin(), paths.end());
-        return testsupport::RunProgram(argv, {"QT_QPA_PLATFORM=offscreen"});
+        std::vector<std::string> variables = {"QT_QPA_PLATFORM=offscreen"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        return testsupport::RunProgram(argv, variables);
     }
 
     std::unique_ptr<testsupport::MountedFs> mDrive;
@@ -169,6 +172,21 @@ TEST_F(EndToEndTest, UnansweredQuestionShredsNothing)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(testsupport::ReadFile(file), "secret");
     EXPECT_TRUE(ShowedBox(result.err, "Tarnwick", "Are you sure you want to delete these?")) << result.err;
+}
+
+// The program speaks the locale's language, with the translations that lie beside it.
+TEST_F(EndToEndTest, TheQuestionComesInTheLocalesLanguage)
+{
+    SetPrompts("1");
+    const std::string file = *this / "report.txt";
+    testsupport::WriteFile(file, "secret");
+
+    const testsupport::ProgramResult result =
+        Ravelin({file}, {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "LANGUAGE=de"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testsupport::ReadFile(file), "secret");
+    EXPECT_TRUE(ShowedBox(result.err, "Tarnwick", "Wollen Sie diese Objekte wirklich löschen?")) << result.err;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Every window of both programs, walked control by control: each control a screen reader can land on has a name,
 // each captioned control an access key that no other control shown with it shares (but for the clashes the
-// windows' own captions make, listed here), Escape cancels every dialog, and no caption is cut, also at twice the
-// scale.
+// windows' own captions make, listed here), Tab goes in reading order, Escape cancels every dialog, and no caption is
+// cut, also at twice the scale.
 #include "AllWindows.h"
 #include "MainWindowTestSupport.h"
 #include "platform/MessageBox.h"
@@ -193,6 +193,39 @@ private slots:
         problems.removeDuplicates();
         QCOMPARE(problems, QStringList({QStringLiteral(
                                "menu &Vontrel On The Web: shared t: &Tarnwick Home Page | &Technical Support")}));
+    }
+
+    // Tab goes through the controls shown in reading order: down the window, and left to right along a row.
+    void tabOrderReadsDownTheWindow()
+    {
+        QStringList wrong;
+        for (auto& [title, build] : Windows()) {
+            Window window = build();
+            window.widget->show();
+            for (auto& [view, showView] : window.views) {
+                showView();
+                QList<QWidget*> chain;
+                for (QWidget* next = window.widget->nextInFocusChain(); next != window.widget.get();
+                     next = next->nextInFocusChain()) {
+                    if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(window.widget.get()) &&
+                        next->isEnabled() && !Internal(next))
+                        chain << next;
+                }
+                for (qsizetype i = 1; i < chain.size(); ++i) {
+                    const QRect before(chain[i - 1]->mapTo(window.widget.get(), QPoint()), chain[i - 1]->size());
+                    const QRect after(chain[i]->mapTo(window.widget.get(), QPoint()), chain[i]->size());
+                    const bool sameRow = after.top() < before.bottom() && before.top() < after.bottom();
+                    if (sameRow ? after.left() < before.left() : after.top() < before.top())
+                        wrong << title + QLatin1Char('/') + view + QStringLiteral(": ") +
+                                     QString::fromLatin1(chain[i - 1]->metaObject()->className()) + QLatin1Char(' ') +
+                                     chain[i - 1]->property("text").toString() + QStringLiteral(" -> ") +
+                                     QString::fromLatin1(chain[i]->metaObject()->className()) + QLatin1Char(' ') +
+                                     chain[i]->property("text").toString();
+                }
+            }
+        }
+        wrong.removeDuplicates();
+        QCOMPARE(wrong.join(QLatin1Char('\n')), QString());
     }
 
     // Escape leaves every dialog as its cancelling button does; the wizard asks first, as its Cancel does.

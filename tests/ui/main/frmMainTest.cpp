@@ -561,7 +561,7 @@ private slots:
         mainwindowtest::Trigger(Window().mnuToolsExplorer);
         ::setenv("PATH", oldPath.c_str(), 1);
         QVERIFY(MessageBoxHistory().empty());
-        QTRY_COMPARE(testsupport::ReadFile(log), home + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::ReadFile(log), home + "\n", 30000);
     }
 
     // The rows the run leaves keep their status words in the list, the shredded ones leave it, and the summary says

@@ -12,6 +12,7 @@
 #include "ui/messages/Translations.h"
 #include "ui/options/frmTemplateWizard.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -126,6 +127,20 @@ void KeyProblems(const QString& where, const QStringList& captions, QStringList&
     }
 }
 
+// Shows every window of both programs, each of its views in turn (tabs, steps), and hands each to visit with
+// where it is ("title/view").
+void ForEachView(const std::function<void(const QString& where, QWidget* window)>& visit)
+{
+    for (auto& [title, build] : Windows()) {
+        Window window = build();
+        window.widget->show();
+        for (auto& [view, showView] : window.views) {
+            showView();
+            visit(title + QLatin1Char('/') + view, window.widget.get());
+        }
+    }
+}
+
 } // namespace
 
 class WindowAccessTest : public QObject
@@ -146,23 +161,16 @@ private slots:
     void everyControlHasAName()
     {
         QStringList unnamed;
-        for (auto& [title, build] : Windows()) {
-            Window window = build();
-            window.widget->show();
-            for (auto& [view, showView] : window.views) {
-                showView();
-                for (QWidget* widget : window.widget->findChildren<QWidget*>()) {
-                    if (Internal(widget) || !widget->isVisibleTo(window.widget.get()) ||
-                        !(Focusable(widget) || IsPicture(widget)))
-                        continue;
-                    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-                    if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
-                        unnamed << title + QLatin1Char('/') + view + QLatin1Char('/') +
-                                       QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
-                                       widget->objectName();
-                }
+        ForEachView([&](const QString& where, QWidget* window) {
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (Internal(widget) || !widget->isVisibleTo(window) || !(Focusable(widget) || IsPicture(widget)))
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+                if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << where + QLatin1Char('/') + QString::fromLatin1(widget->metaObject()->className()) +
+                                   QLatin1Char(' ') + widget->objectName();
             }
-        }
+        });
         unnamed.removeDuplicates();
         QCOMPARE(unnamed.join(QLatin1Char('\n')), QString());
     }
@@ -172,14 +180,7 @@ private slots:
     void accessKeysAreThereAndApart()
     {
         QStringList problems;
-        for (auto& [title, build] : Windows()) {
-            Window window = build();
-            window.widget->show();
-            for (auto& [view, showView] : window.views) {
-                showView();
-                KeyProblems(title + QLatin1Char('/') + view, Captions(window.widget.get()), problems);
-            }
-        }
+        ForEachView([&](const QString& where, QWidget* window) { KeyProblems(where, Captions(window), problems); });
         // Each menu is a view of its own: its items' keys work only while it is open.
         Window main = Windows()[QStringLiteral("main window")]();
         for (QMenu* menu : main.widget->findChildren<QMenu*>()) {
@@ -199,31 +200,25 @@ private slots:
     void tabOrderReadsDownTheWindow()
     {
         QStringList wrong;
-        for (auto& [title, build] : Windows()) {
-            Window window = build();
-            window.widget->show();
-            for (auto& [view, showView] : window.views) {
-                showView();
-                QList<QWidget*> chain;
-                for (QWidget* next = window.widget->nextInFocusChain(); next != window.widget.get();
-                     next = next->nextInFocusChain()) {
-                    if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(window.widget.get()) &&
-                        next->isEnabled() && !Internal(next))
-                        chain << next;
-                }
-                for (qsizetype i = 1; i < chain.size(); ++i) {
-                    const QRect before(chain[i - 1]->mapTo(window.widget.get(), QPoint()), chain[i - 1]->size());
-                    const QRect after(chain[i]->mapTo(window.widget.get(), QPoint()), chain[i]->size());
-                    const bool sameRow = after.top() < before.bottom() && before.top() < after.bottom();
-                    if (sameRow ? after.left() < before.left() : after.top() < before.top())
-                        wrong << title + QLatin1Char('/') + view + QStringLiteral(": ") +
-                                     QString::fromLatin1(chain[i - 1]->metaObject()->className()) + QLatin1Char(' ') +
-                                     chain[i - 1]->property("text").toString() + QStringLiteral(" -> ") +
-                                     QString::fromLatin1(chain[i]->metaObject()->className()) + QLatin1Char(' ') +
-                                     chain[i]->property("text").toString();
-                }
+        ForEachView([&](const QString& where, QWidget* window) {
+            QList<QWidget*> chain;
+            for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain()) {
+                if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isVisibleTo(window) && next->isEnabled() &&
+                    !Internal(next))
+                    chain << next;
             }
-        }
+            for (qsizetype i = 1; i < chain.size(); ++i) {
+                const QRect before(chain[i - 1]->mapTo(window, QPoint()), chain[i - 1]->size());
+                const QRect after(chain[i]->mapTo(window, QPoint()), chain[i]->size());
+                const bool sameRow = after.top() < before.bottom() && before.top() < after.bottom();
+                if (sameRow ? after.left() < before.left() : after.top() < before.top())
+                    wrong << where + QStringLiteral(": ") +
+                                 QString::fromLatin1(chain[i - 1]->metaObject()->className()) + QLatin1Char(' ') +
+                                 chain[i - 1]->property("text").toString() + QStringLiteral(" -> ") +
+                                 QString::fromLatin1(chain[i]->metaObject()->className()) + QLatin1Char(' ') +
+                                 chain[i]->property("text").toString();
+            }
+        });
         wrong.removeDuplicates();
         QCOMPARE(wrong.join(QLatin1Char('\n')), QString());
     }
@@ -270,34 +265,29 @@ private slots:
                      language);
         const auto sourceTexts = qScopeGuard([] { messages::InstallTranslations(QString()); });
         QStringList cut;
-        for (auto& [title, build] : Windows()) {
-            Window window = build();
-            window.widget->show();
-            for (auto& [view, showView] : window.views) {
-                showView();
-                for (QWidget* widget : window.widget->findChildren<QWidget*>()) {
-                    if (Internal(widget) || !widget->isVisibleTo(window.widget.get()))
-                        continue;
-                    QSize needed;
-                    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty())
-                        needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
-                                                   : label->minimumSizeHint();
-                    else if (auto* button = qobject_cast<QAbstractButton*>(widget);
-                             button != nullptr && !button->text().isEmpty())
-                        needed = button->minimumSizeHint();
-                    else
-                        continue;
-                    if (needed.width() > widget->width() || needed.height() > widget->height())
-                        cut << QStringLiteral("%1/%2/%3 \"%4\": %5x%6 in %7x%8")
-                                   .arg(title, view, QString::fromLatin1(widget->metaObject()->className()),
-                                        widget->property("text").toString().left(40))
-                                   .arg(needed.width())
-                                   .arg(needed.height())
-                                   .arg(widget->width())
-                                   .arg(widget->height());
-                }
+        ForEachView([&](const QString& where, QWidget* window) {
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (Internal(widget) || !widget->isVisibleTo(window))
+                    continue;
+                QSize needed;
+                if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->text().isEmpty())
+                    needed =
+                        label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->minimumSizeHint();
+                else if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                         button != nullptr && !button->text().isEmpty())
+                    needed = button->minimumSizeHint();
+                else
+                    continue;
+                if (needed.width() > widget->width() || needed.height() > widget->height())
+                    cut << QStringLiteral("%1/%2 \"%3\": %4x%5 in %6x%7")
+                               .arg(where, QString::fromLatin1(widget->metaObject()->className()),
+                                    widget->property("text").toString().left(40))
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(widget->width())
+                               .arg(widget->height());
             }
-        }
+        });
         cut.removeDuplicates();
         QCOMPARE(cut.join(QLatin1Char('\n')), QString());
     }

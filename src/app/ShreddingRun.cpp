@@ -86,7 +86,7 @@ const char* StatusWord(RowOutcome outcome)
 }
 
 ShreddingRun::ShreddingRun(std::string record, int rowsPerYield)
-    : mRecord(std::move(record)), mRowsPerYield(std::clamp(rowsPerYield, 1, 100))
+    : mRecord(std::move(record)), mRowsPerYield(RowsPerYieldOf(rowsPerYield))
 {}
 
 int ShreddingRun::RowsPerYieldOf(int updateScreen)

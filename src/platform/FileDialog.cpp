@@ -122,20 +122,27 @@ int FillOpenFileNameBuffer(OPENFILENAMEA& ofn, const std::vector<std::string>& c
     return 1;
 }
 
-int GetOpenFileNameA(OPENFILENAMEA& ofn)
+namespace {
+
+// The chosen names into the caller's buffer; 0 when the dialog (or the test's chooser) chose nothing.
+int ChooseInto(OPENFILENAMEA& ofn, bool save)
 {
-    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn, false);
+    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn, save);
     if (!chosen || chosen->empty())
         return 0;
     return FillOpenFileNameBuffer(ofn, *chosen);
 }
 
+} // namespace
+
+int GetOpenFileNameA(OPENFILENAMEA& ofn)
+{
+    return ChooseInto(ofn, false);
+}
+
 int GetSaveFileNameA(OPENFILENAMEA& ofn)
 {
-    const std::optional<std::vector<std::string>> chosen = Chooser() ? Chooser()(ofn) : ShowDialog(ofn, true);
-    if (!chosen || chosen->empty())
-        return 0;
-    return FillOpenFileNameBuffer(ofn, *chosen);
+    return ChooseInto(ofn, true);
 }
 
 void KeepNoFileDialogHistory()

@@ -410,18 +410,28 @@ int FolderHandle::CreateFolder(const std::string& name) const
     return ::mkdirat(mFd, name.c_str(), 0700) == 0 ? 1 : 0;
 }
 
-void FolderHandle::Sync() const
+namespace {
+
+// Calls sync (a folder's or its filesystem's) on the folder's descriptor. A folder held without the right to read
+// it is synced through a handle of its own, where one can be had. errno is left as it was.
+void SyncThrough(int folderFd, int (*sync)(int))
 {
     const int err = errno;
-    if (SyncFolder(mFd) != 0 && errno == EBADF) {
-        // Held without the right to read it: a handle of its own that may be synced, where one can be had.
-        const int fd = ::openat(mFd, ".", kFolderFlags);
+    if (sync(folderFd) != 0 && errno == EBADF) {
+        const int fd = ::openat(folderFd, ".", kFolderFlags);
         if (fd >= 0) {
-            (void)SyncFolder(fd);
+            (void)sync(fd);
             ::close(fd);
         }
     }
     errno = err;
+}
+
+} // namespace
+
+void FolderHandle::Sync() const
+{
+    SyncThrough(mFd, &SyncFolder);
 }
 
 FolderHandle FolderHandle::Duplicate() const
@@ -434,16 +444,7 @@ FolderHandle FolderHandle::Duplicate() const
 
 void FolderHandle::SyncFilesystem() const
 {
-    const int err = errno;
-    if (platform::SyncFilesystem(mFd) != 0 && errno == EBADF) {
-        // Held without the right to read it, as in Sync.
-        const int fd = ::openat(mFd, ".", kFolderFlags);
-        if (fd >= 0) {
-            (void)platform::SyncFilesystem(fd);
-            ::close(fd);
-        }
-    }
-    errno = err;
+    SyncThrough(mFd, &platform::SyncFilesystem);
 }
 
 bool FolderHandle::KeepsRemovedNames() const

@@ -163,9 +163,8 @@ bool FindProduct()
         const platform::FolderHandle named = platform::FolderHandle::OpenParentOf(path, name);
         if (!product.valid() || !named.valid())
             return false;
-        const platform::FileIdentity identity = platform::IdentityOf(product.Stat());
-        if (!(platform::IdentityOf(named.Stat()) == identity) ||
-            product.Stat(fileName).kind != platform::FileKind::Regular)
+        const platform::FileIdentity identity = product.Identity();
+        if (!(named.Identity() == identity) || product.Stat(fileName).kind != platform::FileKind::Regular)
             return false;
         InstallFolder = own;
         gProductIdentity = identity;

@@ -2,6 +2,7 @@
 
 #include "FillFile.h"
 #include "OverwriteLimitWatch.h"
+#include "Passes.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -35,12 +36,6 @@ enum class Outcome
     Cancelled,
     Failed
 };
-
-// The filesystem (or the user's share of it) has no room left: the expected end of filling, not an error.
-bool IsFull(int err)
-{
-    return err == ENOSPC || err == EDQUOT;
-}
 
 std::string TempFileName(int64_t number)
 {

@@ -20,8 +20,6 @@ public:
     OverwriteLimitWatch(const OverwriteLimitWatch&) = delete;
     OverwriteLimitWatch& operator=(const OverwriteLimitWatch&) = delete;
 
-    // The first limit met so far; None when every file was written in place as far as anything tells.
-    platform::OverwriteLimit First() const { return mMet.empty() ? platform::OverwriteLimit::None : mMet.front(); }
     // Every limit met so far, the first first; each once.
     const std::vector<platform::OverwriteLimit>& Met() const { return mMet; }
     // The notices of the limits met (OverwriteNotice), one paragraph each; empty when none was met.

@@ -207,12 +207,6 @@ bool PassValue(const std::string& entry, unsigned char& value)
     return true;
 }
 
-bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value)
-{
-    PassWriter writer(length);
-    return writer.Write(handle, stream, value);
-}
-
 bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
                              unsigned char value)
 {

@@ -18,13 +18,11 @@ bool IsFull(int err);
 // The byte a pass entry writes; false for an entry outside 0..255.
 bool PassValue(const std::string& entry, unsigned char& value);
 
-// One pass of `length` bytes over an open file, from byte 0, in chunks from bounded buffers: every byte `value`, or,
-// for a random pass, the stream `stream` (byte i of the file is byte i of the stream). False when a write fails (the
-// handle's error says why).
-bool WritePass(platform::FileHandle& handle, int64_t length, const PassStream* stream, unsigned char value);
-// The same for a file that the pass makes: when the filesystem fills up before `length`, the file goes on with smaller
-// writes, down to one of the filesystem's blocks, as far as the room goes. False when it ended short (or a write
-// failed otherwise), the file then as long as the writes got.
+// One pass of `length` bytes over a file that the pass makes, from byte 0, in chunks from bounded buffers: every
+// byte `value`, or, for a random pass, the stream `stream` (byte i of the file is byte i of the stream). When the
+// filesystem fills up before `length`, the file goes on with smaller writes, down to one of the filesystem's blocks,
+// as far as the room goes. False when it ended short (or a write failed otherwise), the file then as long as the
+// writes got.
 bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
                              unsigned char value);
 

@@ -18,7 +18,6 @@
 
 #include <optional>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 #include <sys/stat.h>

@@ -97,11 +97,6 @@ QString FromUtf8(std::string_view bytes)
 
 } // namespace
 
-bool StandsBelow(const ShredRow& row, const ShredRow& other)
-{
-    return StandsBelow(row.text, row.after, other.text, other.after);
-}
-
 bool StandsBelow(const PackedRow& row, const PackedRow& other)
 {
     return StandsBelow(row.Text(), row.After(), other.Text(), other.After());

@@ -60,10 +60,6 @@ struct ShredRow
     std::string after = {};
 };
 
-// The list's order: true when `row` stands below `other`. Rows go by their text, descending (bytes compared as
-// unsigned); a row that waits for another object goes by that object's path, below the rows of that path.
-bool StandsBelow(const ShredRow& row, const ShredRow& other);
-
 // How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code
 // beginning with "2" is a free-space row; everything else, Recycle Bin rows included, is a file.
 enum class RowKind
@@ -114,6 +110,8 @@ private:
     std::unique_ptr<unsigned char[]> mBytes; // the header, then the fields' bytes in their order
 };
 
+// The list's order: true when `row` stands below `other`. Rows go by their text, descending (bytes compared as
+// unsigned); a row that waits for another object goes by that object's path, below the rows of that path.
 bool StandsBelow(const PackedRow& row, const PackedRow& other);
 std::vector<PackedRow> PackRows(std::vector<ShredRow> rows);
 

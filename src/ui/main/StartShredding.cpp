@@ -5,22 +5,17 @@
 #include "app/ShreddingRun.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
-#include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Progress.h"
 #include "engine/ShredFile.h"
-#include "engine/Template.h"
 #include "frmFreeShred.h"
 #include "frmMain.h"
-#include "platform/Files.h"
-#include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "ui/messages/frmMessage.h"
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -286,8 +281,6 @@ bool frmMain::StartShredding()
                 return true;
             }
 
-            if (QApplication::overrideCursor() != nullptr)
-                QApplication::restoreOverrideCursor();
             const int remaining = RowCount();
             // The summary shows over the window as the run left it: the count up to date, Cancel off.
             SetObjectCount(remaining);

@@ -83,7 +83,7 @@ ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) con
         return nullptr;
     // Another handle of the very folder (a file named by its path) joins the gathering too.
     return mGathering.folder == &folder || mGathering.folder->Identity() == folder.Identity() ? mGathering.entries
-                                                                                               : nullptr;
+                                                                                              : nullptr;
 }
 
 const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)

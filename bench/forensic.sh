@@ -68,12 +68,6 @@ mount_kind() {
     fi
 }
 
-set_trim() {
-    "$tarnwick" --list-drives >/dev/null 2>&1 || true
-    sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
-        ('HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick', 'TrimFreeSpace', 1, CAST('$1' AS BLOB) || x'00')"
-}
-
 # A file of `size` bytes made of `marker`, on the disk.
 write_marked() {
     python3 - "$1" "$2" "$3" <<'EOF'
@@ -213,7 +207,8 @@ run_case() {
     rm) rm "$folder"/* && sync ;;
     free | trim)
         rm "$folder"/* && sync
-        set_trim "$([[ $case == trim ]] && echo 1 || echo 0)"
+        make_hive "$tarnwick"
+        set_setting TrimFreeSpace "$([[ $case == trim ]] && echo 1 || echo 0)"
         "$tarnwick" --free-space D >/dev/null 2>&1 || true
         ;;
     esac

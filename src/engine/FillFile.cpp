@@ -8,7 +8,6 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
-#include <optional>
 #include <vector>
 
 namespace engine {
@@ -29,19 +28,14 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
         app::ReportError(error.number(), error.description(), "Utilities", "CreateEmptyFile " + path);
         return SHRED_FAILED;
     }
-    const std::string& entry = fields.passes.front();
-    const bool random = entry == "????";
-    unsigned char value = 0;
-    if (!random && !PassValue(entry, value))
+    PassBytes bytes;
+    if (!DecodePass(fields.passes.front(), bytes))
         return SHRED_FAILED;
     const bool verify = VerifyLastPass && fields.passCount == 1;
-    std::optional<PassStream> stream;
-    if (random)
-        stream = RandomSource::Shared().NewPassStream();
     // Past the page cache: the free space is filled as fast as the device takes it, and the cache stays free for
     // other programs.
     (void)platform::BypassCache(handle);
-    const bool complete = WritePassToTheLastBlock(handle, size, stream ? &*stream : nullptr, value);
+    const bool complete = WritePassToTheLastBlock(handle, size, bytes.Stream(), bytes.value);
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
@@ -51,7 +45,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+        if (!ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
             return SHRED_FAILED;
     }
     if (!platform::CloseHandle(handle))

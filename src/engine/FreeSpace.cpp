@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -374,9 +373,7 @@ private:
             } catch (...) {
             }
         }
-        constexpr long kXfsMagic = 0x58465342;
-        struct statfs fs = {};
-        if (!trimmed && ::fstatfs(mWork.fd(), &fs) == 0 && static_cast<long>(fs.f_type) == kXfsMagic)
+        if (!trimmed && mWork.KeepsFreeBlocksBack())
             OverwriteLimitWatch::Note(platform::OverwriteLimit::KeptFreeBlocks);
     }
 

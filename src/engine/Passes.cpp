@@ -199,12 +199,16 @@ bool IsFull(int err)
     return err == ENOSPC || err == EDQUOT;
 }
 
-bool PassValue(const std::string& entry, unsigned char& value)
+bool DecodePass(const std::string& entry, PassBytes& bytes)
 {
+    if (entry == "????") {
+        bytes.stream = RandomSource::Shared().NewPassStream();
+        return true;
+    }
     const int16_t number = NumericValue(entry);
     if (number < 0 || number > 255)
         return false;
-    value = static_cast<unsigned char>(number);
+    bytes.value = static_cast<unsigned char>(number);
     return true;
 }
 
@@ -270,15 +274,10 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
             return SHRED_FAILED;
-        const std::string& entry = passes[static_cast<size_t>(k - 1)];
-        const bool random = entry == "????";
-        unsigned char value = 0;
-        if (!random && !PassValue(entry, value))
+        PassBytes bytes;
+        if (!DecodePass(passes[static_cast<size_t>(k - 1)], bytes))
             return SHRED_FAILED;
-        std::optional<PassStream> stream;
-        if (random)
-            stream = RandomSource::Shared().NewPassStream();
-        if (!writer.Write(handle, stream ? &*stream : nullptr, value))
+        if (!writer.Write(handle, bytes.Stream(), bytes.value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
         // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
         // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
@@ -286,7 +285,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, stream ? &*stream : nullptr, value))
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))

@@ -7,6 +7,7 @@
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ namespace engine {
 // The filesystem (or the user's share of it) has no room left.
 bool IsFull(int err);
 
-// The byte a pass entry writes; false for an entry outside 0..255.
-bool PassValue(const std::string& entry, unsigned char& value);
+// What one pass entry writes: every byte `value`, or for "????" the bytes of a new random stream.
+struct PassBytes
+{
+    std::optional<PassStream> stream;
+    unsigned char value = 0;
+    const PassStream* Stream() const { return stream ? &*stream : nullptr; }
+};
+
+// Decodes a pass entry; false for an entry that is neither "????" nor a byte value 0..255.
+bool DecodePass(const std::string& entry, PassBytes& bytes);
 
 // One pass of `length` bytes over a file that the pass makes, from byte 0, in chunks from bounded buffers: every
 // byte `value`, or, for a random pass, the stream `stream` (byte i of the file is byte i of the stream). When the

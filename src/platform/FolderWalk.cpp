@@ -436,11 +436,25 @@ void FolderHandle::SyncFilesystem() const
     SyncThrough(mFd, &platform::SyncFilesystem);
 }
 
-bool FolderHandle::KeepsRemovedNames() const
+namespace {
+
+bool LiesOnXfs(int fd)
 {
     constexpr decltype(statfs::f_type) kXfsMagic = 0x58465342;
     struct statfs fs = {};
-    return ::fstatfs(mFd, &fs) == 0 && fs.f_type == kXfsMagic;
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == kXfsMagic;
+}
+
+} // namespace
+
+bool FolderHandle::KeepsRemovedNames() const
+{
+    return LiesOnXfs(mFd);
+}
+
+bool FolderHandle::KeepsFreeBlocksBack() const
+{
+    return LiesOnXfs(mFd);
 }
 
 std::string FolderHandle::PathOf(const std::string& name) const

@@ -110,6 +110,9 @@ public:
     // True when the folder's filesystem leaves a removed entry's name in the folder's block, where new entries that
     // take the freed space reach it (xfs); false where the filesystem wipes it itself (ext4) or nothing is known.
     bool KeepsRemovedNames() const;
+    // True when the folder's filesystem keeps some of its free blocks back from new files, so that filling it with
+    // files cannot reach them (xfs).
+    bool KeepsFreeBlocksBack() const;
 
     // The full path of an entry, for messages and rows.
     std::string PathOf(const std::string& name) const;

@@ -3,6 +3,7 @@
 // with FITRIM.
 #include "Storage.h"
 
+#include "Drives.h"
 #include "Files.h"
 #include "MountTable.h"
 
@@ -18,7 +19,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -200,12 +200,13 @@ TrimOutcome TrimFreeSpace(const std::string& root)
 TrimOutcome TrimFreeSpace(int fd)
 {
     TrimOutcome outcome;
-    struct statvfs fs = {};
-    if (::fstatvfs(fd, &fs) != 0) {
+    uint64_t available = 0;
+    uint64_t total = 0;
+    uint64_t freeBefore = 0;
+    if (!GetDiskFreeSpaceOf(fd, available, total, freeBefore)) {
         outcome.error = errno;
         return outcome;
     }
-    const uint64_t freeBefore = uint64_t{fs.f_bfree} * (fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
     fstrim_range range = {};
     range.start = 0;
     range.len = UINT64_MAX;

@@ -29,6 +29,14 @@ const char* const kColumnCaptions[ColumnCount] = {
     QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "[DIR]"),
 };
 
+// What a cell shows: its status word or a folder's "Size" translated, anything else as the row keeps it.
+QString Shown(const PackedRow& row, int column)
+{
+    const QString text = row.Cell(column);
+    const bool word = column == ColumnStatus ? !text.isEmpty() : column == ColumnSize && text == kFolderSize;
+    return word ? QCoreApplication::translate("mainwindow::ShredListModel", text.toUtf8().constData()) : text;
+}
+
 QString GroupDigits(const QString& digits)
 {
     const QString separator = QLocale().groupSeparator();
@@ -270,14 +278,14 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
                                                                         : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
-    // A screen reader on a row hears its object and, as the object's description, what the other cells say. The
+    // A screen reader on a row hears its object and, as the object's description, what the other cells show. The
     // context is spelled out: the translation tools cannot tell this function's class.
     if (role == Qt::AccessibleDescriptionRole) {
         if (index.column() != ColumnObject)
             return {};
         const QString size =
-            QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(row.Cell(ColumnSize));
-        const QString status = row.Cell(ColumnStatus);
+            QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(Shown(row, ColumnSize));
+        const QString status = Shown(row, ColumnStatus);
         return status.isEmpty()
                    ? size
                    : QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1, %2").arg(status, size);
@@ -285,17 +293,11 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case ColumnStatus: {
-        const QString status = row.Cell(ColumnStatus);
-        return status.isEmpty() ? status : tr(status.toUtf8().constData());
-    }
-    case ColumnSize: {
-        const QString size = row.Cell(ColumnSize);
-        return size == kFolderSize ? tr(size.toUtf8().constData()) : size;
-    }
     case ColumnObject:
+    case ColumnStatus:
+    case ColumnSize:
     case ColumnModified:
-        return row.Cell(index.column());
+        return Shown(row, index.column());
     default:
         return {};
     }

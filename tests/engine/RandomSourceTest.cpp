@@ -67,8 +67,8 @@ TEST(RandomSourceTest, AForkedChildNeverMakesItsParentsStreams)
     ASSERT_GE(child, 0);
     if (child == 0) {
         const PassStream stream = RandomSource::Shared().NewPassStream();
-        const bool sent = ::write(pipeFds[1], stream.key.data(), stream.key.size()) ==
-                          static_cast<ssize_t>(stream.key.size());
+        const bool sent =
+            ::write(pipeFds[1], stream.key.data(), stream.key.size()) == static_cast<ssize_t>(stream.key.size());
         ::_exit(sent ? 0 : 1);
     }
     const PassStream parents = RandomSource::Shared().NewPassStream();

@@ -15,7 +15,7 @@ set -euo pipefail
 bench_name=adding
 source "$(dirname "$0")/common.sh"
 build=$(bench_build_dir "${1:-}")
-driver="$build/src/ui/main/tarnwick-bench-adding"
+driver="$build/bench/tarnwick-bench-adding"
 bench_dir=${BENCH_DIR:-"$build"}
 file_count=${BENCH_FILES:-200000}
 repeats=${BENCH_REPEATS:-5}
@@ -58,10 +58,6 @@ while made < count:
 EOF
 sync
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now() { date +%s.%N; }
-seconds_of() { local start=$1; echo "$(now) - $start" | bc; }
-
 # Each round warms the caches (other work on the machine may drop them), then times find listing the tree, find
 # listing it with what a row shows of each entry (kind, size, time: an lstat each, as the list needs), and the driver.
 find_times=()
@@ -71,12 +67,12 @@ repaints=()
 bytes=()
 for ((r = 0; r < repeats; r++)); do
     find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
-    start=$(now)
+    start=$EPOCHREALTIME
     entries=$(find "$tree" | wc -l)
-    find_times+=("$(seconds_of "$start")")
-    start=$(now)
+    find_times+=("$(seconds_since "$start")")
+    start=$EPOCHREALTIME
     find "$tree" -printf '%y %s %T@ %p\n' >/dev/null
-    stat_times+=("$(seconds_of "$start")")
+    stat_times+=("$(seconds_since "$start")")
     out=$("$driver" "$tree" 2>&1) || fail "the driver failed: $out"
     rows=$(awk '$1 == "rows" { print $2 }' <<<"$out")
     [[ $rows == "$entries" ]] || fail "the list holds $rows rows, find lists $entries entries"
@@ -85,12 +81,12 @@ for ((r = 0; r < repeats; r++)); do
     bytes+=("$(awk '$1 == "bytes_per_row" { print $2 }' <<<"$out")")
 done
 
-find_s=$(printf '%s\n' "${find_times[@]}" | median)
-stat_s=$(printf '%s\n' "${stat_times[@]}" | median)
-add_s=$(printf '%s\n' "${add_times[@]}" | median)
-repaint_ms=$(printf '%s\n' "${repaints[@]}" | median)
+find_s=$(median "${find_times[@]}")
+stat_s=$(median "${stat_times[@]}")
+add_s=$(median "${add_times[@]}")
+repaint_ms=$(median "${repaints[@]}")
 repaint_worst=$(printf '%s\n' "${repaints[@]}" | sort -g | tail -1)
-per_row=$(printf '%s\n' "${bytes[@]}" | median)
+per_row=$(median "${bytes[@]}")
 ratio=$(echo "scale=2; $add_s / $find_s" | bc)
 stat_ratio=$(echo "scale=2; $add_s / $stat_s" | bc)
 three() { printf '%.3f' "$1"; }

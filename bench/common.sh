@@ -5,6 +5,13 @@
 #                           nothing the programs do reaches the user's own
 #   scratch_with_mount DIR  makes a scratch folder $work in DIR with an empty mount point $mnt in it; both go at the
 #                           end, unmounted first
+#   median NUMBER...        the median of the numbers given, one or several (blank-separated) in each argument; of an
+#                           even count, the mean of the middle two
+#   seconds_since START [END]  the seconds from START, a time taken from $EPOCHREALTIME, until END (another) or now
+#   drop_caches             writes what is waiting to the disks, then drops the page cache where that is allowed (root)
+#   can_drop_caches         whether drop_caches drops the page cache here
+#   make_hive PROGRAM       starts the tarnwick-shred at PROGRAM once, which makes the hive with its settings
+#   set_setting NAME TEXT   stores a text setting in the hive at $TARNWICK_REGISTRY, as the programs store one
 fail() {
     echo "$bench_name: $*" >&2
     exit 2
@@ -30,4 +37,35 @@ scratch_with_mount() {
     mnt="$work/mnt"
     mkdir -p "$mnt"
     trap 'mountpoint -q "$mnt" && umount "$mnt"; rm -rf -- "$work"' EXIT
+}
+
+median() {
+    printf '%s\n' "$@" | tr ' ' '\n' | grep . | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+seconds_since() {
+    awk -v s="$1" -v e="${2:-$EPOCHREALTIME}" 'BEGIN { printf "%.4f", e - s }'
+}
+
+can_drop_caches() {
+    [[ -w /proc/sys/vm/drop_caches ]]
+}
+
+drop_caches() {
+    sync
+    if can_drop_caches; then
+        echo 3 >/proc/sys/vm/drop_caches
+    fi
+}
+
+make_hive() {
+    # Asked to shred a path that is not there, it makes the hive (--list-drives does not read the settings).
+    "$1" -- "$TARNWICK_REGISTRY.missing" >/dev/null 2>&1 || true
+}
+
+set_setting() {
+    command -v sqlite3 >/dev/null || fail "needs the sqlite3 command to change a setting"
+    sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
+        ('HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick', '$1', 1, CAST('$2' AS BLOB) || x'00')"
 }

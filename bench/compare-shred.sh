@@ -46,12 +46,10 @@ if [[ -x /usr/bin/time ]]; then
 else
     memory_method="VmHWM of /proc/PID/status, read every 10 ms (no /usr/bin/time)"
 fi
-if [[ -w /proc/sys/vm/drop_caches ]]; then
+if can_drop_caches; then
     cache_method="sync; echo 3 > /proc/sys/vm/drop_caches before every run"
-    can_drop=1
 else
     cache_method="sync only before every run (not root: the page cache could not be dropped)"
-    can_drop=0
 fi
 
 needed_kib=$(((big_mib + large_mib + file_count * file_kib / 1024 + 64) * 1024))
@@ -63,13 +61,6 @@ trap 'rm -rf -- "$work"' EXIT
 
 # tarnwick-shred reads its settings at start: it gets a hive of its own here, never the user's.
 isolate_locations "$work"
-
-drop_caches() {
-    sync
-    if ((can_drop)); then
-        echo 3 >/proc/sys/vm/drop_caches
-    fi
-}
 
 declare -A times peak
 last_seconds=0
@@ -102,7 +93,7 @@ run() {
         cat "$work/stderr.txt" >&2
         fail "$label failed with status $status: $*"
     fi
-    last_seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
+    last_seconds=$(seconds_since "$start" "$end")
     last_label=$label
     times[$label]+="$last_seconds "
     if [[ -z ${peak[$label]:-} ]] || ((kib > ${peak[$label]})); then
@@ -110,9 +101,8 @@ run() {
     fi
 }
 
-median() {
-    tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# The median time of a label.
+median_time() { median "${times[$1]}"; }
 
 mib() {
     awk -v k="${peak[$1]}" 'BEGIN { printf "%.1f MiB", k / 1024 }'
@@ -168,7 +158,7 @@ spread() {
 
 row() {
     local label=$1 amount=$2 unit=$3 seconds
-    seconds=$(median "$label")
+    seconds=$(median_time "$label")
     printf '  %-52s %8.3f s %12s %9.1f %-8s %10s\n' "$label" "$seconds" "$(spread "$label")" \
         "$(awk -v a="$amount" -v s="$seconds" 'BEGIN { print a / s }')" "$unit" "$(mib "$label")"
 }
@@ -275,27 +265,26 @@ if ((large_mib > 0)); then
 fi
 echo
 
-m() { median "$1"; }
-zero=$(m "tarnwick-shred --keep, one zero pass")
-dd_sync=$(m "dd conv=notrunc,fdatasync")
-dd_direct=$(m "dd conv=notrunc,fdatasync oflag=direct")
+zero=$(median_time "tarnwick-shred --keep, one zero pass")
+dd_sync=$(median_time "dd conv=notrunc,fdatasync")
+dd_direct=$(median_time "dd conv=notrunc,fdatasync oflag=direct")
 dd_best=$(awk -v a="$dd_sync" -v b="$dd_direct" 'BEGIN { print (a < b) ? a : b }')
 
 echo "== Ratios (throughput of tarnwick-shred / throughput of the other; above 1 is faster)"
 verdict "one zero pass / dd, the faster write-through variant" "$(ratio "$dd_best" "$zero")" 0.9
 verdict "one zero pass / dd conv=fdatasync" "$(ratio "$dd_sync" "$zero")"
 verdict "one zero pass / dd conv=fdatasync oflag=direct" "$(ratio "$dd_direct" "$zero")"
-verdict "one zero pass / shred -n 0 -z" "$(ratio "$(m "shred -n 0 -z")" "$zero")" 1.0
+verdict "one zero pass / shred -n 0 -z" "$(ratio "$(median_time "shred -n 0 -z")" "$zero")" 1.0
 verdict "one random pass / own one zero pass" \
-    "$(ratio "$zero" "$(m "tarnwick-shred --keep, one random pass")")" 0.95
+    "$(ratio "$zero" "$(median_time "tarnwick-shred --keep, one random pass")")" 0.95
 verdict "one random pass / shred -n 1" \
-    "$(ratio "$(m "shred -n 1")" "$(m "tarnwick-shred --keep, one random pass")")" 1.0
+    "$(ratio "$(median_time "shred -n 1")" "$(median_time "tarnwick-shred --keep, one random pass")")" 1.0
 verdict "three random passes / shred -n 3" \
-    "$(ratio "$(m "shred -n 3")" "$(m "tarnwick-shred --keep, three random passes")")" 1.0
+    "$(ratio "$(median_time "shred -n 3")" "$(median_time "tarnwick-shred --keep, three random passes")")" 1.0
 verdict "files/s, one random pass / shred -n 1 --remove=unlink" \
-    "$(ratio "$(m "shred -n 1 --remove=unlink")" "$(m "tarnwick-shred, one random pass, cut, delete")")" 1.0
+    "$(ratio "$(median_time "shred -n 1 --remove=unlink")" "$(median_time "tarnwick-shred, one random pass, cut, delete")")" 1.0
 verdict "files/s, three random passes / shred --remove=unlink" \
-    "$(ratio "$(m "shred --remove=unlink (three random passes)")" "$(m "tarnwick-shred, three random passes, cut, delete")")" 1.0
+    "$(ratio "$(median_time "shred --remove=unlink (three random passes)")" "$(median_time "tarnwick-shred, three random passes, cut, delete")")" 1.0
 
 highest=0
 for label in "${!peak[@]}"; do

@@ -42,20 +42,13 @@ mount -o loop "$work/image" "$mnt"
 isolate_locations "$work"
 export TARNWICK_DRIVES="D=$mnt"
 if [[ -n $buffer ]]; then
-    # A first call makes the hive with its settings; then the setting is written as the program stores a text.
-    "$tarnwick" --builtin 1 "$work/nothing" >/dev/null 2>&1 || true
-    sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
-        ('HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick', 'FreeBuffer', 1, CAST('$buffer' AS BLOB) || x'00')"
+    make_hive "$tarnwick"
+    set_setting FreeBuffer "$buffer"
 fi
 
 # The free bytes the shredder reckons with: root may use the reserved blocks.
 free_bytes() {
     stat -f -c '%f %S' "$mnt" | awk '{ printf "%d", $1 * $2 }'
-}
-
-drop_caches() {
-    sync
-    echo 3 >/proc/sys/vm/drop_caches
 }
 
 declare -A times peak
@@ -74,15 +67,10 @@ run() {
     sync
     end=$EPOCHREALTIME
     last_status=$status
-    times[$label]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
+    times[$label]+="$(seconds_since "$start" "$end") "
     if [[ -z ${peak[$label]:-} ]] || ((kib > ${peak[$label]})); then
         peak[$label]=$kib
     fi
-}
-
-median() {
-    tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 before=$(free_bytes)
@@ -126,9 +114,9 @@ for ((r = 1; r <= repeats; ++r)); do
 done
 echo
 
-basic_s=$(median "$basic")
-quick_s=$(median "$quick")
-fill_s=$(median "$fill")
+basic_s=$(median "${times[$basic]}")
+quick_s=$(median "${times[$quick]}")
+fill_s=$(median "${times[$fill]}")
 basic_ratio=$(awk -v a="$basic_s" -v b="$fill_s" 'BEGIN { printf "%.3f", a / b }')
 quick_ratio=$(awk -v a="$quick_s" -v b="$fill_s" 'BEGIN { printf "%.3f", a / b }')
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }

@@ -18,7 +18,7 @@ bench_name=main-window
 source "$(dirname "$0")/common.sh"
 build=$(bench_build_dir "${1:-}")
 shredder="$build/src/cli/tarnwick-shred"
-driver="$build/src/ui/main/tarnwick-bench-main-window"
+driver="$build/bench/tarnwick-bench-main-window"
 bench_dir=${BENCH_DIR:-"$build"}
 file_count=${BENCH_FILES:-10000}
 file_kib=${BENCH_FILE_KIB:-4}
@@ -48,30 +48,24 @@ make_files() {
     sync
 }
 
-now() { date +%s.%N; }
-
-elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-
 shred_times=()
 window_times=()
 run_times=()
 run_shredder() {
     make_files "$scratch/files"
     local start
-    start=$(now)
+    start=$EPOCHREALTIME
     "$shredder" --builtin "$builtin" "$scratch/files" >/dev/null || fail "tarnwick-shred did not shred everything"
-    shred_times+=("$(elapsed "$start")")
+    shred_times+=("$(seconds_since "$start")")
 }
 
 run_window() {
     make_files "$scratch/files"
     local start line
-    start=$(now)
+    start=$EPOCHREALTIME
     line=$("$driver" --update-screen "$update_screen" --builtin "$builtin" "$scratch/files" 2>/dev/null) ||
         fail "the main window did not shred everything: $line"
-    window_times+=("$(elapsed "$start")")
+    window_times+=("$(seconds_since "$start")")
     run_times+=("$(awk '{ print $6 }' <<<"$line")")
 }
 

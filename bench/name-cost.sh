@@ -42,8 +42,7 @@ make_tree() {
         mkdir "$work/tree/folder $f"
         head -c $((files * 4096)) /dev/urandom | split -b 4096 -a 4 -d - "$work/tree/folder $f/file "
     done
-    sync
-    if [[ -w /proc/sys/vm/drop_caches ]]; then echo 3 >/proc/sys/vm/drop_caches; fi
+    drop_caches
 }
 
 declare -A times
@@ -51,22 +50,21 @@ declare -A times
 run() {
     local start end
     make_tree
-    start=$(date +%s.%N)
+    start=$EPOCHREALTIME
     "$2" --record "$3" "$work/tree" >/dev/null || fail "$1 did not shred everything"
-    end=$(date +%s.%N)
+    end=$EPOCHREALTIME
     [[ ! -e $work/tree ]] || fail "$1 left the tree"
-    times[$1]+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
+    times[$1]+="$(seconds_since "$start" "$end") "
 }
 
-median() {
-    tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+# The median time of a label.
+median_time() { median "${times[$1]}"; }
 
 cases=("Basic Shred|$tarnwick|$basic" "no rename|$tarnwick|$norename")
 if [[ -n $baseline ]]; then
     cases+=("baseline, Basic Shred|$baseline|$basic" "baseline, no rename|$baseline|$norename")
 fi
-"$tarnwick" --list-drives >/dev/null 2>&1 || true # the hive is made once, outside the runs
+make_hive "$tarnwick" # once, outside the runs
 
 echo "== $((folders * files)) files of 4 KiB in $folders folders, shredded whole ($rounds rounds)"
 echo "  work disk: $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$work"), Linux $(uname -r), $(nproc) cores"
@@ -84,9 +82,9 @@ done
 
 for entry in "${cases[@]}"; do
     IFS='|' read -r label _ _ <<<"$entry"
-    printf '  %-28s %8.3f s median (%s)\n' "$label" "$(median "$label")" "${times[$label]% }"
+    printf '  %-28s %8.3f s median (%s)\n' "$label" "$(median_time "$label")" "${times[$label]% }"
 done
-ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.3f", a / b }'; }
+ratio() { awk -v a="$(median_time "$1")" -v b="$(median_time "$2")" 'BEGIN { printf "%.3f", a / b }'; }
 echo "  the rename's share: Basic Shred / no rename = $(ratio "Basic Shred" "no rename")"
 if [[ -n $baseline ]]; then
     echo "  against the baseline: Basic Shred $(ratio "Basic Shred" "baseline, Basic Shred")," \

@@ -22,7 +22,7 @@ trap 'rm -rf --one-file-system "$scratch"' EXIT
 isolate_locations "$scratch"
 
 # The first start makes the hive and its settings; the counted one finds them there.
-"$shredder" "$scratch/missing" >/dev/null 2>&1 || true
+make_hive "$shredder"
 strace -f -y -o "$scratch/trace" "$shredder" "$scratch/missing" >/dev/null 2>&1 || true
 strace -f -c -o "$scratch/summary" "$shredder" "$scratch/missing" >/dev/null 2>&1 || true
 

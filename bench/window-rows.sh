@@ -36,10 +36,10 @@ isolate_locations "$scratch"
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
 
 # The hive as a user who switched the questions and notices off has it.
-"$shredder" --builtin 1 "$scratch/nothing" >/dev/null 2>&1 || true
-sqlite3 "$TARNWICK_REGISTRY" "UPDATE reg_values SET data = x'3000' WHERE path = 'HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick' \
-    AND name IN ('ShowDeletePrompt', 'ShowFinishedPrompt', 'ShowMsg1', 'ShowMsg2', 'ShowMsg3', 'ShowMsg4', \
-    'ShowMsg5', 'ShowMsg6')"
+make_hive "$shredder"
+for name in ShowDeletePrompt ShowFinishedPrompt ShowMsg1 ShowMsg2 ShowMsg3 ShowMsg4 ShowMsg5 ShowMsg6; do
+    set_setting "$name" 0
+done
 
 make_files() {
     local count=$1
@@ -56,8 +56,6 @@ timed() {
     [[ ! -e $scratch/files ]] || fail "$1 left the folder"
     cat "$scratch/time.txt"
 }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 echo "== Machine"
 echo "  cpu:     $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

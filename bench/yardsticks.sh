@@ -44,20 +44,11 @@ done
 scratch_with_mount "$bench_dir"
 isolate_locations "$work"
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
-"$tarnwick" --builtin 1 "$work/nothing" >/dev/null 2>&1 || true # makes the hive with its built-in templates
-set_setting() {
-    sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
-        ('HKEY_LOCAL_MACHINE\SOFTWARE\Tarnwick', '$1', 1, CAST('$2' AS BLOB) || x'00')"
-}
+make_hive "$tarnwick"
 # The window as a user who switched the questions and notices off has it; free space without the trim.
 for name in ShowDeletePrompt ShowFinishedPrompt ShowMsg1 ShowMsg2 ShowMsg3 ShowMsg4 ShowMsg5 ShowMsg6 TrimFreeSpace; do
     set_setting "$name" 0
 done
-
-drop_caches() {
-    sync
-    echo 3 >/proc/sys/vm/drop_caches
-}
 
 declare -A times cpu peak
 # timed LABEL COMMAND...: one run with the caches dropped first; keeps its wall time, its CPU time (user + system)
@@ -70,7 +61,7 @@ timed() {
     /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" >"$work/out.txt" 2>"$work/err.txt" ||
         { cat "$work/err.txt" >&2; fail "$label failed: $*"; }
     end=$EPOCHREALTIME
-    times[$label]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
+    times[$label]+="$(seconds_since "$start" "$end") "
     # xargs reports its children's times and the largest child's memory.
     read -r user system kib < <(tail -1 "$work/time.txt")
     cpu[$label]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }') "
@@ -79,11 +70,8 @@ timed() {
     fi
 }
 
-median_of() {
-    tr ' ' '\n' <<<"$1" | grep . | sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-median() { median_of "${times[$1]}"; }
+# The median time of a label.
+median_time() { median "${times[$1]}"; }
 
 status=0
 results=()
@@ -140,7 +128,7 @@ if [[ $only == *" 1 "* || $only == *" 2 "* ]]; then
                 esac
             done
         done
-        v=$(median "verify $what") p=$(median "plain $what") d=$(median "dd read $what")
+        v=$(median_time "verify $what") p=$(median_time "plain $what") d=$(median_time "dd read $what")
         echo "  $c. --verify, ${big_mib} MiB, one $what pass: $v s; without --verify $p s; dd direct read $d s"
         verdict "$c. --verify, one $what pass / (without + dd read)" "$(awk -v v="$v" -v p="$p" -v d="$d" \
             'BEGIN { printf "%.3f", v / (p + d) }')" 1.1 "$v s against $p s + $d s"
@@ -160,7 +148,7 @@ if [[ $only == *" 3 "* ]]; then
             fi
         done
     done
-    v=$(median "verify small") p=$(median "plain small")
+    v=$(median_time "verify small") p=$(median_time "plain small")
     echo "  3. --verify, $files x 4 KiB, Basic Shred: $v s; without --verify $p s"
     verdict "3. --verify, $files x 4 KiB / without" "$(awk -v v="$v" -v p="$p" 'BEGIN { printf "%.3f", v / p }')" \
         1.4 "$v s against $p s"
@@ -183,7 +171,7 @@ pair() {
         done
     done
     local t s
-    t=$(median "tarnwick $c $label") s=$(median "shred $c $label")
+    t=$(median_time "tarnwick $c $label") s=$(median_time "shred $c $label")
     verdict "$c. template $builtin, $label / shred $*" "$(awk -v t="$t" -v s="$s" 'BEGIN { printf "%.3f", t / s }')" \
         1.0 "$t s against $s s"
 }
@@ -215,7 +203,7 @@ if [[ $only == *" 6 "* ]]; then
         done
     done
     umount "$mnt"
-    t=$(median_of "${cpu[tmpfs tarnwick]}") s=$(median_of "${cpu[tmpfs shred]}")
+    t=$(median "${cpu[tmpfs tarnwick]}") s=$(median "${cpu[tmpfs shred]}")
     echo "  6. CPU, $files x 4 KiB on tmpfs: tarnwick-shred $t s, shred $s s"
     verdict "6. CPU a file on tmpfs, one random pass / shred -n1" \
         "$(awk -v t="$t" -v s="$s" 'BEGIN { printf "%.3f", t / s }')" 1.1 "$t s against $s s of CPU"
@@ -233,7 +221,7 @@ if [[ $only == *" 7 "* ]]; then
         done
         umount "$mnt"
         m=$(awk -v k="${peak[window]}" 'BEGIN { printf "%.1f", k / 1024 }')
-        echo "  7. the window at $rows rows: $(median window) s, peak $m MiB"
+        echo "  7. the window at $rows rows: $(median_time window) s, peak $m MiB"
         verdict "7. window peak memory at $rows rows, MiB" "$m" 64 "highest of $repeats runs"
     else
         echo "  7. skipped: no ravelin at $ravelin"
@@ -259,7 +247,7 @@ if [[ $only == *" 8 "* ]]; then
         done
     done
     umount "$mnt"
-    f=$(median "free space") d=$(median "dd fill")
+    f=$(median_time "free space") d=$(median_time "dd fill")
     echo "  8. free space of a ${big_mib} MiB ext4 image: $f s; dd fill $d s"
     verdict "8. free space, Basic Shred without trim / dd fill oflag=direct" \
         "$(awk -v f="$f" -v d="$d" 'BEGIN { printf "%.3f", f / d }')" 1.1 "$f s against $d s"

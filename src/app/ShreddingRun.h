@@ -1,7 +1,8 @@
 // The shredding run: every row of the list from the top down, files through the engine, folders once emptied, free
 // space last (the list's order sees to that). It takes its rows one at a time from whoever holds the list and tells
-// each row's outcome back, so that a window (or anything else) shows them; it shows nothing itself. The run yields
-// to the event loop every few rows, and a request to stop is seen between rows.
+// each row's outcome back, in the rows' order, so that a window (or anything else) shows them; it shows nothing
+// itself. The file rows of one folder that follow each other are renamed and removed together, and told once their
+// names are gone. The run yields to the event loop every few rows, and a request to stop is seen between rows.
 #pragma once
 
 #include "platform/FolderWalk.h"
@@ -65,6 +66,8 @@ public:
     virtual void RowBegun(int index, bool yielding) = 0;
     // Row `index` as it stands now (after the yield, and after whatever the engine's yields did).
     virtual RunRow Row(int index) = 0;
+    // Row `index` is finished: told in the rows' order, a file row once its name is gone, which may be after later
+    // rows were begun (those of its folder share their renames).
     virtual void RowDone(int index, RowOutcome outcome) = 0;
     // Shreds the free space of `drive` with the template `record`, showing its progress: engine::ShredFreeSpace's
     // result.
@@ -82,7 +85,8 @@ public:
     // The number of rows between two yields for the "UpdateScreen" setting, within the bounds the options set.
     static int RowsPerYieldOf(int updateScreen);
 
-    // Works rows 0 to `count` - 1 in order. Every removal is on the disk when it returns. False when stopped.
+    // Works rows 0 to `count` - 1 in order. Every removal is on the disk when it returns. False when stopped; every
+    // row begun is finished then too.
     bool Run(int count, RunObserver& observer);
 
 private:

@@ -79,7 +79,11 @@ RunState::Gathering RunState::Gather(Gathering next)
 
 ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) const
 {
-    return mGathering.folder == &folder ? mGathering.entries : nullptr;
+    if (mGathering.folder == nullptr)
+        return nullptr;
+    // Another handle of the very folder (a file named by its path) joins the gathering too.
+    return mGathering.folder == &folder || mGathering.folder->Identity() == folder.Identity() ? mGathering.entries
+                                                                                              : nullptr;
 }
 
 const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)

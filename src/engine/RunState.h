@@ -47,8 +47,8 @@ public:
     // folders waits any more, but for those whose freed names are still to be covered (and `going` never again).
     void FilesystemSynced(dev_t device, const platform::FileIdentity& going);
 
-    // While a walk gathers the shredded entries of one folder (that very handle) to rename and remove them
-    // together (FolderOfShreddedFiles), where they go.
+    // While a walk gathers the shredded entries of one folder to rename and remove them together
+    // (FolderOfShreddedFiles), where they go.
     struct Gathering
     {
         const platform::FolderHandle* folder = nullptr;
@@ -56,7 +56,8 @@ public:
     };
     // Starts gathering as `next` says (none when empty); returns the gathering it ends.
     Gathering Gather(Gathering next);
-    // The entries gathered for `folder`; null when no walk gathers that folder's.
+    // The entries gathered for `folder` (that handle, or another of the same folder); null when no walk gathers
+    // that folder's.
     ShreddedEntries* GatheredFor(const platform::FolderHandle& folder) const;
 
     // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another, or when

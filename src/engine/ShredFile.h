@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RunState.h"
+#include "Template.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -49,19 +50,25 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                     bool keep = false, const platform::FileIdentity& listed = {}, RunState* run = nullptr);
 
+// ShredFileIn for walks that have just looked the entry up, without following a link (`seen`), and parsed the
+// template once for all their files (`fields`): the entry is not looked up again before it is opened, where it is
+// still checked to be the object `seen`.
+int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+                        const TemplateFields& fields, bool keep, RunState* run);
+
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.
 int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
                       bool keep = false, int16_t renameCount = 0);
 
-// While one lives, the files and links of `folder` (this very handle) that ShredFileIn shreds in `run` wait, their
-// passes done, under their own names, to be renamed and removed together by RemoveAll: each round of renames is
-// shared by all of them and costs one sync of the folder, where a file alone pays one sync a rename, and no round
-// puts a block on the disk that still holds another file's old name. `stays` tells that the folder is kept once its
-// entries went (not removed right after them): the space of their old names is then covered (CoverFreedNames).
-// ShredFileIn's SHRED_DONE for a waiting file means its passes are done; whether it was removed is RemoveAll's
-// answer; the entries still waiting when it ends are renamed and removed then. One made while another lives gathers
-// for its own folder until it ends.
+// While one lives, the files and links of `folder` (that very folder, through this handle or another: a file named
+// by its path too) that are shredded in `run` wait, their passes done, under their own names, to be renamed and
+// removed together by RemoveAll: each round of renames is shared by all of them and costs one sync of the folder,
+// where a file alone pays one sync a rename, and no round puts a block on the disk that still holds another file's
+// old name. `stays` tells that the folder is kept once its entries went (not removed right after them): the space
+// of their old names is then covered (CoverFreedNames). SHRED_DONE for a waiting file means its passes are done;
+// whether it was removed is RemoveAll's answer; the entries still waiting when it ends are renamed and removed then.
+// One made while another lives gathers for its own folder until it ends.
 class FolderOfShreddedFiles
 {
 public:

@@ -1,11 +1,14 @@
 #include "app/ShreddingRun.h"
 
 #include "engine/FreeSpace.h"
+#include "engine/Template.h"
 #include "platform/Files.h"
 #include "platform/Yield.h"
+#include "support/ForensicImage.h"
 #include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +72,9 @@ public:
     {
         outcomes.push_back(outcome);
         events.push_back("done " + std::to_string(index));
+        beganWhenDone.push_back(static_cast<int>(begun.size()));
+        if (outcome == RowOutcome::Shredded && Exists(mRows.at(static_cast<size_t>(index)).text))
+            toldBeforeGone.push_back(index);
     }
     int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
     {
@@ -83,6 +89,8 @@ public:
     std::function<void(int)> onBegun;
     int16_t freeSpaceResult = engine::FREE_SPACE_DONE;
     std::vector<int> begun, yieldingRows;
+    std::vector<int> beganWhenDone;  // for each row told, how many rows were begun by then
+    std::vector<int> toldBeforeGone; // rows told shredded while their path still named something
     std::vector<RowOutcome> outcomes;
     std::vector<std::string> events;
     std::vector<std::string> freeSpaceAsked;
@@ -92,9 +100,23 @@ private:
     bool mStop = false;
 };
 
-bool RunOver(Rows& rows, int rowsPerYield = 100)
+bool RunOver(Rows& rows, int rowsPerYield = 100, const std::string& record = kOnePass)
 {
-    return app::ShreddingRun(kOnePass, rowsPerYield).Run(rows.Count(), rows);
+    return app::ShreddingRun(record, rowsPerYield).Run(rows.Count(), rows);
+}
+
+// One pass of zeros, cut, with this many renames.
+std::string RecordRenaming(int count)
+{
+    return "004Test000001000000" + std::to_string(count) + "11.0";
+}
+
+// The names of a sync event that are `length` characters long and none of `old`.
+size_t NewNamesOfLength(const testsupport::SyncEvent& event, size_t length, const std::vector<std::string>& old)
+{
+    return static_cast<size_t>(std::count_if(event.names.begin(), event.names.end(), [&](const std::string& name) {
+        return name.size() == length && std::find(old.begin(), old.end(), name) == old.end();
+    }));
 }
 
 // Real files: one shredded, one gone before the run, one that cannot be written inside a folder that therefore
@@ -302,6 +324,143 @@ TEST(ShreddingRun, FolderSwappedDuringTheRunIsNotFollowed)
     EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Shredded, RowOutcome::Error,
                                                       RowOutcome::Error, RowOutcome::NotEmpty}));
 }
+
+// The file rows of one folder that follow each other share each round of renames: every file gets its first new
+// name, the folder is synced once holding all of them, then every file its second, synced once more, and only then
+// do they go. A file that cannot be shredded among them is told as failed, for its row alone, and the others go on.
+// Every row is told in the rows' order, and a shredded one only once its name is gone: the rows of the folder wait
+// until a row of another folder comes.
+TEST(ShreddingRun, FileRowsOfOneFolderShareEachRoundOfRenames)
+{
+    TempDir dir;
+    ASSERT_EQ(testsupport::System("mkdir '" + dir / "one" + "' '" + dir / "two" + "'"), 0);
+    const std::vector<std::string> names = {"first.txt", "pinned.txt", "third.txt"};
+    for (const std::string& name : names)
+        WriteFile(dir / ("one/" + name), "secret");
+    WriteFile(dir / "two/other.txt", "secret");
+    if (testsupport::System("chattr +i '" + dir / "one/pinned.txt" + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+    Rows rows({Listed(dir / "one/first.txt"), Listed(dir / "one/pinned.txt"), Listed(dir / "one/third.txt"),
+               Listed(dir / "two/other.txt")});
+    testsupport::SyncRecorder syncs;
+    const bool completed = RunOver(rows, 100, RecordRenaming(2));
+    testsupport::System("chattr -i '" + dir / "one/pinned.txt" + "'");
+
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error, RowOutcome::Shredded,
+                                                      RowOutcome::Shredded}));
+    EXPECT_EQ(testsupport::ReadFile(dir / "one/pinned.txt"), "secret");
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
+    EXPECT_EQ(rows.beganWhenDone, (std::vector<int>{4, 4, 4, 4}));
+    // Two rounds, one sync each: the names of the first round are the old ones' length (9), those of the second
+    // one character; the removals follow.
+    const std::vector<testsupport::SyncEvent> one = syncs.Of(testsupport::IdentityAt(dir / "one"));
+    ASSERT_GE(one.size(), 3u);
+    for (size_t round : {0u, 1u}) {
+        EXPECT_EQ(one[round].names.size(), 3u) << "round " << round + 1;
+        EXPECT_EQ(std::count(one[round].names.begin(), one[round].names.end(), "pinned.txt"), 1);
+        EXPECT_EQ(NewNamesOfLength(one[round], round == 0 ? 9 : 1, names), 2u) << "round " << round + 1;
+    }
+    EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir / "one"), {"pinned.txt"}));
+}
+
+// A Trash's items and their info files stand in the list one after the other: each item followed by its info. The
+// items share their rounds of renames in files/, and so do the info files in info/; no info file is touched before
+// its item's removal is on the disk.
+TEST(ShreddingRun, TrashItemsAndTheirInfoFilesShareTheirFoldersRounds)
+{
+    TempDir trash;
+    ASSERT_EQ(testsupport::System("mkdir '" + trash / "files" + "' '" + trash / "info" + "'"), 0);
+    std::vector<RunRow> listed;
+    std::vector<std::string> itemNames, infoNames;
+    for (const char* name : {"c.txt", "b.txt", "a.txt"}) {
+        itemNames.push_back(name);
+        infoNames.push_back(std::string(name) + ".trashinfo");
+        WriteFile(trash / ("files/" + itemNames.back()), "secret");
+        WriteFile(trash / ("info/" + infoNames.back()), "[Trash Info]");
+    }
+    std::vector<platform::FileIdentity> infoFiles;
+    for (size_t k = 0; k < itemNames.size(); ++k) {
+        RunRow item = Listed(trash / ("files/" + itemNames[k]));
+        RunRow info = Listed(trash / ("info/" + infoNames[k]));
+        item.trashEntry = info.trashEntry = true;
+        info.after = item.text;
+        infoFiles.push_back(info.listed.object);
+        listed.push_back(item);
+        listed.push_back(info);
+    }
+    Rows rows(std::move(listed));
+    const testsupport::SyncRecorder syncs;
+    EXPECT_TRUE(RunOver(rows, 1, RecordRenaming(1)));
+
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(6, RowOutcome::Shredded));
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
+    const platform::FileIdentity files = testsupport::IdentityAt(trash / "files");
+    const platform::FileIdentity infos = testsupport::IdentityAt(trash / "info");
+    for (const auto& [folder, old] : {std::pair{files, itemNames}, std::pair{infos, infoNames}}) {
+        const std::vector<testsupport::SyncEvent> events = syncs.Of(folder);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(NewNamesOfLength(events.front(), old.front().size(), old), 3u) << "one round for all three";
+    }
+    // The items' folder is on the disk without them before the first info file's contents are overwritten.
+    const int itemsGone =
+        syncs.First([&](const testsupport::SyncEvent& event) { return event.object == files && event.names.empty(); });
+    ASSERT_GE(itemsGone, 0);
+    const int firstInfo = syncs.First([&](const testsupport::SyncEvent& event) {
+        return std::find(infoFiles.begin(), infoFiles.end(), event.object) != infoFiles.end();
+    });
+    EXPECT_GT(firstInfo, itemsGone);
+}
+
+// What a Trash run leaves in the journal (ext4) or log (xfs): each change of a folder block that reaches the disk
+// puts a copy of the whole block there. Items renamed and removed one at a time copy the names of the items not
+// yet renamed once more with each of them; the items of one folder renamed together add no copy of their names at
+// all, and the info files likewise.
+class ShreddingRunForensic : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ShreddingRunForensic, ATrashRunAddsNoCopiesOfTheNamesToTheJournal)
+{
+    const std::string kind = GetParam();
+    testsupport::MountedFs fs = kind == std::string("ext4")
+                                    ? testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20)
+                                    : testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string marker = "TWNAME" + std::to_string(::getpid());
+    const std::string trash = fs / ".Trash-0";
+    ASSERT_EQ(testsupport::System("mkdir -p '" + trash + "/files' '" + trash + "/info'"), 0);
+    std::vector<RunRow> listed;
+    for (const char* size : {"3", "2", "1"}) {
+        const std::string name = marker + "-file-" + size + ".txt";
+        WriteFile(trash + "/files/" + name, "secret");
+        WriteFile(trash + "/info/" + name + ".trashinfo", "[Trash Info]");
+        RunRow item = Listed(trash + "/files/" + name), info = Listed(trash + "/info/" + name + ".trashinfo");
+        item.trashEntry = info.trashEntry = true;
+        info.after = item.text;
+        listed.push_back(item);
+        listed.push_back(info);
+    }
+    testsupport::WriteOut(fs);
+    const testsupport::Ranges journal = testsupport::JournalOf(fs.image(), kind);
+    const int before = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal).inside;
+
+    Rows rows(std::move(listed));
+    EXPECT_TRUE(app::ShreddingRun(engine::BuiltInTemplates()[0].record, 1).Run(rows.Count(), rows));
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(6, RowOutcome::Shredded));
+    ASSERT_TRUE(fs.Unmount());
+
+    const testsupport::Hits after = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal);
+    EXPECT_LE(after.inside, before) << "copies of the names in the " << (kind == std::string("xfs") ? "log" : "journal")
+                                    << " before the run: " << before;
+    // xfs leaves names in a folder that lives in its inode beyond its entries, where nothing reaches them.
+    if (kind == std::string("ext4")) {
+        EXPECT_EQ(after.outside, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filesystems, ShreddingRunForensic, ::testing::Values("ext4", "xfs"));
 
 // A free-space row is shredded by whoever shows its progress, with its drive and the run's template; a cancelled one
 // says so, never as an error.

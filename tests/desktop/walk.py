@@ -35,8 +35,7 @@ def fail(message):
     log('FAILED:', message)
     for app in watched:
         try:
-            for i in range(app.childCount):
-                top = app.getChildAtIndex(i)
+            for top in top_levels(app):
                 log('  open window: [%s] "%s" showing=%s' % (top.getRoleName(), top.name, showing(top)))
         except Exception:
             pass
@@ -112,28 +111,27 @@ def application(pid):
     return None
 
 
+def top_levels(app):
+    """The program's top-level windows as the accessibility bus has them now."""
+    return [top for top in (app.getChildAtIndex(i) for i in range(fresh(app).childCount)) if top is not None]
+
+
+def top_level(app, what, probe):
+    """Waits for a top-level window of the program for which `probe` is true, and returns it."""
+    return wait_for(what, lambda: next((top for top in top_levels(app) if probe(top)), None))
+
+
 def window(app, name=None, starts=None):
     """A top-level window of the program by its caption: a frame, a dialog or a box."""
-    def probe():
-        for i in range(fresh(app).childCount):
-            top = app.getChildAtIndex(i)
-            if top is None or top.getRoleName() not in ('frame', 'dialog', 'alert', 'window'):
-                continue
-            text = top.name or ''
-            if (name is None or text == name) and (starts is None or text.startswith(starts)) and showing(top):
-                return top
-        return None
-    return wait_for('window ' + (name or starts or ''), probe)
+    def fits(top):
+        text = top.name or ''
+        return (top.getRoleName() in ('frame', 'dialog', 'alert', 'window') and (name is None or text == name)
+                and (starts is None or text.startswith(starts)) and showing(top))
+    return top_level(app, 'window ' + (name or starts or ''), fits)
 
 
 def gone(app, name):
-    def probe():
-        for i in range(fresh(app).childCount):
-            top = app.getChildAtIndex(i)
-            if top is not None and top.name == name and showing(top):
-                return False
-        return True
-    wait_for('closing of ' + name, probe)
+    wait_for('closing of ' + name, lambda: not any(top.name == name and showing(top) for top in top_levels(app)))
 
 
 def control(root, role, name=None, starts=None):
@@ -160,9 +158,7 @@ def press(root, role, name):
 
 
 def answer_box(app, text_start, button):
-    box = wait_for('box "%s"' % text_start,
-                   lambda: next((top for top in (app.getChildAtIndex(i) for i in range(fresh(app).childCount))
-                                 if top is not None and find(top, 'label', starts=text_start)), None))
+    box = top_level(app, 'box "%s"' % text_start, lambda top: find(top, 'label', starts=text_start))
     log('box:', text_start, '->', button)
     press(box, 'push button', button)
     closed(box, text_start)
@@ -262,9 +258,8 @@ def first_start_and_options(app):
 
 def notices_answered(app):
     """Closes a box that only informs, if one is open; true when none is left."""
-    for i in range(fresh(app).childCount):
-        top = app.getChildAtIndex(i)
-        if top is not None and top.getRoleName() == 'alert' and showing(top):
+    for top in top_levels(app):
+        if top.getRoleName() == 'alert' and showing(top):
             ok = find(top, 'push button', 'OK')
             if ok is None or find(top, 'push button', 'Cancel') or find(top, 'push button', 'No'):
                 return False
@@ -287,9 +282,8 @@ def add_folder_and_shred(app, frame, folder):
     set_text(control(picker, 'text', 'Directory:'), folder, os.path.basename(folder))
     press(picker, 'push button', 'Choose')
     gone(app, 'Select A Folder')
-    message = wait_for('the folder notice', lambda: next(
-        (top for top in (app.getChildAtIndex(i) for i in range(fresh(app).childCount))
-         if top is not None and find(top, 'check box') is not None and find(top, 'push button', 'Close')), None))
+    message = top_level(app, 'the folder notice',
+                        lambda top: find(top, 'check box') is not None and find(top, 'push button', 'Close'))
     press(message, 'push button', 'Close')
     # The folder, its subfolder and a file in each; the list tells the columns shown and each row's object, status
     # and size.

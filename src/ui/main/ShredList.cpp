@@ -29,6 +29,14 @@ const char* const kColumnCaptions[ColumnCount] = {
     QT_TRANSLATE_NOOP("mainwindow::ShredListModel", "[DIR]"),
 };
 
+// What a cell shows: its status word or a folder's "Size" translated, anything else as the row keeps it.
+QString Shown(const PackedRow& row, int column)
+{
+    const QString text = row.Cell(column);
+    const bool word = column == ColumnStatus ? !text.isEmpty() : column == ColumnSize && text == kFolderSize;
+    return word ? QCoreApplication::translate("mainwindow::ShredListModel", text.toUtf8().constData()) : text;
+}
+
 QString GroupDigits(const QString& digits)
 {
     const QString separator = QLocale().groupSeparator();
@@ -142,13 +150,18 @@ PackedRow::Header PackedRow::Head() const
     return header;
 }
 
-std::string_view PackedRow::Field(FieldIndex field) const
+size_t PackedRow::Offset(const Header& header, size_t field)
 {
-    const Header header = Head();
     size_t offset = sizeof(Header);
     for (size_t k = 0; k < field; ++k)
         offset += header.lengths[k];
-    return std::string_view(reinterpret_cast<const char*>(mBytes.get()) + offset, header.lengths[field]);
+    return offset;
+}
+
+std::string_view PackedRow::Field(FieldIndex field) const
+{
+    const Header header = Head();
+    return std::string_view(reinterpret_cast<const char*>(mBytes.get()) + Offset(header, field), header.lengths[field]);
 }
 
 ShredRow PackedRow::Unpack() const
@@ -178,9 +191,24 @@ QString PackedRow::Cell(int column) const
 
 void PackedRow::SetStatus(const QString& status)
 {
-    ShredRow row = Unpack();
-    row.status = status;
-    Pack(row);
+    const QByteArray bytes = status.toUtf8();
+    const size_t length = static_cast<size_t>(bytes.size());
+    Header header = Head();
+    const size_t at = Offset(header, kStatus), old = header.lengths[kStatus];
+    if (length == old) {
+        // A word of the same length (the one a row shows while it is worked on, again) goes where the old one was.
+        std::memcpy(mBytes.get() + at, bytes.constData(), length);
+        return;
+    }
+    // The other fields' bytes are moved as they are, never taken apart.
+    const size_t rest = Offset(header, kFieldCount) - at - old;
+    header.lengths[kStatus] = static_cast<uint32_t>(length);
+    std::unique_ptr<unsigned char[]> changed(new unsigned char[at + length + rest]);
+    std::memcpy(changed.get(), &header, sizeof header);
+    std::memcpy(changed.get() + sizeof header, mBytes.get() + sizeof header, at - sizeof header);
+    std::memcpy(changed.get() + at, bytes.constData(), length);
+    std::memcpy(changed.get() + at + length, mBytes.get() + at + old, rest);
+    mBytes = std::move(changed);
 }
 
 ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -270,14 +298,14 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
                                                                         : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
-    // A screen reader on a row hears its object and, as the object's description, what the other cells say. The
+    // A screen reader on a row hears its object and, as the object's description, what the other cells show. The
     // context is spelled out: the translation tools cannot tell this function's class.
     if (role == Qt::AccessibleDescriptionRole) {
         if (index.column() != ColumnObject)
             return {};
         const QString size =
-            QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(row.Cell(ColumnSize));
-        const QString status = row.Cell(ColumnStatus);
+            QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(Shown(row, ColumnSize));
+        const QString status = Shown(row, ColumnStatus);
         return status.isEmpty()
                    ? size
                    : QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1, %2").arg(status, size);
@@ -285,17 +313,11 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case ColumnStatus: {
-        const QString status = row.Cell(ColumnStatus);
-        return status.isEmpty() ? status : tr(status.toUtf8().constData());
-    }
-    case ColumnSize: {
-        const QString size = row.Cell(ColumnSize);
-        return size == kFolderSize ? tr(size.toUtf8().constData()) : size;
-    }
     case ColumnObject:
+    case ColumnStatus:
+    case ColumnSize:
     case ColumnModified:
-        return row.Cell(index.column());
+        return Shown(row, index.column());
     default:
         return {};
     }

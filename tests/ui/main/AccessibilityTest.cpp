@@ -161,7 +161,8 @@ private slots:
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Description), QStringLiteral("Size: [DIR]"));
     }
 
-    // The words a row is read out with are translated like every other text.
+    // The words a row is read out with, its status and a folder's size among them, are the ones the list shows, in
+    // the user's language.
     void rowsAreReadOutInTheUsersLanguage()
     {
         QCOMPARE(
@@ -169,11 +170,19 @@ private slots:
             QStringLiteral("de"));
         const auto sourceTexts = qScopeGuard([] { messages::InstallTranslations(QString()); });
         Window().AddRow(mEnv->root() + "/kept.txt", mainwindow::kStatusNotFound, QStringLiteral("1"), QString(), "");
+        Window().AddRow(mEnv->root() + "/folder", mainwindow::kStatusCancelled, mainwindow::kFolderSize, QString(), "");
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Window().lvwShred);
         QVERIFY(list != nullptr && list->tableInterface() != nullptr);
-        QVERIFY2(
-            list->tableInterface()->cellAt(0, 0)->text(QAccessible::Description).contains(QStringLiteral("Größe: 1")),
-            qPrintable(list->tableInterface()->cellAt(0, 0)->text(QAccessible::Description)));
+        QAccessibleTableInterface* table = list->tableInterface();
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Description),
+                 QStringLiteral("Status: NICHT GEFUNDEN, Größe: 1"));
+        QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Description),
+                 QStringLiteral("Status: ABGEBROCHEN, Größe: [ORDNER]"));
+        // A status the run sets later is read out as the list shows it.
+        Window().mShredList->SetStatus(0, mainwindow::kStatusShredding);
+        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("WIRD VERNICHTET..."));
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Description),
+                 QStringLiteral("Status: WIRD VERNICHTET..., Größe: 1"));
     }
 
     // The arrow keys move the selection through the list; Delete removes the selected rows as the Edit menu does.

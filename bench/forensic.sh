@@ -10,7 +10,8 @@
 #   large folder   the same in a folder of 40 more entries, kept (on xfs a block folder, not one in the inode)
 #   7 renames      the same as the large folder with "Department Of Defense - Type A" (7 passes, 7 renames)
 #   folder removed the folder of the three files shredded whole
-#   trash          the files in the drive's Trash, their items and info files shredded as the Trash row does
+#   trash          the files in the drive's Trash, their items and info files put in the main window's list by its
+#                  Recycle Bin command and shredded there (tarnwick-bench-main-window --trash, offscreen)
 #   rm             the control: the files only removed (every marker should be found)
 #   free space     removed, then the drive's free space shredded without the trim
 #   free, trimmed  the same with the trim
@@ -30,12 +31,14 @@ bench_name=forensic
 source "$(dirname "$0")/common.sh"
 build=$(bench_build_dir "${1:-}")
 tarnwick="$build/src/cli/tarnwick-shred"
+window="$build/bench/tarnwick-bench-main-window"
 bench_dir=${BENCH_DIR:-"$build"}
 filesystems=${BENCH_FS:-"ext4 ext4-journal xfs btrfs vfat exfat"}
 cases=${BENCH_CASES:-"small large renames removed trash rm free trim"}
 runs=${BENCH_RUNS:-3}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
+[[ " $cases " != *" trash "* || -x $window ]] || fail "no tarnwick-bench-main-window at $window (build it first)"
 ((EUID == 0)) || fail "needs root to loop-mount the images"
 command -v sqlite3 >/dev/null || fail "needs the sqlite3 command"
 command -v python3 >/dev/null || fail "needs python3 to count the markers"
@@ -126,8 +129,6 @@ to_trash() {
     done
     sync
     if [[ $kind == kernel ]]; then fsfreeze -f "$mnt" && fsfreeze -u "$mnt"; fi
-    trash_paths=()
-    for k in 0 1 2; do trash_paths+=("$trash/files/${names[k]}" "$trash/info/${names[k]}.trashinfo"); done
 }
 
 # Counts the markers in the raw image: for each of the three contents, the hits and those inside the journal or
@@ -203,7 +204,7 @@ run_case() {
     renames) "$tarnwick" --builtin 3 "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" \
         >/dev/null 2>&1 ;;
     removed) "$tarnwick" "$folder" >/dev/null 2>&1 ;;
-    trash) "$tarnwick" "${trash_paths[@]}" >/dev/null 2>&1 ;;
+    trash) QT_QPA_PLATFORM=offscreen "$window" --trash D >/dev/null 2>&1 ;;
     rm) rm "$folder"/* && sync ;;
     free | trim)
         rm "$folder"/* && sync

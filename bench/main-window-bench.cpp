@@ -22,7 +22,9 @@ namespace {
 int Usage()
 {
     std::fputs("Usage: tarnwick-bench-main-window [--update-screen N] [--builtin N] FOLDER\n"
-               "Adds every file of FOLDER and FOLDER itself to the shred list and shreds them.\n"
+               "       tarnwick-bench-main-window [--update-screen N] [--builtin N] --trash DRIVE\n"
+               "Adds every file of FOLDER and FOLDER itself to the shred list and shreds them; or, with --trash,\n"
+               "what the Trash of DRIVE (a letter) holds, as the Recycle Bin row does.\n"
                "TARNWICK_REGISTRY must name the hive to use.\n",
                stderr);
     return 2;
@@ -42,17 +44,20 @@ int main(int argc, char** argv)
         return Usage();
     int updateScreen = 25;
     int builtin = 1;
-    std::string folder;
+    std::string folder, trashDrive;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--update-screen" || arg == "--builtin") && i + 1 < argc)
             (arg == "--builtin" ? builtin : updateScreen) = std::atoi(argv[++i]);
+        else if (arg == "--trash" && i + 1 < argc && trashDrive.empty())
+            trashDrive = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && folder.empty())
             folder = arg;
         else
             return Usage();
     }
-    if (folder.empty() || builtin < 1 || builtin > static_cast<int>(engine::BuiltInTemplates().size()))
+    if (folder.empty() == trashDrive.empty() || builtin < 1 ||
+        builtin > static_cast<int>(engine::BuiltInTemplates().size()))
         return Usage();
 
     QApplication application(argc, argv);
@@ -73,21 +78,26 @@ int main(int argc, char** argv)
 
     const auto addStart = std::chrono::steady_clock::now();
     std::vector<std::string> names;
-    {
-        platform::FolderListing listing(folder);
-        std::string name;
-        while (listing.Next(name)) {
-            if (name != "." && name != "..")
-                names.push_back(name);
+    if (!trashDrive.empty()) {
+        window.AddRecycleBinFiles(trashDrive);
+    } else {
+        {
+            platform::FolderListing listing(folder);
+            std::string name;
+            while (listing.Next(name)) {
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
         }
+        for (const std::string& name : names) {
+            const std::string path = folder + "/" + name;
+            const platform::FileInfo info = platform::LStatA(path);
+            window.AddRow(path, QString(), mainwindow::SizePlain(info.length), mainwindow::ModifiedText(info.modified),
+                          "");
+        }
+        window.AddRow(folder, QString(), mainwindow::kFolderSize,
+                      mainwindow::ModifiedText(platform::LStatA(folder).modified), "");
     }
-    for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
-        const platform::FileInfo info = platform::LStatA(path);
-        window.AddRow(path, QString(), mainwindow::SizePlain(info.length), mainwindow::ModifiedText(info.modified), "");
-    }
-    window.AddRow(folder, QString(), mainwindow::kFolderSize,
-                  mainwindow::ModifiedText(platform::LStatA(folder).modified), "");
     window.SetObjectCount(window.RowCount());
     const double addSeconds = SecondsSince(addStart);
 

@@ -19,7 +19,10 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/Win32.h"
+#include "platform/Yield.h"
 
+#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +83,30 @@ struct Options
 };
 
 bool gNullTerminated = false;
+
+// The status lines go out in batches rather than one write each (a terminal still gets every line at once): standard
+// output is flushed before anything is said on standard error, so that the two keep their order wherever they go
+// together, once the last flush is this old when a line is added, before every yield of long work (a big file's
+// passes), and at the end.
+constexpr auto kStatusFlushInterval = std::chrono::milliseconds(100);
+platform::YieldClock::time_point gStatusFlushed;
+
+void FlushStatus()
+{
+    std::fflush(stdout);
+    gStatusFlushed = platform::YieldClockNow();
+}
+
+// A line (or, without its line break, a progress line) on standard error, after the status lines before it.
+[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...)
+{
+    FlushStatus();
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fflush(stderr);
+}
 
 // A usage error: one line saying what is wrong, one saying where to look.
 int Usage(const std::string& problem)
@@ -164,7 +191,8 @@ void PrintStatus(const char* word, const std::string& path)
     } else {
         std::printf("%s\t%s\n", word, ShellQuoted(path).c_str());
     }
-    std::fflush(stdout);
+    if (platform::YieldClockNow() - gStatusFlushed >= kStatusFlushInterval)
+        FlushStatus();
 }
 
 // Why a record given on the command line is not a well-formed template record, or nothing when it is. The
@@ -235,8 +263,7 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options, e
                 StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
                 outcome.path);
             if (!outcome.reason.empty()) {
-                std::fprintf(stderr, "tarnwick-shred: %s\n", outcome.reason.c_str());
-                std::fflush(stderr);
+                Say("tarnwick-shred: %s\n", outcome.reason.c_str());
             }
         },
         &run);
@@ -316,8 +343,7 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
         }
         subject = ShellQuoted(path);
     }
-    std::fprintf(stderr, "tarnwick-shred: %s: %s\n", subject.c_str(), reason.c_str());
-    std::fflush(stderr);
+    Say("tarnwick-shred: %s: %s\n", subject.c_str(), reason.c_str());
 }
 
 int main(int argc, char** argv)
@@ -325,8 +351,7 @@ int main(int argc, char** argv)
     // No boxes here: every message and error is one line on standard error.
     app::SetErrorReportHandler(TellError);
     platform::SetMessageBoxHandler([](const platform::MessageBoxRecord& box) {
-        std::fprintf(stderr, "tarnwick-shred: %s\n", OneLine(box.text).c_str());
-        std::fflush(stderr);
+        Say("tarnwick-shred: %s\n", OneLine(box.text).c_str());
         return platform::DefaultButtonOf(box.style);
     });
     Options options;
@@ -402,13 +427,13 @@ int main(int argc, char** argv)
     engine::VerifyLastPass = options.verify || app::VerifyLastPass != 0;
     engine::TemplateFields fields;
     if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
-        std::fprintf(stderr, "tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),
-                     options.keep ? "nothing is overwritten or deleted" : "files are deleted, not overwritten");
+        Say("tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),
+            options.keep ? "nothing is overwritten or deleted" : "files are deleted, not overwritten");
     // Once per run, on standard error, unless switched off in the settings ("ShowMsg6"): where the drive may keep
     // what the overwrites cannot reach.
     engine::OverwriteLimitWatch limits([](platform::OverwriteLimit limit) {
         if (app::ShowMsg[6] != 0)
-            std::fprintf(stderr, "tarnwick-shred: notice: %s\n", engine::OverwriteNotice(limit).c_str());
+            Say("tarnwick-shred: notice: %s\n", engine::OverwriteNotice(limit).c_str());
     });
     if (!options.freeSpaceDrive.empty())
         return cli::RunFreeSpaceCommand(options.freeSpaceDrive, options.record, options.nullTerminated);
@@ -418,21 +443,22 @@ int main(int argc, char** argv)
     if (options.progress && ::isatty(STDERR_FILENO))
         fileProgress.emplace([&fileShown](const engine::FileProgress& file) {
             if (file.done > 0 && file.done < file.total()) {
-                std::fprintf(stderr, "\r\033[Ktarnwick-shred: %s: %s", ShellQuoted(file.path).c_str(),
-                             engine::ProgressText(file).c_str());
+                Say("\r\033[Ktarnwick-shred: %s: %s", ShellQuoted(file.path).c_str(),
+                    engine::ProgressText(file).c_str());
                 fileShown = true;
             } else if (fileShown && file.done == file.total()) {
-                std::fprintf(stderr, "\r\033[Ktarnwick-shred: %s: %s\n", ShellQuoted(file.path).c_str(),
-                             engine::ProgressText(file).c_str());
+                Say("\r\033[Ktarnwick-shred: %s: %s\n", ShellQuoted(file.path).c_str(),
+                    engine::ProgressText(file).c_str());
                 fileShown = false;
             }
-            std::fflush(stderr);
         });
     bool all = true;
     {
         // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
         engine::RunState run;
+        const platform::BeforeYield flushFirst(FlushStatus);
         all = ShredTrees(options.paths, options, run);
+        FlushStatus();
     }
     return all ? kExitShredded : kExitNotShredded;
 }

@@ -109,7 +109,8 @@ public:
         }
         if (platform::SetFilePointer(handle, 0) != 0)
             return false;
-        mDirect = platform::BypassesCache(handle);
+        // Only a chunk longer than one block is ever cut for it: a file as short as that needs not ask.
+        mDirect = mLength > static_cast<int64_t>(kDirectAlignment) && platform::BypassesCache(handle);
         RandomSource& source = RandomSource::Shared();
         int64_t left = mLength;
         if (random && left > 0)

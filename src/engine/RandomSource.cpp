@@ -144,8 +144,13 @@ RandomSource::RandomSource()
     if (sodium_init() < 0)
         throw platform::RuntimeError(platform::ERR_INVALID_CALL, "The random source could not be started");
     randombytes_buf(mKey.data(), mKey.size());
-    // A child of fork() has none of the workers' threads: it forgets them and starts its own when it needs some.
-    ::pthread_atfork(nullptr, nullptr, [] { (void)Shared().mWorkers.release(); });
+    // A child of fork() has none of the workers' threads: it forgets them and starts its own when it needs some. It
+    // takes a key of its own, so that it never makes the streams its parent makes.
+    ::pthread_atfork(nullptr, nullptr, [] {
+        RandomSource& source = Shared();
+        (void)source.mWorkers.release();
+        randombytes_buf(source.mKey.data(), source.mKey.size());
+    });
 }
 
 RandomSource::~RandomSource() = default;
@@ -176,13 +181,11 @@ void RandomSource::Fill(void* data, size_t length)
 
 PassStream RandomSource::NewPassStream()
 {
-    // The pass's key is a one-way function of the running key, which the next Reseed moves on from: the stream can
-    // be made again from its own key, and tells nothing of the keys before or after it.
-    Reseed();
-    static constexpr unsigned char kLabel[] = "pass stream";
+    // The pass's key is keystream of the running key under a nonce that no fill took: a pass never writes the stream
+    // of another, its stream can be made again from its own key, and the key tells nothing of the running key or of
+    // any other pass's key. A pass costs one block of keystream, not a seed.
     PassStream stream;
-    crypto_generichash(stream.key.data(), stream.key.size(), kLabel, sizeof kLabel, mKey.data(), mKey.size());
-    Reseed();
+    Stream(stream.key.data(), stream.key.size(), mKey, mNonce++, 0);
     return stream;
 }
 

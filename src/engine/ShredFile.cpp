@@ -135,13 +135,13 @@ void ReportPathTooLong(const std::string& path)
     app::ReportError(error.number(), error.description(), "Application", "ShredFile", path);
 }
 
-// Overwrites (and, without `keep`, deletes) the entry `name` of an open folder. Refuses, untouched: anything but a
-// regular file or a link, an entry that is not the one `listed`, and a file with other names.
-int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
-                    const platform::FileIdentity& listed, RunState* run)
+// Overwrites (and, without `keep`, deletes) the entry `name` of an open folder, just looked up as `seen`. Refuses,
+// untouched: anything but a regular file or a link, an entry that is not the one `listed`, and a file with other
+// names.
+int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                      const platform::FileInfo& seen, const std::vector<std::string>& passes, bool keep,
+                      int16_t renameCount, const platform::FileIdentity& listed, RunState* run)
 {
-    const platform::FileInfo seen = folder.Stat(name);
     switch (seen.kind) {
     case platform::FileKind::Missing:
         return SHRED_NOT_FOUND;
@@ -178,6 +178,14 @@ int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHand
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;
     }
+}
+
+// OverwriteSeen for the entry as it is now.
+int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
+                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
+                    const platform::FileIdentity& listed, RunState* run)
+{
+    return OverwriteSeen(passCount, truncate, folder, name, folder.Stat(name), passes, keep, renameCount, listed, run);
 }
 
 // Opens the folder that holds `path`: a result code for the path when that fails, SHRED_DONE when it is open.
@@ -241,23 +249,30 @@ void ReportListingError(int err, const std::string& path)
     app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
 }
 
-// ShredFile's work, wherever the file is reached from.
-template <typename Overwrite>
-int16_t ShredWith(const std::string& record, const std::string& path, Overwrite overwrite, bool tellFull = false)
+// ShredFile's work on a parsed template, wherever the file is reached from; `path` names the file for a report.
+template <typename Overwrite, typename Path>
+int16_t ShredParsed(const TemplateFields& fields, Path path, Overwrite overwrite, bool tellFull = false)
 {
     try {
-        TemplateFields fields;
-        if (!ParseTemplate(record, fields))
-            return SHRED_FAILED;
         const int16_t result = overwrite(fields);
         if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND ||
             (tellFull && result == SHRED_DISK_FULL))
             return result;
         return SHRED_FAILED;
     } catch (...) {
-        app::ReportCurrentError("Application", "ShredFile", path);
+        app::ReportCurrentError("Application", "ShredFile", path());
         return SHRED_FAILED;
     }
+}
+
+// The same from the record.
+template <typename Overwrite, typename Path>
+int16_t ShredWith(const std::string& record, Path path, Overwrite overwrite, bool tellFull = false)
+{
+    TemplateFields fields;
+    if (!ParseTemplate(record, fields)) // which reports its own errors
+        return SHRED_FAILED;
+    return ShredParsed(fields, path, overwrite, tellFull);
 }
 
 } // namespace
@@ -280,20 +295,34 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep, const platform::ListedIdentity& listed,
                   RunState* run)
 {
-    return ShredWith(record, path, [&](const TemplateFields& fields) {
-        return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount, listed,
-                             run);
-    });
+    return ShredWith(
+        record, [&] { return path; },
+        [&](const TemplateFields& fields) {
+            return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount,
+                                 listed, run);
+        });
 }
 
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
                     const platform::FileIdentity& listed, RunState* run)
 {
     return ShredWith(
-        record, folder.PathOf(name),
+        record, [&] { return folder.PathOf(name); },
         [&](const TemplateFields& fields) {
             return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
                                listed, run);
+        },
+        true);
+}
+
+int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+                        const TemplateFields& fields, bool keep, RunState* run)
+{
+    return ShredParsed(
+        fields, [&] { return folder.PathOf(name); },
+        [&](const TemplateFields& parsed) {
+            return OverwriteSeen(parsed.passCount, parsed.truncate, folder, name, seen, parsed.passes, keep,
+                                 parsed.renameCount, {}, run);
         },
         true);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RunState.h"
+#include "Template.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -48,6 +49,12 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
 // the filesystem full gives SHRED_DISK_FULL.
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                     bool keep = false, const platform::FileIdentity& listed = {}, RunState* run = nullptr);
+
+// ShredFileIn for walks that have just looked the entry up, without following a link (`seen`), and parsed the
+// template once for all their files (`fields`): the entry is not looked up again before it is opened, where it is
+// still checked to be the object `seen`.
+int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+                        const TemplateFields& fields, bool keep, RunState* run);
 
 // The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
 // give 0 without a report and leave the file where it is, with the passes that were completed.

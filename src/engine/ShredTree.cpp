@@ -14,20 +14,37 @@ namespace engine {
 
 namespace {
 
+// The folder part and the last name of a path that names a plain entry ("a/b" is "a" and "b", "b" is "." and "b");
+// false for a path ending in a slash, or whose last name is "." or "..".
+bool SplitEntryPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const size_t slash = path.rfind('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder = platform::ParentFolder(path);
+    return !name.empty() && name != "." && name != "..";
+}
+
 class TreeWalk
 {
 public:
     TreeWalk(const std::string& record, bool keep, const std::function<void(const TreeOutcome&)>& told, RunState* run)
-        : mRecord(record), mKeep(keep), mTold(told), mRenameCount(RenameCountOf(record)), mRun(run)
+        : mRecord(record), mKeep(keep), mTold(told), mParsed(ParseTemplate(record, mFields)),
+          mRenameCount(mParsed ? mFields.renameCount : 0), mRun(run)
     {}
 
     bool Object(const platform::FolderHandle& parent, const std::string& name,
                 FolderOfShreddedFiles* gathering = nullptr)
     {
-        const platform::FileInfo info = parent.Stat(name);
+        return Object(parent, name, parent.Stat(name), gathering);
+    }
+
+    // The entry `name` of `parent`, just looked up as `info`.
+    bool Object(const platform::FolderHandle& parent, const std::string& name, const platform::FileInfo& info,
+                FolderOfShreddedFiles* gathering = nullptr)
+    {
         if (info.kind == platform::FileKind::Directory)
             return Folder(parent, name, platform::IdentityOf(info), gathering);
-        return File(parent, name, platform::IdentityOf(info), gathering);
+        return File(parent, name, info, gathering);
     }
 
     // Everything inside an open folder. The names are read first: the folder changes as its entries go. Its files
@@ -62,26 +79,27 @@ public:
         return all;
     }
 
-    // Files named one after another in the open folder `parent`, each by its own path: shredded, then renamed and
-    // removed together and told, as the files of a folder walked are. False when any was not shredded.
-    bool Files(const platform::FolderHandle& parent, const std::vector<std::pair<std::string, std::string>>& files)
+    // The paths from paths[k] on that name entries of the open folder `parent` (by its path `folderPath`), each
+    // reached through this handle and looked up once: a folder as ShredTree takes it, and files that follow one
+    // another as the files of a folder walked go, shredded, then renamed and removed together and told (Files).
+    // `k` ends at the first path of another folder. False when anything was not shredded.
+    bool InFolder(const platform::FolderHandle& parent, const std::string& folderPath,
+                  const std::vector<std::string>& paths, size_t& k)
     {
-        FolderOfShreddedFiles gathering(parent, mRenameCount, true, *mRun);
-        std::vector<std::string> waiting;
         bool all = true;
-        for (const auto& [path, name] : files) {
-            const size_t before = gathering.Waiting();
-            const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, {}, mRun);
-            all = all && result == SHRED_DONE;
-            if (gathering.Waiting() > before)
-                waiting.push_back(path);
-            else
-                Tell(path, false, result);
-        }
-        const std::vector<bool> removed = gathering.RemoveAll();
-        for (size_t k = 0; k < waiting.size(); ++k) {
-            Tell(waiting[k], false, removed[k] ? SHRED_DONE : SHRED_FAILED);
-            all = all && removed[k];
+        std::string name;
+        platform::FileInfo info;
+        bool looked = false; // `info` is of paths[k]
+        while (NextIn(paths, k, folderPath, name)) {
+            if (!looked)
+                info = parent.Stat(name);
+            looked = false;
+            if (mKeep || info.kind == platform::FileKind::Directory) {
+                all = Object(parent, name, info) && all;
+                ++k;
+            } else {
+                all = Files(parent, folderPath, paths, k, info, looked) && all;
+            }
         }
         return all;
     }
@@ -98,12 +116,64 @@ public:
     }
 
 private:
+    // Whether paths[k] names an entry of the folder `folderPath`, and which.
+    static bool NextIn(const std::vector<std::string>& paths, size_t k, const std::string& folderPath,
+                       std::string& name)
+    {
+        std::string folder;
+        return k < paths.size() && SplitEntryPath(paths[k], folder, name) && folder == folderPath;
+    }
+
+    // The files named from paths[k] on in `parent`, the first of them looked up as `info`, until a path of another
+    // folder, a name given twice (it goes once these went) or a folder: `k` is then at that path, and `looked` tells
+    // whether `info` is what it names.
+    bool Files(const platform::FolderHandle& parent, const std::string& folderPath,
+               const std::vector<std::string>& paths, size_t& k, platform::FileInfo& info, bool& looked)
+    {
+        FolderOfShreddedFiles gathering(parent, mRenameCount, true, *mRun);
+        std::vector<size_t> waiting; // by their places in `paths`
+        std::set<std::string> names;
+        bool all = true;
+        std::string name;
+        for (bool first = true; NextIn(paths, k, folderPath, name) && names.insert(name).second; ++k) {
+            if (!first)
+                info = parent.Stat(name);
+            first = false;
+            if (info.kind == platform::FileKind::Directory) {
+                looked = true;
+                break;
+            }
+            const size_t before = gathering.Waiting();
+            const int16_t result = Shred(parent, name, info);
+            all = all && result == SHRED_DONE;
+            if (gathering.Waiting() > before)
+                waiting.push_back(k);
+            else
+                Tell(paths[k], false, result);
+        }
+        const std::vector<bool> removed = gathering.RemoveAll();
+        for (size_t w = 0; w < waiting.size(); ++w) {
+            Tell(paths[waiting[w]], false, removed[w] ? SHRED_DONE : SHRED_FAILED);
+            all = all && removed[w];
+        }
+        return all;
+    }
+
+    // The file (or link, or anything that is not a folder) `name`, just looked up as `info`. The template was parsed
+    // once for the walk; a record that does not parse refuses each file as ShredFileIn does.
+    int16_t Shred(const platform::FolderHandle& parent, const std::string& name, const platform::FileInfo& info)
+    {
+        if (mParsed)
+            return ShredSeenFileIn(parent, name, info, mFields, mKeep, mRun);
+        return ShredFileIn(parent, name, mRecord, mKeep, platform::IdentityOf(info), mRun);
+    }
+
     // A file that waits to be removed with the others of its folder is told by Contents.
-    bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileIdentity& seen,
+    bool File(const platform::FolderHandle& parent, const std::string& name, const platform::FileInfo& info,
               const FolderOfShreddedFiles* gathering)
     {
         const size_t before = gathering != nullptr ? gathering->Waiting() : 0;
-        const int16_t result = ShredFileIn(parent, name, mRecord, mKeep, seen, mRun);
+        const int16_t result = Shred(parent, name, info);
         if (gathering == nullptr || gathering->Waiting() == before)
             Tell(parent.PathOf(name), false, result);
         return result == SHRED_DONE;
@@ -137,17 +207,12 @@ private:
         return all && result == FOLDER_REMOVED;
     }
 
-    // The template's rename count, for the folders; 0 for a record that does not parse (its files are refused).
-    static int16_t RenameCountOf(const std::string& record)
-    {
-        TemplateFields fields;
-        return ParseTemplate(record, fields) ? fields.renameCount : 0;
-    }
-
     const std::string& mRecord;
     bool mKeep;
     const std::function<void(const TreeOutcome&)>& mTold;
-    int16_t mRenameCount;
+    TemplateFields mFields; // the record parsed, when it parses (`mParsed`)
+    bool mParsed;
+    int16_t mRenameCount;                  // for the folders; 0 for a record that does not parse
     RunState* mRun;                        // never null
     std::set<std::string> mWaitingFolders; // the paths of emptied subfolders waiting to be removed
 };
@@ -179,20 +244,6 @@ bool ShredTree(const std::string& path, const std::string& record, bool keep,
     return walk.Object(parent, name);
 }
 
-namespace {
-
-// The folder part and the last name of a path that names a plain entry ("a/b" is "a" and "b", "b" is "." and "b");
-// false for a path ending in a slash, or whose last name is "." or "..".
-bool SplitEntryPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const size_t slash = path.rfind('/');
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    folder = platform::ParentFolder(path);
-    return !name.empty() && name != "." && name != "..";
-}
-
-} // namespace
-
 bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep,
                 const std::function<void(const TreeOutcome&)>& told, RunState* run)
 {
@@ -202,25 +253,16 @@ bool ShredTrees(const std::vector<std::string>& paths, const std::string& record
     for (size_t k = 0; k < paths.size();) {
         std::string folderPath, name;
         platform::FolderHandle parent;
-        if (!keep && SplitEntryPath(paths[k], folderPath, name))
+        if (SplitEntryPath(paths[k], folderPath, name))
             parent = platform::FolderHandle::OpenParentOf(paths[k], name);
-        // A folder, or anything not reached through a folder opened here, goes as ShredTree takes it.
-        if (!parent.valid() || parent.Stat(name).kind == platform::FileKind::Directory) {
+        // Anything not reached through a folder opened here goes as ShredTree takes it.
+        if (!parent.valid()) {
             all = ShredTree(paths[k], record, keep, told, state) && all;
             ++k;
             continue;
         }
-        // The files that follow in the same folder, each once.
-        std::vector<std::pair<std::string, std::string>> files;
-        std::set<std::string> names;
-        for (std::string nextFolder, nextName; k < paths.size(); ++k) {
-            if (!SplitEntryPath(paths[k], nextFolder, nextName) || nextFolder != folderPath ||
-                !names.insert(nextName).second || parent.Stat(nextName).kind == platform::FileKind::Directory)
-                break;
-            files.emplace_back(paths[k], nextName);
-        }
         TreeWalk walk(record, keep, told, state);
-        all = walk.Files(parent, files) && all;
+        all = walk.InFolder(parent, folderPath, paths, k) && all;
     }
     return all;
 }

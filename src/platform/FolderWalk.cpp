@@ -18,9 +18,10 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// The handle of a file just opened as `fd` (the open's errno when it failed), kept only when what fstat tells of it
-// is `wanted`; otherwise it is closed and the error is `mismatch`.
-FileHandle KeptIf(int fd, int mismatch, const std::function<bool(const struct stat&)>& wanted)
+// The handle of a file just opened as `fd` (the open's errno when it failed), kept only when `refusal` finds nothing
+// wrong with what fstat tells of it; otherwise it is closed and the error is the refusal's answer.
+template <typename Refusal>
+FileHandle KeptIf(int fd, Refusal refusal)
 {
     FileHandle handle(fd);
     if (fd < 0) {
@@ -28,7 +29,7 @@ FileHandle KeptIf(int fd, int mismatch, const std::function<bool(const struct st
         return handle;
     }
     struct stat st = {};
-    const int err = ::fstat(fd, &st) != 0 ? errno : wanted(st) ? 0 : mismatch;
+    const int err = ::fstat(fd, &st) != 0 ? errno : refusal(st);
     if (err != 0) {
         FileHandle refused; // `handle` closes the file
         refused.lastError = err;
@@ -295,25 +296,13 @@ FileHandle FolderHandle::OpenFile(const std::string& name, const FileInfo& seen)
         refused.lastError = EINVAL;
         return refused;
     }
-    const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    FileHandle opened(fd);
-    if (fd < 0) {
-        opened.lastError = errno;
-        return opened;
-    }
-    struct stat st = {};
-    int refusal = 0;
-    if (::fstat(fd, &st) != 0)
-        refusal = errno;
-    else if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode)
-        refusal = ESTALE;
-    else if (st.st_nlink > 1)
-        refusal = EMLINK; // a name made since the look-up shares the blocks: the file is never written then
-    if (refusal == 0)
-        return opened;
-    FileHandle refused; // `opened` closes the file
-    refused.lastError = refusal;
-    return refused;
+    return KeptIf(::openat(mFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
+                  [&seen](const struct stat& st) {
+                      if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode)
+                          return ESTALE;
+                      // A name made since the look-up shares the blocks: the file is never written then.
+                      return st.st_nlink > 1 ? EMLINK : 0;
+                  });
 }
 
 FileHandle FolderHandle::CreateFile(const std::string& name, bool exclusive) const
@@ -321,7 +310,7 @@ FileHandle FolderHandle::CreateFile(const std::string& name, bool exclusive) con
     // A FIFO with a reader or a device opens like a file.
     const int create = exclusive ? O_CREAT | O_EXCL : O_CREAT | O_TRUNC;
     return KeptIf(::openat(mFd, name.c_str(), O_WRONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600),
-                  EINVAL, [](const struct stat& st) { return S_ISREG(st.st_mode); });
+                  [](const struct stat& st) { return S_ISREG(st.st_mode) ? 0 : EINVAL; });
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #include "app/ShreddingRun.h"
 
 #include "engine/FreeSpace.h"
+#include "engine/Template.h"
 #include "platform/Files.h"
 #include "platform/Yield.h"
+#include "support/ForensicImage.h"
 #include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
@@ -409,6 +411,56 @@ TEST(ShreddingRun, TrashItemsAndTheirInfoFilesShareTheirFoldersRounds)
     });
     EXPECT_GT(firstInfo, itemsGone);
 }
+
+// What a Trash run leaves in the journal (ext4) or log (xfs): each change of a folder block that reaches the disk
+// puts a copy of the whole block there. Items renamed and removed one at a time copy the names of the items not
+// yet renamed once more with each of them; the items of one folder renamed together add no copy of their names at
+// all, and the info files likewise.
+class ShreddingRunForensic : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ShreddingRunForensic, ATrashRunAddsNoCopiesOfTheNamesToTheJournal)
+{
+    const std::string kind = GetParam();
+    testsupport::MountedFs fs = kind == std::string("ext4")
+                                    ? testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20)
+                                    : testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string marker = "TWNAME" + std::to_string(::getpid());
+    const std::string trash = fs / ".Trash-0";
+    ASSERT_EQ(testsupport::System("mkdir -p '" + trash + "/files' '" + trash + "/info'"), 0);
+    std::vector<RunRow> listed;
+    for (const char* size : {"3", "2", "1"}) {
+        const std::string name = marker + "-file-" + size + ".txt";
+        WriteFile(trash + "/files/" + name, "secret");
+        WriteFile(trash + "/info/" + name + ".trashinfo", "[Trash Info]");
+        RunRow item = Listed(trash + "/files/" + name), info = Listed(trash + "/info/" + name + ".trashinfo");
+        item.trashEntry = info.trashEntry = true;
+        info.after = item.text;
+        listed.push_back(item);
+        listed.push_back(info);
+    }
+    testsupport::WriteOut(fs);
+    const testsupport::Ranges journal = testsupport::JournalOf(fs.image(), kind);
+    const int before = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal).inside;
+
+    Rows rows(std::move(listed));
+    EXPECT_TRUE(app::ShreddingRun(engine::BuiltInTemplates()[0].record, 1).Run(rows.Count(), rows));
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(6, RowOutcome::Shredded));
+    ASSERT_TRUE(fs.Unmount());
+
+    const testsupport::Hits after = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal);
+    EXPECT_LE(after.inside, before) << "copies of the names in the " << (kind == std::string("xfs") ? "log" : "journal")
+                                    << " before the run: " << before;
+    // xfs leaves names in a folder that lives in its inode beyond its entries, where nothing reaches them.
+    if (kind == std::string("ext4")) {
+        EXPECT_EQ(after.outside, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filesystems, ShreddingRunForensic, ::testing::Values("ext4", "xfs"));
 
 // A free-space row is shredded by whoever shows its progress, with its drive and the run's template; a cancelled one
 // says so, never as an error.

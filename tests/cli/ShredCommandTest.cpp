@@ -173,6 +173,24 @@ TEST(ShredCommandTest, AnErrorIsOneLineNamingThePath)
                               ": has other names (hard links); overwriting it would change them too\n");
 }
 
+// Where the status lines and the errors go to one place, an error comes after the lines of what was done before it.
+TEST(ShredCommandTest, AnErrorKeepsItsPlaceAmongTheStatusLines)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkdir((dir / "first").c_str(), 0700), 0);
+    WriteFile(dir / "first/done", "x");
+    WriteFile(dir / "first/done too", "x");
+    WriteFile(dir / "linked", "x");
+    ASSERT_EQ(::link((dir / "linked").c_str(), (dir / "other name").c_str()), 0);
+    const auto result = RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", TARNWICK_SHRED_PROGRAM, "--builtin",
+                                    "1", dir / "first/done", dir / "first/done too", dir / "linked"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "SHREDDED\t" + dir / "first/done\n" + "SHREDDED\t" + dir / "first/done too\n" +
+                              "tarnwick-shred: " + dir / "linked" +
+                              ": has other names (hard links); overwriting it would change them too\n" + "ERROR!\t" +
+                              dir / "linked\n");
+}
+
 } // namespace
 
 namespace {

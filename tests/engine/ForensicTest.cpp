@@ -5,6 +5,7 @@
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
+#include "support/ForensicImage.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -24,6 +25,12 @@
 #include <unistd.h>
 
 namespace {
+
+using testsupport::CountHits;
+using testsupport::Hits;
+using testsupport::JournalOf;
+using testsupport::Ranges;
+using testsupport::WriteOut;
 
 std::string Marker(const std::string& kind)
 {
@@ -49,72 +56,6 @@ bool ImageHolds(const std::string& image, const std::string& marker)
     return raw.find(marker) != std::string::npos;
 }
 
-// Byte ranges of an image, from and to.
-using Ranges = std::vector<std::pair<int64_t, int64_t>>;
-
-// A number a tool printed after `label`; -1 when it did not.
-int64_t NumberAfter(const std::string& text, const std::string& label)
-{
-    std::smatch match;
-    if (!std::regex_search(text, match, std::regex(label + R"(\s*(\d+))")))
-        return -1;
-    return std::stoll(match[1]);
-}
-
-// Runs one of the filesystem tools, which live where administrators' programs do; what it printed.
-std::string ToolOutput(const std::string& tool, std::vector<std::string> arguments)
-{
-    for (const char* folder : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
-        if (::access((folder + tool).c_str(), X_OK) == 0) {
-            arguments.insert(arguments.begin(), folder + tool);
-            return testsupport::RunProgram(arguments).out;
-        }
-    }
-    ADD_FAILURE() << tool << " is missing";
-    return {};
-}
-
-// Where the journal of an ext4 image lies (its inode 8), or the log of an xfs one.
-Ranges JournalOf(const std::string& image, const std::string& kind)
-{
-    Ranges ranges;
-    if (kind == "ext4") {
-        const int64_t block = NumberAfter(ToolOutput("dumpe2fs", {"-h", image}), "Block size:");
-        std::istringstream blocks(ToolOutput("debugfs", {"-R", "blocks <8>", image}));
-        for (int64_t b = 0; blocks >> b;)
-            ranges.emplace_back(b * block, (b + 1) * block);
-    } else {
-        const std::string sb =
-            ToolOutput("xfs_db", {"-r", "-c", "sb 0", "-c", "p logstart logblocks blocksize agblocks agblklog", image});
-        const int64_t start = NumberAfter(sb, "logstart ="), agLog = NumberAfter(sb, "agblklog =");
-        const int64_t block = NumberAfter(sb, "blocksize =");
-        const int64_t first = ((start >> agLog) * NumberAfter(sb, "agblocks =") + (start & ((1 << agLog) - 1))) * block;
-        ranges.emplace_back(first, first + NumberAfter(sb, "logblocks =") * block);
-    }
-    EXPECT_FALSE(ranges.empty()) << "the journal of " << image << " was not found";
-    return ranges;
-}
-
-// How often `marker` stands in the image outside the ranges and inside them.
-struct Hits
-{
-    int outside = 0;
-    int inside = 0;
-};
-
-Hits CountHits(const std::string& raw, const std::string& marker, const Ranges& journal)
-{
-    Hits hits;
-    for (size_t at = raw.find(marker); at != std::string::npos; at = raw.find(marker, at + 1)) {
-        const auto offset = static_cast<int64_t>(at);
-        const bool inside = std::any_of(journal.begin(), journal.end(), [offset](const auto& range) {
-            return offset >= range.first && offset < range.second;
-        });
-        ++(inside ? hits.inside : hits.outside);
-    }
-    return hits;
-}
-
 // An empty file whose name carries the marker, and `others` more entries beside it, all on the disk.
 void MakeFolder(const std::string& folder, int others, const std::vector<std::string>& names)
 {
@@ -124,17 +65,6 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
     for (const std::string& name : names)
         testsupport::WriteFile(folder + "/" + name, "contents");
     ::sync();
-}
-
-// Puts everything of the filesystem in its place on the disk and empties its journal or log (a freeze and a thaw), as
-// the system's own writeback may at any moment: what follows starts from a disk that holds every name made so far.
-void WriteOut(const testsupport::MountedFs& fs)
-{
-    const int fd = ::open(fs.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::ioctl(fd, FIFREEZE, 0), 0) << std::strerror(errno);
-    EXPECT_EQ(::ioctl(fd, FITHAW, 0), 0);
-    ::close(fd);
 }
 
 // A record of one zero pass, cut, with this rename count.

@@ -1,11 +1,15 @@
 // The random source: a pass's stream is the same bytes every time it is asked for, whatever the stretch and however
-// many workers make it, and every byte of a fill is made, also at the end of a length that does not divide evenly.
+// many workers make it, every byte of a fill is made, also at the end of a length that does not divide evenly, and
+// no two streams are the same, also in a forked child.
 #include "engine/RandomSource.h"
 
 #include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,30 @@ TEST(RandomSourceTest, StreamsAndFillsNeverRepeat)
     // The tails of both are made, not left as they were (a run of 16 equal bytes by chance is beyond belief).
     EXPECT_NE(std::vector<unsigned char>(a.end() - 16, a.end()), std::vector<unsigned char>(16, 0x00));
     EXPECT_NE(std::vector<unsigned char>(b.end() - 16, b.end()), std::vector<unsigned char>(16, 0xFF));
+}
+
+TEST(RandomSourceTest, AForkedChildNeverMakesItsParentsStreams)
+{
+    (void)RandomSource::Shared().NewPassStream(); // the source is running before the fork
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const PassStream stream = RandomSource::Shared().NewPassStream();
+        const bool sent =
+            ::write(pipeFds[1], stream.key.data(), stream.key.size()) == static_cast<ssize_t>(stream.key.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    const PassStream parents = RandomSource::Shared().NewPassStream();
+    PassStream childs;
+    EXPECT_EQ(::read(pipeFds[0], childs.key.data(), childs.key.size()), static_cast<ssize_t>(childs.key.size()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(parents.key, childs.key);
 }
 
 } // namespace

@@ -150,13 +150,18 @@ PackedRow::Header PackedRow::Head() const
     return header;
 }
 
-std::string_view PackedRow::Field(FieldIndex field) const
+size_t PackedRow::Offset(const Header& header, size_t field)
 {
-    const Header header = Head();
     size_t offset = sizeof(Header);
     for (size_t k = 0; k < field; ++k)
         offset += header.lengths[k];
-    return std::string_view(reinterpret_cast<const char*>(mBytes.get()) + offset, header.lengths[field]);
+    return offset;
+}
+
+std::string_view PackedRow::Field(FieldIndex field) const
+{
+    const Header header = Head();
+    return std::string_view(reinterpret_cast<const char*>(mBytes.get()) + Offset(header, field), header.lengths[field]);
 }
 
 ShredRow PackedRow::Unpack() const
@@ -186,9 +191,24 @@ QString PackedRow::Cell(int column) const
 
 void PackedRow::SetStatus(const QString& status)
 {
-    ShredRow row = Unpack();
-    row.status = status;
-    Pack(row);
+    const QByteArray bytes = status.toUtf8();
+    const size_t length = static_cast<size_t>(bytes.size());
+    Header header = Head();
+    const size_t at = Offset(header, kStatus), old = header.lengths[kStatus];
+    if (length == old) {
+        // A word of the same length (the one a row shows while it is worked on, again) goes where the old one was.
+        std::memcpy(mBytes.get() + at, bytes.constData(), length);
+        return;
+    }
+    // The other fields' bytes are moved as they are, never taken apart.
+    const size_t rest = Offset(header, kFieldCount) - at - old;
+    header.lengths[kStatus] = static_cast<uint32_t>(length);
+    std::unique_ptr<unsigned char[]> changed(new unsigned char[at + length + rest]);
+    std::memcpy(changed.get(), &header, sizeof header);
+    std::memcpy(changed.get() + sizeof header, mBytes.get() + sizeof header, at - sizeof header);
+    std::memcpy(changed.get() + at, bytes.constData(), length);
+    std::memcpy(changed.get() + at + length, mBytes.get() + at + old, rest);
+    mBytes = std::move(changed);
 }
 
 ShredListModel::ShredListModel(QObject* parent) : QAbstractTableModel(parent) {}

@@ -103,6 +103,8 @@ private:
         uint32_t lengths[kFieldCount];
     };
 
+    // Where a field's bytes begin (for kFieldCount, where the row ends).
+    static size_t Offset(const Header& header, size_t field);
     std::string_view Field(FieldIndex field) const;
     Header Head() const;
     void Pack(const ShredRow& row);

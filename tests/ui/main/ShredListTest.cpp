@@ -55,10 +55,15 @@ private slots:
             CompareRows(packed.Unpack(), row);
             QCOMPARE(packed.Cell(mainwindow::ColumnSize), row.size);
 
-            packed.SetStatus(mainwindow::kStatusShredding);
-            ShredRow changed = row;
-            changed.status = mainwindow::kStatusShredding;
-            CompareRows(packed.Unpack(), changed);
+            // Longer, the same again, shorter, none: the rest of the row stays as it was each time.
+            for (const QString& status : {mainwindow::kStatusShredding, mainwindow::kStatusShredding,
+                                          mainwindow::kStatusError, QString(), QStringLiteral("\u00e4 \u5348")}) {
+                packed.SetStatus(status);
+                ShredRow changed = row;
+                changed.status = status;
+                CompareRows(packed.Unpack(), changed);
+                QCOMPARE(packed.Cell(mainwindow::ColumnStatus), status);
+            }
         }
     }
 

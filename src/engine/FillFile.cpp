@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room, to its last
-// block.
+// block. Without passes, the file is made of blanks and a carriage return and line feed in the same way.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
                   int64_t size, int64_t& written, bool flush)
 {
@@ -28,14 +28,19 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
         app::ReportError(error.number(), error.description(), "Utilities", "CreateEmptyFile " + path);
         return SHRED_FAILED;
     }
+    const bool blanks = fields.passCount <= 0;
     PassBytes bytes;
-    if (!DecodePass(fields.passes.front(), bytes))
+    if (blanks)
+        bytes.value = ' ';
+    else if (!DecodePass(fields.passes.front(), bytes))
         return SHRED_FAILED;
     const bool verify = VerifyLastPass && fields.passCount == 1;
     // Past the page cache: the free space is filled as fast as the device takes it, and the cache stays free for
     // other programs.
     (void)platform::BypassCache(handle);
-    const bool complete = WritePassToTheLastBlock(handle, size, bytes.Stream(), bytes.value);
+    bool complete = WritePassToTheLastBlock(handle, blanks ? size - 2 : size, bytes.Stream(), bytes.value);
+    if (complete && blanks)
+        complete = platform::WriteFile(handle, "\r\n", 2) != 0;
     written = handle.position;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
@@ -63,10 +68,15 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
-        if (fields.passCount <= 0 || fields.passes.empty())
+        if (fields.passCount > 0 && fields.passes.empty())
             return SHRED_FAILED;
+        if (fields.passCount <= 0 && size < 2) {
+            app::ReportError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument", "Utilities",
+                             "CreateEmptyFile " + folder.PathOf(name));
+            return SHRED_FAILED;
+        }
         const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
-        if (first != SHRED_DONE || fields.passCount == 1)
+        if (first != SHRED_DONE || fields.passCount <= 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);
         if (seen.kind != platform::FileKind::Regular)

@@ -12,7 +12,9 @@ namespace engine {
 // A new file `name` (never one that is there already) of up to `size` bytes made by the passes of a template
 // record, for the free-space shredder: the first pass writes the file from nothing and every later one overwrites it
 // in place, so each byte is written once a pass, and each pass is on the disk before the next begins. The file is
-// kept (never cut or deleted). A template without passes is refused with 0. `written` is the file's length.
+// kept (never cut or deleted). A template without passes makes the file of blanks ending in a carriage return and
+// line feed, as CreateEmptyFile does, in the same way (a size below 2 is then a reported error). `written` is the
+// file's length.
 // SHRED_DONE with a file of `size` bytes; SHRED_DISK_FULL when the filesystem filled up first, the file then as long as
 // the first pass got (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file
 // could not be made. Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk

@@ -25,8 +25,7 @@ namespace engine {
 
 namespace {
 
-// Blanks are written only for a template without passes, and they are meant for the disk: in chunks large enough
-// for the file layer to start writing them back at once.
+// CreateEmptyFile writes its blanks in chunks large enough for the file layer to start writing them back at once.
 constexpr int64_t kFillChunkBytes = int64_t{1} << 20;
 
 enum class Outcome
@@ -242,16 +241,13 @@ private:
     }
 
     // A temporary file of `size` bytes, or shorter when the filesystem fills up first (SHRED_DISK_FULL), holding
-    // every pass of the template; a template without passes writes blanks. The last (or only) pass of a one-pass
-    // template, and the blanks, reach the disk with the filesystem's sync before any temporary file is deleted:
-    // one sync for the run instead of one for each of its hundreds of files, each with a journal commit of its own.
+    // every pass of the template; a template without passes writes blanks, past the page cache and to the last
+    // block as the passes do. The last (or only) pass of a one-pass template, and the blanks, reach the disk with
+    // the filesystem's sync before any temporary file is deleted: one sync for the run instead of one for each of
+    // its hundreds of files, each with a journal commit of its own.
     int16_t MakePiece(const std::string& name, int64_t size, int64_t& written)
     {
-        if (mPassCount > 0)
-            return FillFileIn(mWork, name, mRecord, size, written, false);
-        if (!CreateEmptyFileIn(mWork, name, size, written, true))
-            return SHRED_FAILED;
-        return written < size ? SHRED_DISK_FULL : SHRED_DONE;
+        return FillFileIn(mWork, name, mRecord, size, written, false);
     }
 
     // The cycles: full-size files while a whole buffer fits, then the last piece. A piece that the filesystem cuts
@@ -262,7 +258,6 @@ private:
         TemplateFields fields;
         if (!ParseTemplate(mRecord, fields))
             return Outcome::Failed;
-        mPassCount = fields.passCount;
         for (;;) {
             if (mProgress.CancelRequested())
                 return Outcome::Cancelled;
@@ -402,7 +397,6 @@ private:
     bool mEnded = false;
     int64_t mCount = 0;
     int64_t mFirstShort = 0; // the first piece the filesystem cut short; 0 while none was
-    int16_t mPassCount = 0;
     double mShredded = 0;
 };
 
@@ -453,15 +447,14 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
     return CreateEmptyFileIn(folder, name, size, written);
 }
 
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written,
-                       bool exclusive)
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written)
 {
     written = 0;
     const std::string path = folder.PathOf(name);
     try {
         if (size < 2)
             throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
-        platform::FileHandle handle = folder.CreateFile(name, exclusive);
+        platform::FileHandle handle = folder.CreateFile(name);
         if (!handle.valid()) {
             if (IsFull(handle.lastError))
                 return true;

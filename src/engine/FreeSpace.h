@@ -73,9 +73,7 @@ void CleanUpFreeSpaceFiles();
 // written, a device error), whatever was written staying in the file. Memory stays bounded whatever the size.
 bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written);
 bool CreateEmptyFile(const std::string& path, int64_t size);
-// The same for the entry `name` of an open folder; with `exclusive` the file must be new (an entry of that name,
-// whatever it is, fails the call and is left as it is).
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written,
-                       bool exclusive = false);
+// The same for the entry `name` of an open folder.
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written);
 
 } // namespace engine

@@ -468,6 +468,54 @@ TEST_F(FreeSpaceTest, FillThatFindsTheDriveFullEarlyGoesOnToItsLastBlock)
     }
 }
 
+// Writes taken whole or not at all (PwriteWithinRoom), noting whether any large one went through the page cache.
+int gLargeWrites = 0;
+int gLargeWritesThroughTheCache = 0;
+ssize_t PwriteNotingTheCache(int fd, const void* data, size_t length, off_t offset)
+{
+    if (length >= (64u << 10)) {
+        ++gLargeWrites;
+        if ((::fcntl(fd, F_GETFL) & O_DIRECT) == 0)
+            ++gLargeWritesThroughTheCache;
+    }
+    return testsupport::PwriteWithinRoom(fd, data, length, offset);
+}
+
+// "Quick Shred" has no passes: its pieces are blanks ending in a line end, written past the page cache and, when a
+// write finds the drive full, on to the last block, as the passes are.
+TEST_F(FreeSpaceTest, QuickShredPiecesAreBlanksWrittenAsThePassesAre)
+{
+    MOUNT_OR_SKIP(MountDrive(8 << 20));
+    const uint64_t before = FreeBytes(Root());
+    const std::string quick = engine::BuiltInTemplates()[1].record;
+    constexpr int64_t kPiece = 245 * 4096;
+    const int64_t room = 5000000 + 3 * 4096 + 100;
+    RecordingProgress progress(Work());
+    progress.readContents = false;
+    std::string first;
+    progress.onCycle = [&](size_t cycle) {
+        if (cycle == 2)
+            first = testsupport::ReadFile(Work() + "/1.tmp");
+    };
+    gLargeWrites = gLargeWritesThroughTheCache = 0;
+    testsupport::RoomLeft(room);
+    const platform::PwriteFunction previous = platform::SetPwriteForTesting(&PwriteNotingTheCache);
+    const int16_t result = engine::ShredFreeSpace("D", quick, std::to_string(kPiece), progress);
+    platform::SetPwriteForTesting(previous);
+
+    EXPECT_EQ(result, engine::FREE_SPACE_DONE);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kPiece));
+    EXPECT_EQ(first.find_first_not_of(' '), first.size() - 2);
+    EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
+    EXPECT_GT(progress.shredded.back(), static_cast<double>(room - 4096)) << "the fill stopped before the last block";
+    EXPECT_GT(gLargeWrites, 0);
+    EXPECT_EQ(gLargeWritesThroughTheCache, 0);
+    EXPECT_TRUE(platform::MessageBoxHistory().empty());
+    EXPECT_FALSE(testsupport::Exists(Work()));
+    EXPECT_EQ(Marker(), "");
+    EXPECT_EQ(FreeBytes(Root()), before);
+}
+
 // btrfs, full for data, still reports free space that no file can take: the run must end all the same.
 TEST_F(FreeSpaceTest, CopyOnWriteFilesystemRunEndsAndRestoresTheFreeSpace)
 {

@@ -68,6 +68,7 @@ int main(int argc, char** argv)
         return 2;
     app::ShowDeletePrompt = 0;
     app::ShowFinishedPrompt = 0;
+    app::ShowMsg.fill(0); // the notices too: nobody is there to close them
     app::SelectedTemplate = static_cast<int16_t>(builtin);
     app::UpdateScreen = static_cast<int16_t>(updateScreen);
 

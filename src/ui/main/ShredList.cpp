@@ -273,6 +273,10 @@ void ShredListModel::SetStatus(int position, const QString& status)
     mRows[mHead + static_cast<size_t>(position)].SetStatus(status);
     const QModelIndex cell = index(position, ColumnStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
+    // The row's description, which a screen reader may keep, tells the status too. Each cell on its own: a view
+    // repaints a single cell for it, but all of itself for a stretch of cells.
+    const QModelIndex object = index(position, ColumnObject);
+    emit dataChanged(object, object, {Qt::AccessibleDescriptionRole});
 }
 
 int ShredListModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,7 @@
 // are no UTF-8), and a new status word leaves the rest of the row as it was.
 #include "ui/main/ShredList.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using mainwindow::PackedRow;
@@ -78,7 +79,18 @@ private slots:
         const std::vector<std::string> order = {"/a/c", "/a/bb", "/a/b", "/a"};
         for (int i = 0; i < model.Count(); ++i)
             QCOMPARE(model.Row(i).text, order[static_cast<size_t>(i)]);
+        QSignalSpy changes(&model, &ShredListModel::dataChanged);
         model.SetStatus(2, mainwindow::kStatusNotFound);
+        // What tells the status changed with it: the cell, and the row's description on its object cell.
+        std::vector<std::pair<int, QList<int>>> changed;
+        for (const QList<QVariant>& change : changes)
+            changed.emplace_back(change[0].toModelIndex().column(), change[2].value<QList<int>>());
+        QCOMPARE(changed, (std::vector<std::pair<int, QList<int>>>{
+                              {mainwindow::ColumnStatus, {Qt::DisplayRole}},
+                              {mainwindow::ColumnObject, {Qt::AccessibleDescriptionRole}}}));
+        QVERIFY(model.data(model.index(2, mainwindow::ColumnObject), Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .contains(mainwindow::kStatusNotFound));
         QCOMPARE(model.data(model.index(2, mainwindow::ColumnStatus), Qt::DisplayRole).toString(),
                  mainwindow::kStatusNotFound);
         QCOMPARE(model.data(model.index(2, mainwindow::ColumnSize), Qt::DisplayRole).toString(), QStringLiteral("2"));

@@ -378,8 +378,20 @@ int FolderHandle::RemoveFolder(const std::string& name, bool sync) const
 
 int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to, bool sync) const
 {
-    if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0)
-        return 0;
+    if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0) {
+        // Filesystems that cannot promise it (FUSE drivers such as those of FAT drives, NFS) refuse the flag. Their
+        // entry is renamed only where no entry has the name: the names given here are random, and a program that
+        // makes the very name between the look and the rename is all that could lose an entry.
+        if (errno != EINVAL)
+            return 0;
+        struct stat st = {};
+        if (::fstatat(mFd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return 0;
+        }
+        if (errno != ENOENT || ::renameat(mFd, from.c_str(), mFd, to.c_str()) != 0)
+            return 0;
+    }
     if (sync)
         Sync();
     return 1;

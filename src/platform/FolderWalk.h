@@ -88,7 +88,8 @@ public:
     // Removes the entry (a link as itself), then (unless `sync` is false, for many removals made durable together
     // by Sync) makes the removal durable. Nonzero on success; errno kept.
     int Delete(const std::string& name, bool sync = true) const;
-    // Renames the entry `from` to `to` within the folder, never replacing an entry that exists (EEXIST then), and
+    // Renames the entry `from` to `to` within the folder, never replacing an entry that exists (EEXIST then; where
+    // the filesystem cannot rename without replacing, an entry found under `to` just before), and
     // (unless `sync` is false, for many renames made durable together by Sync) puts the new name on the disk.
     // Nonzero on success; errno kept.
     int RenameNoReplace(const std::string& from, const std::string& to, bool sync = true) const;

@@ -259,4 +259,49 @@ TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
 
 INSTANTIATE_TEST_SUITE_P(Filesystems, ForensicRenames, ::testing::Values("ext4", "xfs"));
 
+// A FAT drive marks a removed entry by its first byte and keeps the name; only a rename that reaches the entry takes
+// the name away. Its FUSE driver cannot rename without replacing (it refuses the flag that asks for that), and the
+// renames must not be given up for it. A long name stands in the folder in pieces of 13 characters in UTF-16, the
+// first piece's first five characters followed by the byte that marks such a piece: those are what is counted.
+TEST(ForensicNames, RenamesReachTheNamesOfAFatDriveMountedThroughFuse)
+{
+    testsupport::MountedFs fs =
+        testsupport::MountedFs::FuseImage("mkfs.vfat", 64 << 20, {"fusefat", "-f", "-o", "rw+"});
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const auto piece = [](const std::string& ascii) {
+        std::string utf16;
+        for (const char c : ascii)
+            utf16 += std::string{c, '\0'};
+        return utf16 + '\x0f';
+    };
+    // Each name's first five characters tell it from the others; "Uq" names are the control's.
+    const auto name = [](const char* kind, const char* k) { return std::string(kind) + k + "-name.txt"; };
+    MakeFolder(fs / "kept", 0, {name("Sq", "1"), name("Sq", "2"), name("Sq", "3")});
+    MakeFolder(fs / "tree", 0, {name("Sr", "1"), name("Sr", "2"), name("Sr", "3")});
+    MakeFolder(fs / "control", 0, {name("Uq", "1"), name("Uq", "2"), name("Uq", "3")});
+
+    {
+        engine::RunState run;
+        const auto ignore = [](const engine::TreeOutcome&) {};
+        EXPECT_TRUE(engine::ShredTrees({fs / ("kept/" + name("Sq", "1")), fs / ("kept/" + name("Sq", "2")),
+                                        fs / ("kept/" + name("Sq", "3")), fs / "tree"},
+                                       engine::BuiltInTemplates()[0].record, false, ignore, &run));
+    }
+    for (const char* k : {"1", "2", "3"})
+        ASSERT_EQ(::unlink((fs / ("control/" + name("Uq", k))).c_str()), 0);
+    EXPECT_FALSE(testsupport::Exists(fs / "tree"));
+    ASSERT_TRUE(fs.Unmount());
+
+    const std::string raw = testsupport::ReadFile(fs.image());
+    int shreddedHits = 0, controlHits = 0;
+    for (const char* k : {"1", "2", "3"}) {
+        shreddedHits += CountHits(raw, piece(name("Sq", k).substr(0, 5)), {}).outside;
+        shreddedHits += CountHits(raw, piece(name("Sr", k).substr(0, 5)), {}).outside;
+        controlHits += CountHits(raw, piece(name("Uq", k).substr(0, 5)), {}).outside;
+    }
+    EXPECT_EQ(controlHits, 3) << "the control finds no name to look for";
+    EXPECT_EQ(shreddedHits, 0);
+}
+
 } // namespace

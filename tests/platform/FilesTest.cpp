@@ -2,10 +2,12 @@
 // out not to be a regular file names that as its cause.
 #include "platform/Files.h"
 
+#include "platform/FolderWalk.h"
 #include "support/TestSupport.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,29 @@ TEST(CreateNewFileTest, SomethingThatIsNoRegularFileIsRefusedForThatReason)
     ::close(reader);
     EXPECT_FALSE(handle.valid());
     EXPECT_EQ(handle.lastError, EINVAL);
+}
+
+// Where the filesystem refuses the flag that renames without replacing (a FAT drive through its FUSE driver), a
+// rename still never replaces an entry that has the name, in another letter case either (FAT ignores it).
+TEST(RenameNoReplaceTest, WithoutTheFilesystemsHelpAnEntryWithTheNameIsKept)
+{
+    testsupport::MountedFs fs =
+        testsupport::MountedFs::FuseImage("mkfs.vfat", 16 << 20, {"fusefat", "-f", "-o", "rw+"});
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    testsupport::WriteFile(fs / "moving", "moving");
+    testsupport::WriteFile(fs / "Kept", "kept");
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(fs.path());
+    ASSERT_TRUE(folder.valid());
+
+    for (const char* taken : {"Kept", "kept"}) {
+        errno = 0;
+        EXPECT_EQ(folder.RenameNoReplace("moving", taken, false), 0) << taken;
+        EXPECT_EQ(errno, EEXIST) << taken;
+    }
+    EXPECT_EQ(testsupport::ReadFile(fs / "Kept"), "kept");
+    EXPECT_NE(folder.RenameNoReplace("moving", "moved", false), 0) << std::strerror(errno);
+    EXPECT_EQ(testsupport::ReadFile(fs / "moved"), "moving");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -128,11 +129,61 @@ MountedFs MountedFs::LoopImage(const std::string& mkfs, uint64_t bytes, const st
     return fs;
 }
 
+MountedFs MountedFs::FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver)
+{
+    MountedFs fs;
+    fs.mRoot = MakeTempFolder();
+    fs.mMountPoint = fs.mRoot + "/mnt";
+    fs.mImage = fs.mRoot + "/image";
+    ::mkdir(fs.mMountPoint.c_str(), 0755);
+    if (::access("/dev/fuse", R_OK | W_OK) != 0 || System("command -v " + driver.front() + " >/dev/null") != 0) {
+        fs.mReason = "cannot mount through FUSE here (no /dev/fuse, or " + driver.front() + " is not installed)";
+        return fs;
+    }
+    if (System("truncate -s " + std::to_string(bytes) + " '" + fs.mImage + "'") != 0 ||
+        System(mkfs + " '" + fs.mImage + "' >/dev/null 2>&1") != 0) {
+        fs.mReason = "cannot make the image with '" + mkfs + "'";
+        return fs;
+    }
+    std::vector<std::string> arguments = driver;
+    arguments.push_back(fs.mImage);
+    arguments.push_back(fs.mMountPoint);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    struct stat root = {};
+    ::stat(fs.mRoot.c_str(), &root);
+    fs.mDriver = ::fork();
+    if (fs.mDriver == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    // Mounted once the mount point lies on another device; a driver that ends first could not mount.
+    for (int k = 0; k < 3000 && fs.mDriver > 0; ++k) {
+        struct stat point = {};
+        if (::stat(fs.mMountPoint.c_str(), &point) == 0 && point.st_dev != root.st_dev) {
+            fs.mMounted = true;
+            return fs;
+        }
+        if (::waitpid(fs.mDriver, nullptr, WNOHANG) == fs.mDriver)
+            fs.mDriver = -1;
+        else
+            ::usleep(10000);
+    }
+    fs.mReason = "cannot mount the image through " + driver.front();
+    return fs;
+}
+
 MountedFs::MountedFs(MountedFs&& other) noexcept
     : mRoot(std::move(other.mRoot)), mMountPoint(std::move(other.mMountPoint)), mImage(std::move(other.mImage)),
-      mReason(std::move(other.mReason)), mMounted(other.mMounted)
+      mReason(std::move(other.mReason)), mMounted(other.mMounted), mDriver(other.mDriver)
 {
     other.mMounted = false;
+    other.mDriver = -1;
     other.mRoot.clear();
 }
 
@@ -159,6 +210,12 @@ bool MountedFs::Unmount()
     if (::umount2(mMountPoint.c_str(), 0) != 0 && ::umount2(mMountPoint.c_str(), MNT_DETACH) != 0)
         return false;
     mMounted = false;
+    if (mDriver > 0) {
+        // The driver writes what it still holds to the image and ends.
+        ::waitpid(mDriver, nullptr, 0);
+        mDriver = -1;
+        return true;
+    }
     // The loop device lets the image go after the unmount returns, and may write its last blocks until then: the
     // image is read raw only once it is free.
     for (int k = 0; k < 3000 && !mImage.empty() && LoopDeviceHolds(mImage); ++k)
@@ -169,6 +226,10 @@ bool MountedFs::Unmount()
 MountedFs::~MountedFs()
 {
     Unmount();
+    if (mDriver > 0) { // it never mounted
+        ::kill(mDriver, SIGTERM);
+        ::waitpid(mDriver, nullptr, 0);
+    }
     if (!mRoot.empty())
         RemoveTree(mRoot);
 }

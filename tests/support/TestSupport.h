@@ -58,6 +58,9 @@ public:
     static MountedFs Tmpfs(uint64_t bytes);
     // An image file of the given size formatted with `mkfs` (for example "mkfs.ext4 -q -F") and loop-mounted.
     static MountedFs LoopImage(const std::string& mkfs, uint64_t bytes, const std::string& options = "");
+    // The same mounted by a FUSE driver run in the foreground (for example {"fusefat", "-f", "-o", "rw+"}), which is
+    // given the image and the mount point after `driver`; unmounting waits until the driver has ended.
+    static MountedFs FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver);
 
     MountedFs(MountedFs&& other) noexcept;
     MountedFs& operator=(MountedFs&&) = delete;
@@ -79,6 +82,7 @@ private:
     std::string mImage;
     std::string mReason;
     bool mMounted = false;
+    pid_t mDriver = -1; // the FUSE driver's process
 };
 
 // Runs `body` in a child process that lacks the capabilities which let root pass permission checks

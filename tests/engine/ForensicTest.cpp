@@ -2,6 +2,7 @@
 // contents and its old name after it was shredded, and, as a control, after a file was merely unlinked. Names are
 // counted outside the journal (ext4) or the log (xfs): those keep copies of every folder block that changed, until
 // later changes take their place.
+#include "engine/EntryNames.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -303,5 +304,99 @@ TEST(ForensicNames, RenamesReachTheNamesOfAFatDriveMountedThroughFuse)
     EXPECT_EQ(controlHits, 3) << "the control finds no name to look for";
     EXPECT_EQ(shreddedHits, 0);
 }
+
+// A FAT drive whose driver renames by taking the first free slots for the new name and marking the old ones: the
+// three files' new names take, one after the other, the slots the one before left, and the last file's old name
+// stays. Entries of the old names' lengths, made in the order the names went and removed again, take the slots they
+// left. (Through FUSE the program does not know the filesystem, and covers nothing by itself.) exfat holds a name in
+// pieces of 15 characters in UTF-16; the first eleven characters of each name are counted.
+TEST(ForensicNames, CoveringTakesTheFreedSlotsOfAFatFolder)
+{
+    testsupport::MountedFs fs =
+        testsupport::MountedFs::FuseImage("mkfs.exfat", 64 << 20, {"mount.exfat-fuse", "-d"}, true);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const auto name = [](const char* kind, const char* k) { return std::string(kind) + k + "-freed-name.txt"; };
+    const auto utf16 = [](const std::string& ascii) {
+        std::string bytes;
+        for (const char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    MakeFolder(fs / "covered", 0, {name("Sq", "1"), name("Sq", "2"), name("Sq", "3")});
+    MakeFolder(fs / "plain", 0, {name("Uq", "1"), name("Uq", "2"), name("Uq", "3")});
+
+    {
+        engine::RunState run;
+        const auto ignore = [](const engine::TreeOutcome&) {};
+        std::vector<std::string> paths;
+        for (const char* kind : {"covered/Sq", "plain/Uq"}) {
+            for (const char* k : {"1", "2", "3"})
+                paths.push_back(fs / (kind + std::string(k) + "-freed-name.txt"));
+        }
+        EXPECT_TRUE(engine::ShredTrees(paths, engine::BuiltInTemplates()[0].record, false, ignore, &run));
+    }
+    const platform::FolderHandle covered = platform::FolderHandle::OpenChosen(fs / "covered");
+    ASSERT_TRUE(covered.valid());
+    const size_t length = name("Sq", "1").size();
+    EXPECT_TRUE(engine::CoverFreedNames(covered, {length, length, length},
+                                        platform::FolderHandle::RemovedNames::InFirstFreeSlots));
+    int error = 0;
+    EXPECT_FALSE(covered.HoldsAnything(error)) << "a covering file stayed";
+    ASSERT_TRUE(fs.Unmount());
+
+    const std::string raw = testsupport::ReadFile(fs.image());
+    int coveredHits = 0, plainHits = 0;
+    for (const char* k : {"1", "2", "3"}) {
+        coveredHits += CountHits(raw, utf16(name("Sq", k).substr(0, 11)), {}).outside;
+        plainHits += CountHits(raw, utf16(name("Uq", k).substr(0, 11)), {}).outside;
+    }
+    EXPECT_GT(plainHits, 0) << "the renames took every slot of an old name: nothing was left to cover";
+    EXPECT_EQ(coveredHits, 0);
+}
+
+// On a FAT drive the system itself mounts, the program covers the names a folder that stays keeps.
+class ForensicFatFolder : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ForensicFatFolder, TheShreddedNamesAreNotLeftInTheFolder)
+{
+    testsupport::MountedFs fs = testsupport::MountedFs::LoopImage(GetParam(), 64 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason() << " (this system's kernel may not know the filesystem)";
+    const auto name = [](const char* kind, const char* k) { return std::string(kind) + k + "-freed-name.txt"; };
+    const auto utf16 = [](const std::string& ascii) {
+        std::string bytes;
+        for (const char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    MakeFolder(fs / "kept", 0, {name("Sq", "1"), name("Sq", "2"), name("Sq", "3")});
+    MakeFolder(fs / "control", 0, {name("Uq", "1"), name("Uq", "2"), name("Uq", "3")});
+
+    {
+        engine::RunState run;
+        const auto ignore = [](const engine::TreeOutcome&) {};
+        EXPECT_TRUE(engine::ShredTrees(
+            {fs / ("kept/" + name("Sq", "1")), fs / ("kept/" + name("Sq", "2")), fs / ("kept/" + name("Sq", "3"))},
+            engine::BuiltInTemplates()[0].record, false, ignore, &run));
+    }
+    for (const char* k : {"1", "2", "3"})
+        ASSERT_EQ(::unlink((fs / ("control/" + name("Uq", k))).c_str()), 0);
+    ASSERT_TRUE(fs.Unmount());
+
+    const std::string raw = testsupport::ReadFile(fs.image());
+    int shreddedHits = 0, controlHits = 0;
+    for (const char* k : {"1", "2", "3"}) {
+        shreddedHits += CountHits(raw, utf16(name("Sq", k).substr(0, 5)), {}).outside;
+        controlHits += CountHits(raw, utf16(name("Uq", k).substr(0, 5)), {}).outside;
+    }
+    EXPECT_GE(controlHits, 3) << "the control finds no name to look for";
+    EXPECT_EQ(shreddedHits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, ForensicFatFolder, ::testing::Values("mkfs.vfat", "mkfs.exfat"),
+                         [](const auto& param) { return std::string(param.param).substr(5); });
 
 } // namespace

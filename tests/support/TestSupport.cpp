@@ -226,16 +226,23 @@ bool MountedFs::Unmount()
 {
     if (!mMounted)
         return false;
+    if (mDriver > 0) {
+        // The driver writes what it still holds to the image and ends. While something of the drive is still open
+        // it cannot: the driver is stopped, and the image may lack what it held.
+        const bool unmounted = ::umount2(mMountPoint.c_str(), 0) == 0;
+        if (!unmounted) {
+            ::umount2(mMountPoint.c_str(), MNT_DETACH);
+            ::kill(mDriver, SIGTERM);
+        }
+        ::waitpid(mDriver, nullptr, 0);
+        mDriver = -1;
+        mMounted = false;
+        ReleaseDevice();
+        return unmounted;
+    }
     if (::umount2(mMountPoint.c_str(), 0) != 0 && ::umount2(mMountPoint.c_str(), MNT_DETACH) != 0)
         return false;
     mMounted = false;
-    if (mDriver > 0) {
-        // The driver writes what it still holds to the image and ends.
-        ::waitpid(mDriver, nullptr, 0);
-        mDriver = -1;
-        ReleaseDevice();
-        return true;
-    }
     // The loop device lets the image go after the unmount returns, and may write its last blocks until then: the
     // image is read raw only once it is free.
     for (int k = 0; k < 3000 && !mImage.empty() && LoopDeviceHolds(mImage); ++k)

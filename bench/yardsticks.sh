@@ -189,24 +189,50 @@ if [[ $only == *" 5 "* ]]; then
     pair 5 3 2000 100 -n7 -u
 fi
 
-# 6: CPU per file on tmpfs, one random pass without renames, against shred -n1 --remove=unlink.
+# 6: CPU per file on tmpfs, one random pass without renames, against shred -n1 --remove=unlink. The CPU time of a
+# run (user + system, xargs and its children) to the millisecond, from the shell's own count of its children; then,
+# where strace is found, one uncounted run of each under it for the system calls a file.
 if [[ $only == *" 6 "* ]]; then
+    # cpu_time LABEL COMMAND...: keeps the CPU time of one run. A failing run stops the benchmark.
+    cpu_time() {
+        local label=$1 line
+        shift
+        line=$(bash -c '"$@" >"$0" 2>"$0.err" || exit; times' "$work/out.txt" "$@" | tail -1) ||
+            { cat "$work/out.txt.err" >&2; fail "$label failed: $*"; }
+        # The children's user and system time, as "0m0.087s 0m0.124s".
+        cpu[$label]+="$(awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/)
+            printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' <<<"$line") "
+    }
+    tarnwick_random=("$tarnwick" --record "$record_random")
+    shred_one=(shred -n1 --remove=unlink)
     mount -t tmpfs -o size=256m tmpfs "$mnt"
     for ((r = 1; r <= repeats; ++r)); do
         for ((k = 0; k < 2; ++k)); do
             make_files "$mnt/small" "$files" 100
             if (((r + k) % 2 == 0)); then
-                timed "tmpfs tarnwick" "${over[@]}" "$mnt/small.list" "$tarnwick" --record "$record_random"
+                cpu_time "tmpfs tarnwick" "${over[@]}" "$mnt/small.list" "${tarnwick_random[@]}"
             else
-                timed "tmpfs shred" "${over[@]}" "$mnt/small.list" shred -n1 --remove=unlink
+                cpu_time "tmpfs shred" "${over[@]}" "$mnt/small.list" "${shred_one[@]}"
             fi
         done
     done
+    calls=""
+    if command -v strace >/dev/null; then
+        for program in tarnwick_random shred_one; do
+            declare -n command=$program
+            make_files "$mnt/small" "$files" 100
+            strace -f -c -o "$work/strace.txt" "${over[@]}" "$mnt/small.list" "${command[@]}" >/dev/null
+            calls+="$(awk -v n="$files" '$NF == "total" { printf "%.1f", $4 / n }' "$work/strace.txt") "
+            unset -n command
+        done
+        read -r tc sc <<<"$calls"
+        calls="; system calls a file $tc against $sc"
+    fi
     umount "$mnt"
     t=$(median "${cpu[tmpfs tarnwick]}") s=$(median "${cpu[tmpfs shred]}")
-    echo "  6. CPU, $files x 4 KiB on tmpfs: tarnwick-shred $t s, shred $s s"
+    echo "  6. CPU, $files x 4 KiB on tmpfs: tarnwick-shred $t s, shred $s s$calls"
     verdict "6. CPU a file on tmpfs, one random pass / shred -n1" \
-        "$(awk -v t="$t" -v s="$s" 'BEGIN { printf "%.3f", t / s }')" 1.1 "$t s against $s s of CPU"
+        "$(awk -v t="$t" -v s="$s" 'BEGIN { printf "%.3f", t / s }')" 1.1 "$t s against $s s of CPU$calls"
 fi
 
 # 7: the window's peak memory with 100,000 rows (ravelin DIR on tmpfs: every file a row, shredded, closed).

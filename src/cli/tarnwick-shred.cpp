@@ -21,6 +21,7 @@
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -115,23 +116,32 @@ int Usage(const std::string& problem)
     return kExitUsage;
 }
 
-// The path as a shell reads it back, where printing it as it is could mislead: a name that holds a control
-// character (a line break would make two lines of one object, an escape sequence would drive the terminal) or a
-// single quote (it could pass for a quoted name). Printable runs go in single quotes, a single quote as \', and
-// control characters as $'\n', $'\t' ... or $'\ooo' in octal. Any other path is printed as it is.
+// A character that printing as it is could mislead with: a line break would make two lines of one object, an
+// escape sequence would drive the terminal.
+bool IsControl(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// A path without such a character and without a single quote (it could pass for a quoted name).
+bool PrintsAsItIs(const std::string& path)
+{
+    return std::none_of(path.begin(), path.end(),
+                        [](char c) { return IsControl(static_cast<unsigned char>(c)) || c == '\''; });
+}
+
+// The path as a shell reads it back, where printing it as it is could mislead. Printable runs go in single quotes, a
+// single quote as \', and control characters as $'\n', $'\t' ... or $'\ooo' in octal. Any other path is printed as it
+// is.
 std::string ShellQuoted(const std::string& path)
 {
-    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-    bool plain = true;
-    for (const char c : path)
-        plain = plain && !control(static_cast<unsigned char>(c)) && c != '\'';
-    if (plain)
+    if (PrintsAsItIs(path))
         return path;
     std::string quoted;
     bool open = false; // inside a '...' run
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
-        if (!control(byte) && c != '\'') {
+        if (!IsControl(byte) && c != '\'') {
             if (!open)
                 quoted += '\'';
             open = true;
@@ -189,7 +199,7 @@ void PrintStatus(const char* word, const std::string& path)
         std::fwrite(path.data(), 1, path.size(), stdout);
         std::fputc('\0', stdout);
     } else {
-        std::printf("%s\t%s\n", word, ShellQuoted(path).c_str());
+        std::printf("%s\t%s\n", word, PrintsAsItIs(path) ? path.c_str() : ShellQuoted(path).c_str());
     }
     if (platform::YieldClockNow() - gStatusFlushed >= kStatusFlushInterval)
         FlushStatus();

@@ -1,5 +1,6 @@
 #include "Passes.h"
 
+#include "AlignedBuffer.h"
 #include "OverwriteLimitWatch.h"
 #include "Progress.h"
 #include "RandomSource.h"
@@ -14,10 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -29,48 +27,6 @@ namespace {
 
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
-
-// Writes past the page cache (O_DIRECT) want their buffers, offsets and lengths on this boundary.
-constexpr size_t kDirectAlignment = 4096;
-
-// A buffer that starts on that boundary.
-class AlignedBuffer
-{
-public:
-    void resize(size_t size)
-    {
-        if (size == mSize)
-            return;
-        const size_t rounded = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
-        unsigned char* bytes =
-            rounded == 0 ? nullptr : static_cast<unsigned char*>(std::aligned_alloc(kDirectAlignment, rounded));
-        if (rounded != 0 && bytes == nullptr)
-            throw std::bad_alloc();
-        mBytes.reset(bytes);
-        mSize = size;
-        filled = -1;
-    }
-    unsigned char* data() { return mBytes.get(); }
-    unsigned char* begin() { return mBytes.get(); }
-    unsigned char* end() { return mBytes.get() + mSize; }
-    size_t size() const { return mSize; }
-    void swap(AlignedBuffer& other) noexcept
-    {
-        mBytes.swap(other.mBytes);
-        std::swap(mSize, other.mSize);
-        std::swap(filled, other.filled);
-    }
-
-    int filled = -1; // the byte every place holds, when one does; -1 otherwise
-
-private:
-    struct Free
-    {
-        void operator()(unsigned char* p) const { std::free(p); }
-    };
-    std::unique_ptr<unsigned char, Free> mBytes;
-    size_t mSize = 0;
-};
 
 // The buffers of the last pass, kept for the next one: the free-space shredder makes hundreds of files of one size
 // in a row, and fresh buffers would cost their pages, and their filling, every time.
@@ -240,12 +196,12 @@ void ReportHardLinked(const platform::FolderHandle& folder, const std::string& n
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
               const PassStream* stream, unsigned char value)
 {
-    const std::string path = folder.PathOf(name);
     if (gReadBackHook)
-        gReadBackHook(path);
+        gReadBackHook(folder.PathOf(name));
     std::string reason;
     if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
         return true;
+    const std::string path = folder.PathOf(name);
     app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
                      "Application", "ShredFile", path);
     return false;

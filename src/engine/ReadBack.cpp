@@ -1,10 +1,11 @@
 #include "ReadBack.h"
 
+#include "AlignedBuffer.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <optional>
 
 #include <fcntl.h>
@@ -17,18 +18,11 @@ namespace {
 
 // Reads as large as the writes: one request at a time, each long enough to keep the drive busy.
 constexpr size_t kReadChunk = size_t{4} << 20;
-constexpr size_t kAlignment = 4096;
 
-struct FreeDeleter
-{
-    void operator()(unsigned char* p) const { std::free(p); }
-};
-using AlignedBuffer = std::unique_ptr<unsigned char, FreeDeleter>;
-
-AlignedBuffer Allocate(size_t size)
-{
-    return AlignedBuffer(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, size)));
-}
+// The buffers of the read-back, kept from one file to the next: a run of small files would otherwise take two new
+// ones for each, and fill the one of a fixed pass with the same byte again every time.
+AlignedBuffer gRead;
+AlignedBuffer gExpected;
 
 // The file opened for reading past the page cache: with O_DIRECT where the filesystem takes it, otherwise plainly,
 // with its cached pages dropped first (they are clean once the pass was flushed, so the kernel lets them go).
@@ -67,16 +61,23 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
         reason = "another file took its name before it was read back";
         return false;
     }
-    const size_t chunk = static_cast<size_t>(
-        std::clamp<int64_t>((seen.length + kAlignment - 1) / kAlignment * kAlignment, kAlignment, kReadChunk));
-    const AlignedBuffer buffer = Allocate(chunk);
-    const AlignedBuffer expected = Allocate(chunk);
-    if (!buffer || !expected) {
+    const size_t chunk = static_cast<size_t>(std::clamp<int64_t>(
+        (seen.length + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment, kDirectAlignment, kReadChunk));
+    try {
+        gRead.resize(chunk);
+        gExpected.resize(chunk);
+    } catch (const std::bad_alloc&) {
         reason = "no memory to read it back";
         return false;
     }
-    if (stream == nullptr)
-        std::memset(expected.get(), value, chunk);
+    unsigned char* const buffer = gRead.data();
+    unsigned char* const expected = gExpected.data();
+    if (stream != nullptr) {
+        gExpected.filled = -1;
+    } else if (gExpected.filled != value) {
+        std::memset(expected, value, chunk);
+        gExpected.filled = value;
+    }
     RandomSource& source = RandomSource::Shared();
     int64_t offset = 0;
     while (offset < seen.length) {
@@ -87,9 +88,9 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
             // The stream's bytes for this stretch are made while the drive reads it.
             std::optional<RandomSource::PendingFill> making;
             if (stream != nullptr)
-                making.emplace(source, *stream, static_cast<uint64_t>(offset), expected.get(), wanted);
+                making.emplace(source, *stream, static_cast<uint64_t>(offset), expected, wanted);
             do {
-                got = ::pread(fd.fd(), buffer.get(), chunk, offset);
+                got = ::pread(fd.fd(), buffer, chunk, offset);
             } while (got < 0 && errno == EINTR);
             err = errno;
         }
@@ -99,10 +100,10 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
             return false;
         }
         const size_t size = std::min(static_cast<size_t>(got), wanted);
-        const size_t differs = FirstDifference(buffer.get(), expected.get(), size);
+        const size_t differs = FirstDifference(buffer, expected, size);
         if (differs < size) {
             const std::string where = std::to_string(offset + static_cast<int64_t>(differs));
-            const std::string found = std::to_string(buffer.get()[differs]);
+            const std::string found = std::to_string(buffer[differs]);
             reason = stream != nullptr ? "the random bytes read back differ from those written, from byte " + where +
                                              " on (read back as " + found + ")"
                                        : "byte " + where + " read back as " + found + ", not " + std::to_string(value);

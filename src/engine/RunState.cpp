@@ -20,9 +20,10 @@ void RunState::CoverAndSync(Waiting& waiting)
 RunState::Waiting* RunState::Find(const platform::FolderHandle& folder)
 {
     const platform::FileIdentity identity = folder.Identity();
-    for (Waiting& waiting : mWaiting) {
-        if (waiting.identity == identity)
-            return &waiting;
+    // Newest first: the removals of one folder follow each other.
+    for (auto waiting = mWaiting.rbegin(); waiting != mWaiting.rend(); ++waiting) {
+        if (waiting->identity == identity)
+            return &*waiting;
     }
     platform::FolderHandle own = folder.Duplicate();
     if (!own.valid()) {

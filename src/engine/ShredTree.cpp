@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,11 +17,11 @@ namespace {
 
 // The folder part and the last name of a path that names a plain entry ("a/b" is "a" and "b", "b" is "." and "b");
 // false for a path ending in a slash, or whose last name is "." or "..".
-bool SplitEntryPath(const std::string& path, std::string& folder, std::string& name)
+bool SplitEntryPath(std::string_view path, std::string_view& folder, std::string_view& name)
 {
     const size_t slash = path.rfind('/');
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    folder = platform::ParentFolder(path);
+    name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    folder = slash == std::string_view::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     return !name.empty() && name != "." && name != "..";
 }
 
@@ -83,7 +84,7 @@ public:
     // reached through this handle and looked up once: a folder as ShredTree takes it, and files that follow one
     // another as the files of a folder walked go, shredded, then renamed and removed together and told (Files).
     // `k` ends at the first path of another folder. False when anything was not shredded.
-    bool InFolder(const platform::FolderHandle& parent, const std::string& folderPath,
+    bool InFolder(const platform::FolderHandle& parent, std::string_view folderPath,
                   const std::vector<std::string>& paths, size_t& k)
     {
         bool all = true;
@@ -117,18 +118,20 @@ public:
 
 private:
     // Whether paths[k] names an entry of the folder `folderPath`, and which.
-    static bool NextIn(const std::vector<std::string>& paths, size_t k, const std::string& folderPath,
-                       std::string& name)
+    static bool NextIn(const std::vector<std::string>& paths, size_t k, std::string_view folderPath, std::string& name)
     {
-        std::string folder;
-        return k < paths.size() && SplitEntryPath(paths[k], folder, name) && folder == folderPath;
+        std::string_view folder, last;
+        if (k >= paths.size() || !SplitEntryPath(paths[k], folder, last) || folder != folderPath)
+            return false;
+        name.assign(last);
+        return true;
     }
 
     // The files named from paths[k] on in `parent`, the first of them looked up as `info`, until a path of another
     // folder, a name given twice (it goes once these went) or a folder: `k` is then at that path, and `looked` tells
     // whether `info` is what it names.
-    bool Files(const platform::FolderHandle& parent, const std::string& folderPath,
-               const std::vector<std::string>& paths, size_t& k, platform::FileInfo& info, bool& looked)
+    bool Files(const platform::FolderHandle& parent, std::string_view folderPath, const std::vector<std::string>& paths,
+               size_t& k, platform::FileInfo& info, bool& looked)
     {
         FolderOfShreddedFiles gathering(parent, mRenameCount, true, *mRun);
         std::vector<size_t> waiting; // by their places in `paths`
@@ -251,9 +254,10 @@ bool ShredTrees(const std::vector<std::string>& paths, const std::string& record
     RunState* state = run != nullptr ? run : &own;
     bool all = true;
     for (size_t k = 0; k < paths.size();) {
-        std::string folderPath, name;
+        std::string_view folderPath, last;
+        std::string name;
         platform::FolderHandle parent;
-        if (SplitEntryPath(paths[k], folderPath, name))
+        if (SplitEntryPath(paths[k], folderPath, last))
             parent = platform::FolderHandle::OpenParentOf(paths[k], name);
         // Anything not reached through a folder opened here goes as ShredTree takes it.
         if (!parent.valid()) {

@@ -65,7 +65,7 @@ void MakeFolder(const std::string& folder, int others, const std::vector<std::st
         testsupport::WriteFile(folder + "/other entry " + std::to_string(k), "");
     for (const std::string& name : names)
         testsupport::WriteFile(folder + "/" + name, "contents");
-    ::sync();
+    testsupport::SyncFilesystemOf(folder);
 }
 
 // A record of one zero pass, cut, with this rename count.
@@ -192,7 +192,7 @@ TEST_P(ForensicKeptFolder, TheShreddedNameIsNotLeftInTheFolderOutsideTheLog)
                   engine::SHRED_DONE);
     }
     ASSERT_EQ(::unlink((fs / ("control/" + unlinked)).c_str()), 0);
-    ::sync();
+    testsupport::SyncFilesystemOf(fs.path());
     ASSERT_TRUE(fs.Unmount());
 
     const Ranges log = JournalOf(fs.image(), "xfs");

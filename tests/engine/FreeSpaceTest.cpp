@@ -317,7 +317,7 @@ TEST_F(FreeSpaceTest, DriveWithNoSpaceAtAllIsToldInWords)
     // Writeback gives back blocks that delayed allocation held in reserve: fill what that frees too, until a sync
     // frees nothing more.
     for (int round = 0; round < 3; ++round) {
-        ::sync();
+        testsupport::SyncFilesystemOf(Root());
         (void)testsupport::System("dd if=/dev/zero of='" + Root() + "/fill-" + std::to_string(round) +
                                   "' bs=1k 2>/dev/null");
         for (int i = 0;
@@ -325,7 +325,7 @@ TEST_F(FreeSpaceTest, DriveWithNoSpaceAtAllIsToldInWords)
              ++i) {
         }
     }
-    ::sync();
+    testsupport::SyncFilesystemOf(Root());
     if (::mkdir(Work().c_str(), 0700) == 0 || errno != ENOSPC)
         GTEST_SKIP() << "this filesystem still takes a folder when full";
     EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000"), engine::FREE_SPACE_FAILED);
@@ -403,7 +403,7 @@ TEST_F(FreeSpaceTest, CleanUpDeletesOnlyTmpFilesOfARealWorkFolder)
 TEST_F(FreeSpaceTest, FilesystemThatTakesLessThanItReportsEndsTheFillingWithoutAnError)
 {
     MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F", 16 << 20));
-    ::sync();
+    testsupport::SyncFilesystemOf(Root());
     const uint64_t before = FreeBytes(Root());
     RecordingProgress progress(Work());
     progress.readContents = false;
@@ -419,7 +419,7 @@ TEST_F(FreeSpaceTest, FilesystemThatTakesLessThanItReportsEndsTheFillingWithoutA
     EXPECT_LT(held, static_cast<double>(before));
     EXPECT_GT(held, 0.9 * static_cast<double>(before));
     EXPECT_FALSE(testsupport::Exists(Work()));
-    ::sync();
+    testsupport::SyncFilesystemOf(Root());
     EXPECT_EQ(FreeBytes(Root()), before);
 }
 
@@ -520,7 +520,7 @@ TEST_F(FreeSpaceTest, QuickShredPiecesAreBlanksWrittenAsThePassesAre)
 TEST_F(FreeSpaceTest, CopyOnWriteFilesystemRunEndsAndRestoresTheFreeSpace)
 {
     MOUNT_OR_SKIP(MountImage("mkfs.btrfs -q -f", 128 << 20));
-    ::sync();
+    testsupport::SyncFilesystemOf(Root());
     const uint64_t before = FreeBytes(Root());
     // A pass, too, needs new blocks here, and where the drive runs full (in the fill or in a pass) differs with the
     // piece size and from run to run: a few runs meet both.
@@ -538,7 +538,7 @@ TEST_F(FreeSpaceTest, CopyOnWriteFilesystemRunEndsAndRestoresTheFreeSpace)
         EXPECT_LE(progress.remaining.size(), 10000u);
         EXPECT_FALSE(testsupport::Exists(Work()));
         EXPECT_EQ(Marker(), "");
-        ::sync();
+        testsupport::SyncFilesystemOf(Root());
         EXPECT_EQ(FreeBytes(Root()), before);
     }
 }
@@ -560,7 +560,7 @@ TEST_F(FreeSpaceTest, UnlinkedFileLeavesNoCopyOnceTheFreeSpaceIsShredded)
     ASSERT_EQ(::fsync(fd), 0);
     ::close(fd);
     ASSERT_EQ(::unlink(path.c_str()), 0);
-    ::sync();
+    testsupport::SyncFilesystemOf(Root());
     ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
         << "the control: an unlinked file's contents stay in the image";
 

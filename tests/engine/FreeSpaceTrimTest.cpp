@@ -46,7 +46,7 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
         ::close(fd);
         ASSERT_EQ(::unlink(path.c_str()), 0);
     }
-    ::sync();
+    testsupport::SyncFilesystemOf(mFs->path());
     ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos) << "the control";
 
     TrimRecorder progress;

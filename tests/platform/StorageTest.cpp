@@ -55,7 +55,9 @@ TEST(OverwriteLimit, SharedExtentsOfAReflinkedCopy)
         GTEST_SKIP() << fs.reason();
     testsupport::WriteFile(fs / "plain", std::string(64 << 10, 'p'));
     testsupport::WriteFile(fs / "original", std::string(64 << 10, 'o'));
-    ASSERT_EQ(testsupport::System("sync && cp --reflink=always '" + fs / "original" + "' '" + fs / "copy" + "'"), 0);
+    ASSERT_EQ(testsupport::System("sync -f '" + fs.path() + "' && cp --reflink=always '" + fs / "original" + "' '" +
+                                  fs / "copy" + "'"),
+              0);
     EXPECT_EQ(platform::OverwriteLimitOf(fs / "plain"), OverwriteLimit::None);
     EXPECT_EQ(platform::OverwriteLimitOf(fs / "original"), OverwriteLimit::SharedExtents);
 }

@@ -440,6 +440,18 @@ void WriteFile(const std::string& path, const std::string& contents)
         throw std::runtime_error("cannot write " + path);
 }
 
+void SyncFilesystemOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error("cannot sync the filesystem of " + path + ": " + reason);
+    }
+    ::close(fd);
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -148,6 +148,9 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector
 void WriteFile(const std::string& path, const std::string& contents);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path); // lstat: a dangling link exists
+// Writes out the one filesystem that holds `path` (syncfs), so that a test never waits on the other filesystems of
+// the machine, as sync() would.
+void SyncFilesystemOf(const std::string& path);
 // Runs a command line through /bin/sh with the test's own fixed text (never outside input); its exit status.
 int System(const std::string& command);
 

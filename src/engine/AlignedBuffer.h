@@ -1,0 +1,55 @@
+// Buffers for reads and writes past the page cache (O_DIRECT), which want their buffers, offsets and lengths on one
+// boundary.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace engine {
+
+inline constexpr size_t kDirectAlignment = 4096;
+
+// A buffer that starts on that boundary, and may tell the one byte it holds in every place.
+class AlignedBuffer
+{
+public:
+    // Throws std::bad_alloc when there is no memory for it. The same size keeps the bytes.
+    void resize(size_t size)
+    {
+        if (size == mSize)
+            return;
+        const size_t rounded = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+        unsigned char* bytes =
+            rounded == 0 ? nullptr : static_cast<unsigned char*>(std::aligned_alloc(kDirectAlignment, rounded));
+        if (rounded != 0 && bytes == nullptr)
+            throw std::bad_alloc();
+        mBytes.reset(bytes);
+        mSize = size;
+        filled = -1;
+    }
+    unsigned char* data() { return mBytes.get(); }
+    unsigned char* begin() { return mBytes.get(); }
+    unsigned char* end() { return mBytes.get() + mSize; }
+    size_t size() const { return mSize; }
+    void swap(AlignedBuffer& other) noexcept
+    {
+        mBytes.swap(other.mBytes);
+        std::swap(mSize, other.mSize);
+        std::swap(filled, other.filled);
+    }
+
+    int filled = -1; // the byte every place holds, when one does; -1 otherwise
+
+private:
+    struct Free
+    {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char, Free> mBytes;
+    size_t mSize = 0;
+};
+
+} // namespace engine

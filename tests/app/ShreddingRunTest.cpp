@@ -169,7 +169,10 @@ TEST(ShreddingRun, StopIsSeenBetweenRowsAndTheRemovalsAreSyncedBeforeItReturns)
     EXPECT_EQ(rows.begun, (std::vector<int>{0, 1, 2}));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(Exists(dir / ("f" + std::to_string(i))), i >= 3) << i;
+    // The rows begun are finished, renamed and removed, and told before the run ends: none is left with its passes
+    // done and its name still there.
     EXPECT_EQ(rows.events, (std::vector<std::string>{"done 0", "done 1", "done 2", "ended"}));
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
     // One sync for the folder, once the rows are done and with their removals in it.
     EXPECT_EQ(syncs.Of(testsupport::IdentityAt(dir.path())).size(), 1u);
     EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir.path()), {"f3", "f4", "f5", "f6", "f7", "f8", "f9"}));
@@ -415,22 +418,35 @@ TEST(ShreddingRun, TrashItemsAndTheirInfoFilesShareTheirFoldersRounds)
 // What a Trash run leaves in the journal (ext4) or log (xfs): each change of a folder block that reaches the disk
 // puts a copy of the whole block there. Items renamed and removed one at a time copy the names of the items not
 // yet renamed once more with each of them; the items of one folder renamed together add no copy of their names at
-// all, and the info files likewise.
-class ShreddingRunForensic : public ::testing::TestWithParam<const char*>
+// all, and the info files likewise. In a Trash of many entries (its folders in blocks of their own, which stay), xfs
+// would keep the removed names in the freed space of the blocks: none is left there either. A Trash of a few
+// entries on xfs lives in the folders' inodes, which keep older names beyond their entries, where nothing reaches.
+struct TrashImageCase
+{
+    const char* label;
+    const char* kind;
+    int others;       // entries beside the shredded ones in files/ and in info/, which stay
+    bool noneOutside; // no name is left outside the journal or log
+};
+
+class ShreddingRunForensic : public ::testing::TestWithParam<TrashImageCase>
 {
 };
 
 TEST_P(ShreddingRunForensic, ATrashRunAddsNoCopiesOfTheNamesToTheJournal)
 {
-    const std::string kind = GetParam();
-    testsupport::MountedFs fs = kind == std::string("ext4")
-                                    ? testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20)
-                                    : testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20);
+    const std::string kind = GetParam().kind;
+    testsupport::MountedFs fs = kind == "ext4" ? testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20)
+                                               : testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20);
     if (!fs.ok())
         GTEST_SKIP() << fs.reason();
     const std::string marker = "TWNAME" + std::to_string(::getpid());
     const std::string trash = fs / ".Trash-0";
     ASSERT_EQ(testsupport::System("mkdir -p '" + trash + "/files' '" + trash + "/info'"), 0);
+    for (int k = 0; k < GetParam().others; ++k) {
+        WriteFile(trash + "/files/other item " + std::to_string(k), "");
+        WriteFile(trash + "/info/other item " + std::to_string(k) + ".trashinfo", "");
+    }
     std::vector<RunRow> listed;
     for (const char* size : {"3", "2", "1"}) {
         const std::string name = marker + "-file-" + size + ".txt";
@@ -452,15 +468,17 @@ TEST_P(ShreddingRunForensic, ATrashRunAddsNoCopiesOfTheNamesToTheJournal)
     ASSERT_TRUE(fs.Unmount());
 
     const testsupport::Hits after = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal);
-    EXPECT_LE(after.inside, before) << "copies of the names in the " << (kind == std::string("xfs") ? "log" : "journal")
-                                    << " before the run: " << before;
-    // xfs leaves names in a folder that lives in its inode beyond its entries, where nothing reaches them.
-    if (kind == std::string("ext4")) {
+    EXPECT_LE(after.inside, before) << "copies of the names in the journal or log before the run: " << before;
+    if (GetParam().noneOutside) {
         EXPECT_EQ(after.outside, 0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Filesystems, ShreddingRunForensic, ::testing::Values("ext4", "xfs"));
+INSTANTIATE_TEST_SUITE_P(Filesystems, ShreddingRunForensic,
+                         ::testing::Values(TrashImageCase{"Ext4", "ext4", 0, true},
+                                           TrashImageCase{"XfsInTheInodes", "xfs", 0, false},
+                                           TrashImageCase{"XfsInBlocks", "xfs", 40, true}),
+                         [](const auto& param) { return std::string(param.param.label); });
 
 // A free-space row is shredded by whoever shows its progress, with its drive and the run's template; a cancelled one
 // says so, never as an error.

@@ -17,6 +17,27 @@ constexpr int kRenameAttempts = 16;
 // At most this many entries cover a folder's freed space: more than a folder block of the shortest names holds.
 constexpr size_t kMostCovering = 1024;
 
+std::function<void(const platform::FolderHandle&, const std::string&)>& CoveringHook()
+{
+    static std::function<void(const platform::FolderHandle&, const std::string&)> hook;
+    return hook;
+}
+
+// An empty file made to cover freed names, and what it is.
+struct Covering
+{
+    std::string name;
+    platform::FileIdentity identity;
+};
+
+// Removes a covering file, only while its name still names the file made: what another program put in its place
+// stays.
+void RemoveCovering(const platform::FolderHandle& folder, const Covering& made)
+{
+    if (made.identity.Known() && platform::IdentityOf(folder.Stat(made.name)) == made.identity)
+        folder.Delete(made.name, false);
+}
+
 } // namespace
 
 std::string RandomName(size_t length)
@@ -52,18 +73,29 @@ size_t ObscuredLength(size_t length, int16_t count, int16_t round)
 
 bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths)
 {
-    if (lengths.empty() || !folder.KeepsRemovedNames())
+    if (lengths.empty())
+        return false;
+    return CoverFreedNames(folder, lengths, folder.RemovedNamesKept());
+}
+
+bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths,
+                     platform::FolderHandle::RemovedNames kept)
+{
+    using RemovedNames = platform::FolderHandle::RemovedNames;
+    if (lengths.empty() || kept == RemovedNames::Wiped)
         return false;
     struct stat before = {};
     if (::fstat(folder.fd(), &before) != 0)
         return false;
-    // The filesystem puts a new entry in the largest free space that takes it: entries of the old names' lengths
-    // fill the larger spaces first and then the freed slots themselves, until none fits without a new block.
-    std::vector<std::string> covering;
+    // Where the filesystem puts a new entry in the largest free space that takes it, entries of the old names'
+    // lengths fill the larger spaces first and then the freed slots themselves, until none fits without a new
+    // block. Where it takes the first free slots, the same lengths in the same order take the slots the names left.
+    const size_t most = kept == RemovedNames::InFirstFreeSlots ? lengths.size() : kMostCovering;
+    std::vector<Covering> covering;
     int taken = 0;
-    while (covering.size() < kMostCovering) {
-        const std::string name = RandomName(lengths[covering.size() % lengths.size()]);
-        if (!folder.CreateNew(name)) {
+    while (covering.size() < most) {
+        Covering made{RandomName(lengths[covering.size() % lengths.size()]), {}};
+        if (!folder.CreateNew(made.name, &made.identity)) {
             if (errno == EEXIST && ++taken < kRenameAttempts)
                 continue;
             break;
@@ -71,15 +103,22 @@ bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<siz
         struct stat now = {};
         if (::fstat(folder.fd(), &now) != 0 || now.st_size != before.st_size || now.st_blocks != before.st_blocks) {
             // This one needed room the folder did not have: taken out again, the folder goes back to its size.
-            folder.Delete(name, false);
+            RemoveCovering(folder, made);
             break;
         }
-        covering.push_back(name);
+        if (CoveringHook())
+            CoveringHook()(folder, made.name);
+        covering.push_back(std::move(made));
     }
     // Removed again at once: a removal marks the space free and leaves the covering names in it.
-    for (const std::string& name : covering)
-        folder.Delete(name, false);
+    for (const Covering& made : covering)
+        RemoveCovering(folder, made);
     return !covering.empty();
+}
+
+void SetCoveringHook(std::function<void(const platform::FolderHandle& folder, const std::string& name)> hook)
+{
+    CoveringHook() = std::move(hook);
 }
 
 ShreddedEntries::ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow)

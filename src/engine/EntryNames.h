@@ -29,12 +29,20 @@ bool RenameToRandom(const platform::FolderHandle& folder, std::string& current, 
 // characters: the name's own length first, then shorter ones, the last of one character.
 size_t ObscuredLength(size_t length, int16_t count, int16_t round);
 
-// Where the folder's filesystem leaves removed names in the folder's block: fills the folder's free entry space with
-// entries of random names, of the `lengths` given in turn (the lengths of the names that went), so that the freed
-// slots of those names are written over, stopping before the folder would grow; then removes them again, which
-// leaves their random names in the freed space. The caller's next sync of the folder puts the block on the disk
-// without the old names. Does nothing on other filesystems. True when it made any.
+// Where the folder's filesystem leaves removed names in the folder: covers their freed space with entries of random
+// names, of the `lengths` given in turn (the lengths of the names that went), stopping before the folder would
+// grow; then removes them again, which leaves their random names in the freed space. Where new entries go to the
+// largest free space (xfs), the whole free entry space of the folder is filled, so that the freed slots are reached
+// last; where they go to the first free slots (FAT), one entry for each length, in the order the names went, takes
+// their slots (filling more would grow a FAT folder for good). The caller's next sync of the folder puts it on the
+// disk without the old names. Does nothing on other filesystems. True when it made any.
 bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths);
+// The same for a filesystem that keeps removed names as `kept` says.
+bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<size_t>& lengths,
+                     platform::FolderHandle::RemovedNames kept);
+
+// For tests: called with each covering file's name once it is made, before it is removed again.
+void SetCoveringHook(std::function<void(const platform::FolderHandle& folder, const std::string& name)> hook);
 
 // The shredded entries of one folder, renamed and removed together. Each round of renames gives every entry its
 // next random name and then puts the folder on the disk once, so that every name is there before the next round and

@@ -397,11 +397,14 @@ int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to
     return 1;
 }
 
-int FolderHandle::CreateNew(const std::string& name) const
+int FolderHandle::CreateNew(const std::string& name, FileIdentity* made) const
 {
     const int fd = ::openat(mFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return 0;
+    struct stat st = {};
+    if (made != nullptr && ::fstat(fd, &st) == 0)
+        *made = FileIdentity{st.st_dev, st.st_ino};
     ::close(fd);
     return 1;
 }
@@ -450,18 +453,36 @@ void FolderHandle::SyncFilesystem() const
 
 namespace {
 
+constexpr decltype(statfs::f_type) kXfsMagic = 0x58465342;
+
+// The filesystem's magic number; 0 when it cannot be told.
+decltype(statfs::f_type) FilesystemOf(int fd)
+{
+    struct statfs fs = {};
+    return ::fstatfs(fd, &fs) == 0 ? fs.f_type : 0;
+}
+
 bool LiesOnXfs(int fd)
 {
-    constexpr decltype(statfs::f_type) kXfsMagic = 0x58465342;
-    struct statfs fs = {};
-    return ::fstatfs(fd, &fs) == 0 && fs.f_type == kXfsMagic;
+    return FilesystemOf(fd) == kXfsMagic;
 }
 
 } // namespace
 
-bool FolderHandle::KeepsRemovedNames() const
+FolderHandle::RemovedNames FolderHandle::RemovedNamesKept() const
 {
-    return LiesOnXfs(mFd);
+    // FAT drives through a FUSE driver are not among them: the filesystem's type names only FUSE, and some of those
+    // drivers tell nothing more of themselves.
+    constexpr decltype(statfs::f_type) kFatMagic = 0x4d44, kExfatMagic = 0x2011bab0;
+    switch (FilesystemOf(mFd)) {
+    case kXfsMagic:
+        return RemovedNames::InLargestFreeSpace;
+    case kFatMagic:
+    case kExfatMagic:
+        return RemovedNames::InFirstFreeSlots;
+    default:
+        return RemovedNames::Wiped;
+    }
 }
 
 bool FolderHandle::KeepsFreeBlocksBack() const

@@ -94,8 +94,8 @@ public:
     // Nonzero on success; errno kept.
     int RenameNoReplace(const std::string& from, const std::string& to, bool sync = true) const;
     // Creates the empty regular file `name` (mode 0600), only where no entry has that name (EEXIST then). Nonzero on
-    // success; errno kept.
-    int CreateNew(const std::string& name) const;
+    // success; errno kept. With `made`, the file's identity is put there.
+    int CreateNew(const std::string& name, FileIdentity* made = nullptr) const;
     // Removes the empty subfolder `name`, then (unless `sync` is false) makes the removal durable. Nonzero on
     // success; errno kept.
     int RemoveFolder(const std::string& name, bool sync = true) const;
@@ -108,9 +108,20 @@ public:
     // Puts everything of the folder's filesystem on the disk, its metadata written where it lives, not only into
     // its journal: a folder block that is then freed keeps on the disk what it held at that moment.
     void SyncFilesystem() const;
-    // True when the folder's filesystem leaves a removed entry's name in the folder's block, where new entries that
-    // take the freed space reach it (xfs); false where the filesystem wipes it itself (ext4) or nothing is known.
-    bool KeepsRemovedNames() const;
+    // Where the folder's filesystem leaves the name of a removed entry, and where it puts a new entry that could
+    // take its place.
+    enum class RemovedNames
+    {
+        Wiped,              // the filesystem wipes it itself (ext4), or nothing is known
+        InLargestFreeSpace, // kept in the freed space of the folder's block; a new entry goes to the largest free
+                            // space that takes it (xfs)
+        InFirstFreeSlots,   // kept in the freed slots (FAT marks a removed entry by its first byte); a new entry goes
+                            // to the first run of free slots that takes it (vfat, exfat)
+    };
+    RemovedNames RemovedNamesKept() const;
+    // True when the folder's filesystem leaves a removed entry's name in the folder, where new entries that take the
+    // freed space reach it.
+    bool KeepsRemovedNames() const { return RemovedNamesKept() != RemovedNames::Wiped; }
     // True when the folder's filesystem keeps some of its free blocks back from new files, so that filling it with
     // files cannot reach them (xfs).
     bool KeepsFreeBlocksBack() const;

@@ -2,6 +2,7 @@
 // contents and its old name after it was shredded, and, as a control, after a file was merely unlinked. Names are
 // counted outside the journal (ext4) or the log (xfs): those keep copies of every folder block that changed, until
 // later changes take their place.
+#include "engine/EntryNames.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -259,49 +260,128 @@ TEST_P(ForensicRenames, MoreRenamesLeaveNoMoreCopiesOfTheOldNames)
 
 INSTANTIATE_TEST_SUITE_P(Filesystems, ForensicRenames, ::testing::Values("ext4", "xfs"));
 
+// The three files of a FAT test's folder: `kind` and a digit begin each name, so that its first five characters
+// tell it from the others. A FAT drive holds a long name in UTF-16.
+std::vector<std::string> FatNames(const std::string& kind)
+{
+    return {kind + "1-freed-name.txt", kind + "2-freed-name.txt", kind + "3-freed-name.txt"};
+}
+
+// How often the first `characters` of the names of `kind` stand in the image in UTF-16, followed by `after`.
+int FatNameHits(const std::string& raw, const std::string& kind, size_t characters, const std::string& after = "")
+{
+    int hits = 0;
+    for (const std::string& name : FatNames(kind)) {
+        std::string utf16;
+        for (const char c : name.substr(0, characters))
+            utf16 += std::string{c, '\0'};
+        hits += CountHits(raw, utf16 + after, {}).outside;
+    }
+    return hits;
+}
+
+// The paths of the files of `kind` in `folder`.
+std::vector<std::string> FatPaths(const std::string& folder, const std::string& kind)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : FatNames(kind))
+        paths.push_back(folder + "/" + name);
+    return paths;
+}
+
+// The files of the paths given shredded together in one run, as the command does; the trees too.
+void ShredInARun(const std::vector<std::string>& paths)
+{
+    engine::RunState run;
+    EXPECT_TRUE(engine::ShredTrees(
+        paths, engine::BuiltInTemplates()[0].record, false, [](const engine::TreeOutcome&) {}, &run));
+}
+
 // A FAT drive marks a removed entry by its first byte and keeps the name; only a rename that reaches the entry takes
 // the name away. Its FUSE driver cannot rename without replacing (it refuses the flag that asks for that), and the
-// renames must not be given up for it. A long name stands in the folder in pieces of 13 characters in UTF-16, the
-// first piece's first five characters followed by the byte that marks such a piece: those are what is counted.
+// renames must not be given up for it. A long name stands in the folder in pieces of 13 characters, the first
+// piece's first five characters followed by the byte that marks such a piece: those are what is counted.
 TEST(ForensicNames, RenamesReachTheNamesOfAFatDriveMountedThroughFuse)
 {
     testsupport::MountedFs fs =
         testsupport::MountedFs::FuseImage("mkfs.vfat", 64 << 20, {"fusefat", "-f", "-o", "rw+"});
     if (!fs.ok())
         GTEST_SKIP() << fs.reason();
-    const auto piece = [](const std::string& ascii) {
-        std::string utf16;
-        for (const char c : ascii)
-            utf16 += std::string{c, '\0'};
-        return utf16 + '\x0f';
-    };
-    // Each name's first five characters tell it from the others; "Uq" names are the control's.
-    const auto name = [](const char* kind, const char* k) { return std::string(kind) + k + "-name.txt"; };
-    MakeFolder(fs / "kept", 0, {name("Sq", "1"), name("Sq", "2"), name("Sq", "3")});
-    MakeFolder(fs / "tree", 0, {name("Sr", "1"), name("Sr", "2"), name("Sr", "3")});
-    MakeFolder(fs / "control", 0, {name("Uq", "1"), name("Uq", "2"), name("Uq", "3")});
+    MakeFolder(fs / "kept", 0, FatNames("Sq"));
+    MakeFolder(fs / "tree", 0, FatNames("Sr"));
+    MakeFolder(fs / "control", 0, FatNames("Uq"));
 
-    {
-        engine::RunState run;
-        const auto ignore = [](const engine::TreeOutcome&) {};
-        EXPECT_TRUE(engine::ShredTrees({fs / ("kept/" + name("Sq", "1")), fs / ("kept/" + name("Sq", "2")),
-                                        fs / ("kept/" + name("Sq", "3")), fs / "tree"},
-                                       engine::BuiltInTemplates()[0].record, false, ignore, &run));
-    }
-    for (const char* k : {"1", "2", "3"})
-        ASSERT_EQ(::unlink((fs / ("control/" + name("Uq", k))).c_str()), 0);
+    std::vector<std::string> paths = FatPaths(fs / "kept", "Sq");
+    paths.push_back(fs / "tree");
+    ShredInARun(paths);
+    for (const std::string& path : FatPaths(fs / "control", "Uq"))
+        ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_FALSE(testsupport::Exists(fs / "tree"));
     ASSERT_TRUE(fs.Unmount());
 
     const std::string raw = testsupport::ReadFile(fs.image());
-    int shreddedHits = 0, controlHits = 0;
-    for (const char* k : {"1", "2", "3"}) {
-        shreddedHits += CountHits(raw, piece(name("Sq", k).substr(0, 5)), {}).outside;
-        shreddedHits += CountHits(raw, piece(name("Sr", k).substr(0, 5)), {}).outside;
-        controlHits += CountHits(raw, piece(name("Uq", k).substr(0, 5)), {}).outside;
-    }
-    EXPECT_EQ(controlHits, 3) << "the control finds no name to look for";
-    EXPECT_EQ(shreddedHits, 0);
+    EXPECT_EQ(FatNameHits(raw, "Uq", 5, "\x0f"), 3) << "the control finds no name to look for";
+    EXPECT_EQ(FatNameHits(raw, "Sq", 5, "\x0f") + FatNameHits(raw, "Sr", 5, "\x0f"), 0);
 }
+
+// A FAT drive whose driver renames by taking the first free slots for the new name and marking the old ones: the
+// three files' new names take, one after the other, the slots the one before left, and the last file's old name
+// stays. Entries of the old names' lengths, made in the order the names went and removed again, take the slots they
+// left. (Through FUSE the program does not know the filesystem, and covers nothing by itself.) exfat holds a name in
+// pieces of 15 characters; the first eleven characters of each name are counted.
+TEST(ForensicNames, CoveringTakesTheFreedSlotsOfAFatFolder)
+{
+    testsupport::MountedFs fs =
+        testsupport::MountedFs::FuseImage("mkfs.exfat", 64 << 20, {"mount.exfat-fuse", "-d"}, true);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    MakeFolder(fs / "covered", 0, FatNames("Sq"));
+    MakeFolder(fs / "plain", 0, FatNames("Uq"));
+
+    std::vector<std::string> paths = FatPaths(fs / "covered", "Sq");
+    for (const std::string& path : FatPaths(fs / "plain", "Uq"))
+        paths.push_back(path);
+    ShredInARun(paths);
+    {
+        const platform::FolderHandle covered = platform::FolderHandle::OpenChosen(fs / "covered");
+        ASSERT_TRUE(covered.valid());
+        const size_t length = FatNames("Sq").front().size();
+        EXPECT_TRUE(engine::CoverFreedNames(covered, {length, length, length},
+                                            platform::FolderHandle::RemovedNames::InFirstFreeSlots));
+        int error = 0;
+        EXPECT_FALSE(covered.HoldsAnything(error)) << "a covering file stayed";
+    }
+    ASSERT_TRUE(fs.Unmount());
+
+    const std::string raw = testsupport::ReadFile(fs.image());
+    EXPECT_GT(FatNameHits(raw, "Uq", 11), 0) << "the renames took every slot of an old name: nothing was left to cover";
+    EXPECT_EQ(FatNameHits(raw, "Sq", 11), 0);
+}
+
+// On a FAT drive the system itself mounts, the program covers the names a folder that stays keeps.
+class ForensicFatFolder : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ForensicFatFolder, TheShreddedNamesAreNotLeftInTheFolder)
+{
+    testsupport::MountedFs fs = testsupport::MountedFs::LoopImage(GetParam(), 64 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason() << " (this system's kernel may not know the filesystem)";
+    MakeFolder(fs / "kept", 0, FatNames("Sq"));
+    MakeFolder(fs / "control", 0, FatNames("Uq"));
+
+    ShredInARun(FatPaths(fs / "kept", "Sq"));
+    for (const std::string& path : FatPaths(fs / "control", "Uq"))
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_TRUE(fs.Unmount());
+
+    const std::string raw = testsupport::ReadFile(fs.image());
+    EXPECT_GE(FatNameHits(raw, "Uq", 5), 3) << "the control finds no name to look for";
+    EXPECT_EQ(FatNameHits(raw, "Sq", 5), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, ForensicFatFolder, ::testing::Values("mkfs.vfat", "mkfs.exfat"),
+                         [](const auto& param) { return std::string(param.param).substr(5); });
 
 } // namespace

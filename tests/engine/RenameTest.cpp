@@ -1,6 +1,7 @@
 // Names obscured before deletion: a shredded file or folder is renamed as often as its template says, to random
 // names of its own length and then shorter ones down to one character, never over another entry, and then removed
 // under its last name. The folder's own change events show every step.
+#include "engine/EntryNames.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "support/SyncRecorder.h"
@@ -216,5 +217,32 @@ TEST_P(RenameRoundsTest, TheFilesOfAFolderAreRenamedRoundByRoundThenRemoved)
 
 INSTANTIATE_TEST_SUITE_P(Files, RenameRoundsTest, ::testing::Values(true, false),
                          [](const auto& param) { return param.param ? "OfAFolderWalked" : "NamedOneAfterAnother"; });
+
+// The files that cover a folder's freed names are removed only while their names still name them: a file another
+// program put in the place of one stays, and none of the covering files does.
+TEST(CoverFreedNames, LeavesWhatAnotherProgramPutInTheirPlace)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "theirs", "theirs");
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(dir.path());
+    ASSERT_TRUE(folder.valid());
+    std::vector<std::string> made;
+    engine::SetCoveringHook([&](const platform::FolderHandle& in, const std::string& name) {
+        if (made.empty()) {
+            EXPECT_EQ(::renameat(in.fd(), "theirs", in.fd(), name.c_str()), 0);
+        }
+        made.push_back(name);
+    });
+
+    EXPECT_TRUE(engine::CoverFreedNames(folder, {6, 9, 12}, platform::FolderHandle::RemovedNames::InFirstFreeSlots));
+    engine::SetCoveringHook({});
+
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].size(), 6u);
+    EXPECT_EQ(made[2].size(), 12u);
+    EXPECT_EQ(testsupport::ReadFile(dir / made[0]), "theirs");
+    EXPECT_FALSE(testsupport::Exists(dir / made[1]));
+    EXPECT_FALSE(testsupport::Exists(dir / made[2]));
+}
 
 } // namespace

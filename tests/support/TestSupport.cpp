@@ -129,7 +129,8 @@ MountedFs MountedFs::LoopImage(const std::string& mkfs, uint64_t bytes, const st
     return fs;
 }
 
-MountedFs MountedFs::FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver)
+MountedFs MountedFs::FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver,
+                               bool blockDevice)
 {
     MountedFs fs;
     fs.mRoot = MakeTempFolder();
@@ -146,7 +147,17 @@ MountedFs MountedFs::FuseImage(const std::string& mkfs, uint64_t bytes, const st
         return fs;
     }
     std::vector<std::string> arguments = driver;
-    arguments.push_back(fs.mImage);
+    if (blockDevice) {
+        const std::string losetup = ::access("/usr/sbin/losetup", X_OK) == 0 ? "/usr/sbin/losetup" : "/sbin/losetup";
+        const ProgramResult device = RunProgram({losetup, "-f", "--show", fs.mImage});
+        fs.mDevice = device.out.substr(0, device.out.find('\n'));
+        if (device.exitCode != 0 || fs.mDevice.empty()) {
+            fs.mDevice.clear();
+            fs.mReason = "cannot give the image a loop device here (no loop devices, or not root)";
+            return fs;
+        }
+    }
+    arguments.push_back(blockDevice ? fs.mDevice : fs.mImage);
     arguments.push_back(fs.mMountPoint);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -180,7 +191,8 @@ MountedFs MountedFs::FuseImage(const std::string& mkfs, uint64_t bytes, const st
 
 MountedFs::MountedFs(MountedFs&& other) noexcept
     : mRoot(std::move(other.mRoot)), mMountPoint(std::move(other.mMountPoint)), mImage(std::move(other.mImage)),
-      mReason(std::move(other.mReason)), mMounted(other.mMounted), mDriver(other.mDriver)
+      mReason(std::move(other.mReason)), mMounted(other.mMounted), mDriver(other.mDriver),
+      mDevice(std::move(other.mDevice))
 {
     other.mMounted = false;
     other.mDriver = -1;
@@ -203,19 +215,34 @@ bool LoopDeviceHolds(const std::string& image)
 
 } // namespace
 
+void MountedFs::ReleaseDevice()
+{
+    if (!mDevice.empty())
+        System("losetup -d '" + mDevice + "'");
+    mDevice.clear();
+}
+
 bool MountedFs::Unmount()
 {
     if (!mMounted)
         return false;
+    if (mDriver > 0) {
+        // The driver writes what it still holds to the image and ends. While something of the drive is still open
+        // it cannot: the driver is stopped, and the image may lack what it held.
+        const bool unmounted = ::umount2(mMountPoint.c_str(), 0) == 0;
+        if (!unmounted) {
+            ::umount2(mMountPoint.c_str(), MNT_DETACH);
+            ::kill(mDriver, SIGTERM);
+        }
+        ::waitpid(mDriver, nullptr, 0);
+        mDriver = -1;
+        mMounted = false;
+        ReleaseDevice();
+        return unmounted;
+    }
     if (::umount2(mMountPoint.c_str(), 0) != 0 && ::umount2(mMountPoint.c_str(), MNT_DETACH) != 0)
         return false;
     mMounted = false;
-    if (mDriver > 0) {
-        // The driver writes what it still holds to the image and ends.
-        ::waitpid(mDriver, nullptr, 0);
-        mDriver = -1;
-        return true;
-    }
     // The loop device lets the image go after the unmount returns, and may write its last blocks until then: the
     // image is read raw only once it is free.
     for (int k = 0; k < 3000 && !mImage.empty() && LoopDeviceHolds(mImage); ++k)
@@ -230,6 +257,7 @@ MountedFs::~MountedFs()
         ::kill(mDriver, SIGTERM);
         ::waitpid(mDriver, nullptr, 0);
     }
+    ReleaseDevice();
     if (!mRoot.empty())
         RemoveTree(mRoot);
 }

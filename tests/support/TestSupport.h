@@ -59,8 +59,10 @@ public:
     // An image file of the given size formatted with `mkfs` (for example "mkfs.ext4 -q -F") and loop-mounted.
     static MountedFs LoopImage(const std::string& mkfs, uint64_t bytes, const std::string& options = "");
     // The same mounted by a FUSE driver run in the foreground (for example {"fusefat", "-f", "-o", "rw+"}), which is
-    // given the image and the mount point after `driver`; unmounting waits until the driver has ended.
-    static MountedFs FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver);
+    // given the image (with `blockDevice`, a loop device of it) and the mount point after `driver`; unmounting waits
+    // until the driver has ended.
+    static MountedFs FuseImage(const std::string& mkfs, uint64_t bytes, const std::vector<std::string>& driver,
+                               bool blockDevice = false);
 
     MountedFs(MountedFs&& other) noexcept;
     MountedFs& operator=(MountedFs&&) = delete;
@@ -77,12 +79,14 @@ public:
 
 private:
     MountedFs() = default;
+    void ReleaseDevice();
     std::string mRoot; // the temporary folder that holds the mount point and the image
     std::string mMountPoint;
     std::string mImage;
     std::string mReason;
     bool mMounted = false;
-    pid_t mDriver = -1; // the FUSE driver's process
+    pid_t mDriver = -1;  // the FUSE driver's process
+    std::string mDevice; // the loop device given to it
 };
 
 // Runs `body` in a child process that lacks the capabilities which let root pass permission checks

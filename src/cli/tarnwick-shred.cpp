@@ -194,13 +194,14 @@ std::string ShellQuoted(const std::string& path)
 
 void PrintStatus(const char* word, const std::string& path)
 {
-    if (gNullTerminated) {
-        std::printf("%s\t", word);
-        std::fwrite(path.data(), 1, path.size(), stdout);
-        std::fputc('\0', stdout);
-    } else {
-        std::printf("%s\t%s\n", word, PrintsAsItIs(path) ? path.c_str() : ShellQuoted(path).c_str());
-    }
+    const auto put = [](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); };
+    std::fputs(word, stdout);
+    std::fputc('\t', stdout);
+    if (gNullTerminated || PrintsAsItIs(path))
+        put(path);
+    else
+        put(ShellQuoted(path));
+    std::fputc(gNullTerminated ? '\0' : '\n', stdout);
     if (platform::YieldClockNow() - gStatusFlushed >= kStatusFlushInterval)
         FlushStatus();
 }

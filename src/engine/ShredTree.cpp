@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -134,11 +135,14 @@ private:
                size_t& k, platform::FileInfo& info, bool& looked)
     {
         FolderOfShreddedFiles gathering(parent, mRenameCount, true, *mRun);
-        std::vector<size_t> waiting; // by their places in `paths`
-        std::set<std::string> names;
+        std::vector<size_t> waiting;                // by their places in `paths`
+        std::unordered_set<std::string_view> names; // the ends of the paths
+        const auto once = [&](const std::string& name) {
+            return names.insert(std::string_view(paths[k]).substr(paths[k].size() - name.size())).second;
+        };
         bool all = true;
         std::string name;
-        for (bool first = true; NextIn(paths, k, folderPath, name) && names.insert(name).second; ++k) {
+        for (bool first = true; NextIn(paths, k, folderPath, name) && once(name); ++k) {
             if (!first)
                 info = parent.Stat(name);
             first = false;

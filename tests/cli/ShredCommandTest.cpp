@@ -173,6 +173,25 @@ TEST(ShredCommandTest, AnErrorIsOneLineNamingThePath)
                               ": has other names (hard links); overwriting it would change them too\n");
 }
 
+// Paths named one after another in one folder go through it in their order: a name given again is gone by then, a
+// folder among the files is shredded whole in its place, and a path of another folder comes after them.
+TEST(ShredCommandTest, NamedPathsOfOneFolderGoInTheirOrder)
+{
+    testsupport::TempDir dir;
+    for (const char* folder : {"in", "in/sub", "other"})
+        ASSERT_EQ(::mkdir((dir / folder).c_str(), 0700), 0);
+    for (const char* file : {"in/a", "in/sub/x", "in/b", "other/c"})
+        WriteFile(dir / file, "secret");
+    const auto result =
+        Shred({"--builtin", "1", dir / "in/a", dir / "in/a", dir / "in/sub", dir / "in/b", dir / "other/c"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "SHREDDED\t" + dir / "in/a\n" + "NOT FOUND\t" + dir / "in/a\n" + "SHREDDED\t" +
+                              dir / "in/sub/x\n" + "SHREDDED\t" + dir / "in/sub\n" + "SHREDDED\t" + dir / "in/b\n" +
+                              "SHREDDED\t" + dir / "other/c\n");
+    EXPECT_TRUE(Exists(dir / "in"));
+    EXPECT_FALSE(Exists(dir / "in/b"));
+}
+
 // Where the status lines and the errors go to one place, an error comes after the lines of what was done before it.
 TEST(ShredCommandTest, AnErrorKeepsItsPlaceAmongTheStatusLines)
 {

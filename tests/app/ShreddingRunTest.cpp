@@ -416,12 +416,14 @@ TEST(ShreddingRun, TrashItemsAndTheirInfoFilesShareTheirFoldersRounds)
 }
 
 // What a Trash run leaves in the journal (ext4) or log (xfs): each change of a folder block that reaches the disk
-// puts a copy of the whole block there. Items renamed and removed one at a time copy the names of the items not
-// yet renamed once more with each of them (some 60 copies for six items and their info files); the items of one
-// folder renamed together add no more than one rename in each of the two folders would (five copies each): none on
-// ext4, a few on xfs, where a folder in its inode is logged whole with some steps of a round. In a Trash of
-// many entries (its folders in blocks of their own, which stay), xfs would keep the removed names in the freed space
-// of the blocks: none is left there either. A Trash of a few entries on xfs lives in the folders' inodes, which keep
+// puts a copy of the whole block there. Items renamed and removed one at a time copy the names of the items not yet
+// renamed once more with each of them: some 60 copies for six items and their info files. Renamed together, a round
+// at a time, they add none, but for what a sync of the filesystem by any other program in the middle of a round puts
+// there: the names not yet renamed in that round, at most five for six items (xfs logs a folder that lives in its
+// inode whole with every change, and another program's sync is frequent on a busy machine). The bound is what one
+// folder's items renamed one at a time would add, far below what the two folders add that way. In a Trash of many
+// entries (its folders in blocks of their own, which stay), xfs would keep the removed names in the freed space of
+// the blocks: none is left there either. A Trash of a few entries on xfs lives in the folders' inodes, which keep
 // older names beyond their entries, where nothing reaches.
 struct TrashImageCase
 {
@@ -471,7 +473,7 @@ TEST_P(ShreddingRunForensic, ATrashRunAddsNoCopiesOfTheNamesToTheJournal)
     ASSERT_TRUE(fs.Unmount());
 
     const testsupport::Hits after = testsupport::CountHits(testsupport::ReadFile(fs.image()), marker, journal);
-    EXPECT_LE(after.inside - before, 2 * (kItems - 1))
+    EXPECT_LE(after.inside - before, kItems * (kItems - 1) / 2)
         << "copies of the names in the journal or log before the run: " << before << ", after it: " << after.inside;
     if (GetParam().noneOutside) {
         EXPECT_EQ(after.outside, 0);

@@ -102,10 +102,11 @@ namespace {
 
 // The file rows of one folder that follow each other share each round of renames and its one sync of the folder,
 // as the files of a folder walked do: their passes are done one by one, and their names go together once a row of
-// another folder (or a folder, or free space) comes, or the run ends. Their outcomes wait until then, and the rows
-// after them wait with theirs: the observer hears every row in the rows' order, and a row only once its name is
-// gone from the disk. A row that waits for another object while the rows of a folder wait with their names (a
-// Trash item's info file, while the item waits) is worked once they went, and its object's removal is on the disk.
+// another folder (or a folder, or free space) comes, kMostRowsWaiting of them wait, or the run ends. Their outcomes
+// wait until then, and the rows after them wait with theirs: the observer hears every row in the rows' order, and a row
+// only once its name is gone from the disk. A row that waits for another object while the rows of a folder wait with
+// their names (a Trash item's info file, while the item waits) is worked once they went, and its object's removal is on
+// the disk.
 class RowsByFolder
 {
 public:
@@ -141,10 +142,13 @@ public:
             Open(row);
         const size_t before = mOpen != nullptr ? mOpen->files->Waiting() : 0;
         const int16_t result = ShredFileRow(row, mRecord, mState);
-        if (mOpen != nullptr && mOpen->files->Waiting() > before)
-            mOpen->rows.push_back(index);
-        else
+        if (mOpen == nullptr || mOpen->files->Waiting() == before) {
             Done(index, FileOutcome(result));
+            return;
+        }
+        mOpen->rows.push_back(index);
+        if (mOpen->rows.size() == ShreddingRun::kMostRowsWaiting)
+            Close();
     }
 
     // Every row begun is finished and told: the names waiting are gone, the rows that waited for them worked.

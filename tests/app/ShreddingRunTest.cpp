@@ -367,6 +367,28 @@ TEST(ShreddingRun, FileRowsOfOneFolderShareEachRoundOfRenames)
     EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir / "one"), {"pinned.txt"}));
 }
 
+// However many rows a folder holds, no more than kMostRowsWaiting of them wait with their names: past that they go
+// and are told, and the rows after them begin rounds of their own.
+TEST(ShreddingRun, AFolderOfManyRowsGoesAGroupOfRowsAtATime)
+{
+    TempDir dir;
+    const size_t count = app::ShreddingRun::kMostRowsWaiting + 1;
+    std::vector<RunRow> listed;
+    for (size_t k = 0; k < count; ++k) {
+        const std::string path = dir / ("file " + std::to_string(k));
+        WriteFile(path, "secret");
+        listed.push_back(Listed(path));
+    }
+    Rows rows(std::move(listed));
+    EXPECT_TRUE(RunOver(rows));
+
+    EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(count, RowOutcome::Shredded));
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
+    std::vector<int> began(count - 1, static_cast<int>(count - 1));
+    began.push_back(static_cast<int>(count));
+    EXPECT_EQ(rows.beganWhenDone, began);
+}
+
 // A Trash's items and their info files stand in the list one after the other: each item followed by its info. The
 // items share their rounds of renames in files/, and so do the info files in info/; no info file is touched before
 // its item's removal is on the disk.

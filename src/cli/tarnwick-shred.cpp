@@ -316,8 +316,6 @@ int ListDrives()
     return std::fflush(stdout) == 0 ? kExitShredded : kExitNotShredded;
 }
 
-} // namespace
-
 // A box's text on one line: its line breaks, however many, as one blank.
 std::string OneLine(const std::string& text)
 {
@@ -356,6 +354,8 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
     }
     Say("tarnwick-shred: %s: %s\n", subject.c_str(), reason.c_str());
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -257,6 +257,8 @@ bool ShredTrees(const std::vector<std::string>& paths, const std::string& record
     RunState own;
     RunState* state = run != nullptr ? run : &own;
     bool all = true;
+    // One walk for every group: the template is parsed once.
+    TreeWalk walk(record, keep, told, state);
     for (size_t k = 0; k < paths.size();) {
         std::string_view folderPath, last;
         std::string name;
@@ -269,7 +271,6 @@ bool ShredTrees(const std::vector<std::string>& paths, const std::string& record
             ++k;
             continue;
         }
-        TreeWalk walk(record, keep, told, state);
         all = walk.InFolder(parent, folderPath, paths, k) && all;
     }
     return all;

@@ -7,6 +7,7 @@
 #                           end, unmounted first
 #   median NUMBER...        the median of the numbers given, one or several (blank-separated) in each argument; of an
 #                           even count, the mean of the middle two
+#   median_time CASE        the median of the times of CASE, kept blank-separated in the array times[CASE]
 #   seconds_since START [END]  the seconds from START, a time taken from $EPOCHREALTIME, until END (another) or now
 #   drop_caches             writes what is waiting to the disks, then drops the page cache where that is allowed (root)
 #   can_drop_caches         whether drop_caches drops the page cache here
@@ -42,6 +43,10 @@ scratch_with_mount() {
 median() {
     printf '%s\n' "$@" | tr ' ' '\n' | grep . | sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+median_time() {
+    median "${times[$1]}"
 }
 
 seconds_since() {

@@ -102,7 +102,6 @@ run() {
 }
 
 # The median time of a label.
-median_time() { median "${times[$1]}"; }
 
 mib() {
     awk -v k="${peak[$1]}" 'BEGIN { printf "%.1f MiB", k / 1024 }'

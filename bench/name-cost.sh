@@ -58,7 +58,6 @@ run() {
 }
 
 # The median time of a label.
-median_time() { median "${times[$1]}"; }
 
 cases=("Basic Shred|$tarnwick|$basic" "no rename|$tarnwick|$norename")
 if [[ -n $baseline ]]; then

@@ -71,7 +71,6 @@ timed() {
 }
 
 # The median time of a label.
-median_time() { median "${times[$1]}"; }
 
 status=0
 results=()

@@ -130,6 +130,17 @@ void ShreddedEntries::Add(const std::string& name, bool subfolder)
     mEntries.push_back(Entry{name, name.size(), !name.empty(), subfolder});
 }
 
+void ShreddedEntries::Drop(const std::string& name)
+{
+    for (Entry& entry : mEntries) {
+        if (!entry.dropped && entry.name == name) {
+            entry.dropped = true;
+            entry.renaming = false;
+            return;
+        }
+    }
+}
+
 bool ShreddedEntries::HoldsSubfolders() const
 {
     return std::any_of(mEntries.begin(), mEntries.end(), [](const Entry& entry) { return entry.subfolder; });
@@ -139,8 +150,10 @@ std::vector<size_t> ShreddedEntries::OriginalLengths() const
 {
     std::vector<size_t> lengths;
     lengths.reserve(mEntries.size());
-    for (const Entry& entry : mEntries)
-        lengths.push_back(entry.length);
+    for (const Entry& entry : mEntries) {
+        if (!entry.dropped)
+            lengths.push_back(entry.length);
+    }
     return lengths;
 }
 
@@ -162,7 +175,7 @@ std::vector<bool> ShreddedEntries::RemoveAll(
     std::vector<bool> removed;
     removed.reserve(mEntries.size());
     for (const Entry& entry : mEntries)
-        removed.push_back(remove(mFolder, entry.name, entry.subfolder) != 0);
+        removed.push_back(!entry.dropped && remove(mFolder, entry.name, entry.subfolder) != 0);
     if (mRenameCount <= 0 && mCoverNow && CoverFreedNames(mFolder, OriginalLengths()))
         mFolder.Sync();
     return removed;

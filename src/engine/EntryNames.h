@@ -55,6 +55,8 @@ public:
 
     // An entry to rename and remove; `subfolder` for an emptied folder.
     void Add(const std::string& name, bool subfolder = false);
+    // The entry added as `name` stays as it is: it is neither renamed nor removed.
+    void Drop(const std::string& name);
     size_t size() const { return mEntries.size(); }
     bool HoldsSubfolders() const;
     const platform::FolderHandle& folder() const { return mFolder; }
@@ -65,7 +67,7 @@ public:
     std::vector<bool>
     RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove);
 
-    // The lengths of the names the entries had when they were added.
+    // The lengths of the names the entries that go had when they were added.
     std::vector<size_t> OriginalLengths() const;
 
 private:
@@ -75,6 +77,7 @@ private:
         size_t length = 0;    // of the name it was added with
         bool renaming = true; // false once a rename failed: the entry keeps the name it has
         bool subfolder = false;
+        bool dropped = false; // stays as it is
     };
 
     const platform::FolderHandle& mFolder;

@@ -208,7 +208,8 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
 }
 
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen)
+                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
+                        HeldLastPasses* held)
 {
     constexpr uint32_t kOwnerReadWrite = 0600;
     if ((seen.mode & kOwnerReadWrite) != kOwnerReadWrite && !folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
@@ -235,6 +236,10 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
             return SHRED_FAILED;
         if (!writer.Write(handle, bytes.Stream(), bytes.value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+        if (k == passCount && held != nullptr && !keep) {
+            held->Hold(name, std::move(handle), seen, std::move(bytes), truncate);
+            break;
+        }
         // One flush a pass: the pass is on the disk before the next begins, and before it is read back. The last
         // pass goes there before the cut too, since a filesystem may drop the dirty pages of a cut file unwritten,
         // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
@@ -252,6 +257,33 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     }
     FileProgressWatch::Done();
     return SHRED_DONE;
+}
+
+void HeldLastPasses::Hold(const std::string& name, platform::FileHandle handle, const platform::FileInfo& seen,
+                          PassBytes bytes, bool cut)
+{
+    mFiles.push_back(File{name, std::move(handle), seen, std::move(bytes), cut});
+}
+
+std::vector<std::string> HeldLastPasses::Settle(bool& synced)
+{
+    synced = false;
+    std::vector<std::string> failed;
+    if (mFiles.empty())
+        return failed;
+    // Where the sync fails, each file is flushed by itself instead.
+    synced = mFolder.SyncFilesystem();
+    for (File& file : mFiles) {
+        bool ok = synced || platform::FlushFileBuffers(file.handle);
+        ok = ok && (!VerifyLastPass || ReadBack(mFolder, file.name, file.seen, file.bytes.Stream(), file.bytes.value));
+        if (ok && file.cut)
+            ok = platform::SetFilePointer(file.handle, 0) == 0 && platform::SetEndOfFile(file.handle);
+        ok = platform::CloseHandle(file.handle) && ok;
+        if (!ok)
+            failed.push_back(file.name);
+    }
+    mFiles.clear();
+    return failed;
 }
 
 } // namespace engine

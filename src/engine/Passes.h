@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RandomSource.h"
+#include "platform/Files.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -47,7 +48,49 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
 // The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
 // last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a
 // pass found the filesystem full, 0 after any other failure, the file left with the passes completed.
+// With `held`, the last pass is written but not flushed: the file is handed to `held`, still open, to be put on the
+// disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
+class HeldLastPasses;
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen);
+                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
+                        HeldLastPasses* held = nullptr);
+
+// Files of one folder whose last pass is written and waits to reach the disk with the others': one sync of the
+// filesystem puts all of them there, where each small file would pay a flush of its own. Each is held open by the
+// handle its pass was written through. Settle syncs, then reads each back (VerifyLastPass), cuts it to nothing when
+// its template says, and closes it; nothing of a file is cut before its pass is on the disk.
+class HeldLastPasses
+{
+public:
+    // A sync of the filesystem for this many files at most: the handles held stay few.
+    static constexpr size_t kMostHeld = 128;
+
+    explicit HeldLastPasses(const platform::FolderHandle& folder) : mFolder(folder) {}
+    HeldLastPasses(const HeldLastPasses&) = delete;
+    HeldLastPasses& operator=(const HeldLastPasses&) = delete;
+
+    bool Full() const { return mFiles.size() >= kMostHeld; }
+    // The file `name` of the folder (by this handle or another of the same folder), the object `seen`, just written
+    // with `bytes` through `handle`.
+    void Hold(const std::string& name, platform::FileHandle handle, const platform::FileInfo& seen, PassBytes bytes,
+              bool cut);
+    // Puts every file held on the disk and finishes it; the names of those that failed (their pass did not reach
+    // the disk, or did not read back, or the cut or the close failed), which stay as they are. `synced` tells whether
+    // the whole filesystem was synced for them.
+    std::vector<std::string> Settle(bool& synced);
+
+private:
+    struct File
+    {
+        std::string name;
+        platform::FileHandle handle;
+        platform::FileInfo seen;
+        PassBytes bytes;
+        bool cut = false;
+    };
+
+    const platform::FolderHandle& mFolder;
+    std::vector<File> mFiles;
+};
 
 } // namespace engine

@@ -78,12 +78,12 @@ RunState::Gathering RunState::Gather(Gathering next)
     return previous;
 }
 
-ShreddedEntries* RunState::GatheredFor(const platform::FolderHandle& folder) const
+FolderOfShreddedFiles* RunState::GatheredFor(const platform::FolderHandle& folder) const
 {
     if (mGathering.folder == nullptr)
         return nullptr;
     // Another handle of the very folder (a file named by its path) joins the gathering too.
-    return mGathering.folder == &folder || mGathering.folder->Identity() == folder.Identity() ? mGathering.entries
+    return mGathering.folder == &folder || mGathering.folder->Identity() == folder.Identity() ? mGathering.files
                                                                                               : nullptr;
 }
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class ShreddedEntries;
+class FolderOfShreddedFiles;
 
 // The removals of shredded files are put on the disk once per folder instead of once per file: a folder is synced
 // before it is itself removed, when it has waited longest among many, and at the latest when SyncAll is called or
@@ -52,13 +52,13 @@ public:
     struct Gathering
     {
         const platform::FolderHandle* folder = nullptr;
-        ShreddedEntries* entries = nullptr;
+        FolderOfShreddedFiles* files = nullptr;
     };
     // Starts gathering as `next` says (none when empty); returns the gathering it ends.
     Gathering Gather(Gathering next);
-    // The entries gathered for `folder` (that handle, or another of the same folder); null when no walk gathers
+    // The gathering of `folder`'s entries (by that handle, or another of the same folder); null when no walk gathers
     // that folder's.
-    ShreddedEntries* GatheredFor(const platform::FolderHandle& folder) const;
+    FolderOfShreddedFiles* GatheredFor(const platform::FolderHandle& folder) const;
 
     // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another, or when
     // the path no longer leads to it (the folder was moved, or another put in its place): the old handle is then let

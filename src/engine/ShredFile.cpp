@@ -45,7 +45,7 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
 // gathers the entries of this very folder, leaves that to the walk.
 bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run)
 {
-    if (ShreddedEntries* gathered = run != nullptr ? run->GatheredFor(folder) : nullptr) {
+    if (FolderOfShreddedFiles* gathered = run != nullptr ? run->GatheredFor(folder) : nullptr) {
         gathered->Add(name);
         return true;
     }
@@ -80,9 +80,13 @@ std::string ObscureName(const platform::FolderHandle& folder, const std::string&
 
 FolderOfShreddedFiles::FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays,
                                              RunState& run)
-    : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)), mRun(run),
-      mOuter(run.Gather({&folder, mEntries.get()}))
-{}
+    : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)),
+      mHeld(std::make_unique<HeldLastPasses>(folder)), mRun(run), mOuter(run.Gather({&folder, this}))
+{
+    // Only one gathering holds files open at a time, however deep the walk goes.
+    if (mOuter.files != nullptr)
+        (void)mOuter.files->Settle();
+}
 
 FolderOfShreddedFiles::~FolderOfShreddedFiles()
 {
@@ -95,17 +99,41 @@ size_t FolderOfShreddedFiles::Waiting() const
     return mEntries->size();
 }
 
+void FolderOfShreddedFiles::Add(const std::string& name)
+{
+    mEntries->Add(name);
+}
+
+HeldLastPasses& FolderOfShreddedFiles::LastPasses()
+{
+    if (mHeld->Full())
+        (void)Settle();
+    return *mHeld;
+}
+
+bool FolderOfShreddedFiles::Settle()
+{
+    bool synced = false;
+    for (const std::string& name : mHeld->Settle(synced))
+        mEntries->Drop(name);
+    return synced;
+}
+
 std::vector<bool> FolderOfShreddedFiles::RemoveAll()
 {
     if (!mDone)
         mRun.Gather(mOuter);
     mDone = true;
     const platform::FolderHandle& folder = mEntries->folder();
-    if (mEntries->HoldsSubfolders()) {
-        // Their entries' removals reach their blocks on the disk before the blocks are freed, all with one sync.
+    // The subfolders' entries' removals reach their blocks on the disk before the blocks are freed, all with one
+    // sync; the one that put the files' last passes there did it when it came after them.
+    bool synced = Settle();
+    if (mEntries->HoldsSubfolders() && !synced) {
         folder.SyncFilesystem();
-        mRun.FilesystemSynced(folder.Stat().device, {});
+        synced = true;
     }
+    if (synced)
+        mRun.FilesystemSynced(folder.Stat().device, {});
     RunState* run = &mRun;
     return mEntries->RemoveAll([run](const platform::FolderHandle& in, const std::string& last, bool subfolder) {
         if (!subfolder)
@@ -170,7 +198,10 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
         return SHRED_FAILED;
     }
     try {
-        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen);
+        // In a gathering, the last pass reaches the disk with those of the folder's other files.
+        FolderOfShreddedFiles* gathered = keep || run == nullptr ? nullptr : run->GatheredFor(folder);
+        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen,
+                                               gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;
         return RemoveShredded(folder, name, renameCount, run) ? SHRED_DONE : SHRED_FAILED;

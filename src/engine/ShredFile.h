@@ -68,7 +68,13 @@ int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path,
 // old name. `stays` tells that the folder is kept once its entries went (not removed right after them): the space
 // of their old names is then covered (CoverFreedNames). SHRED_DONE for a waiting file means its passes are done;
 // whether it was removed is RemoveAll's answer; the entries still waiting when it ends are renamed and removed then.
-// One made while another lives gathers for its own folder until it ends.
+// The last passes of the files wait too, written but not flushed, to reach the disk with one sync of the filesystem
+// for many files (HeldLastPasses); each is on the disk before the file is cut, renamed or removed, and a file whose
+// pass did not get there stays as it is, not removed.
+// One made while another lives gathers for its own folder until it ends; the files the other holds are put on the
+// disk first.
+class HeldLastPasses;
+class ShreddedEntries;
 class FolderOfShreddedFiles
 {
 public:
@@ -88,8 +94,18 @@ public:
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
+    // For the files shredded into the gathering: the shredded entry `name` waits.
+    void Add(const std::string& name);
+    // Where the file's last pass waits for its sync, with room for one more.
+    HeldLastPasses& LastPasses();
+
 private:
+    // Puts the held last passes on the disk; a file whose pass did not get there is left. True when the whole
+    // filesystem was synced for them.
+    bool Settle();
+
     std::unique_ptr<ShreddedEntries> mEntries;
+    std::unique_ptr<HeldLastPasses> mHeld;
     RunState& mRun;
     RunState::Gathering mOuter;
     bool mDone = false;

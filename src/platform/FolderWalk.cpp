@@ -417,25 +417,27 @@ int FolderHandle::CreateFolder(const std::string& name) const
 namespace {
 
 // Calls sync (a folder's or its filesystem's) on the folder's descriptor. A folder held without the right to read
-// it is synced through a handle of its own, where one can be had. errno is left as it was.
-void SyncThrough(int folderFd, int (*sync)(int))
+// it is synced through a handle of its own, where one can be had. errno is left as it was. True when it synced.
+bool SyncThrough(int folderFd, int (*sync)(int))
 {
     const int err = errno;
-    if (sync(folderFd) != 0 && errno == EBADF) {
+    bool synced = sync(folderFd) == 0;
+    if (!synced && errno == EBADF) {
         const int fd = ::openat(folderFd, ".", kFolderFlags);
         if (fd >= 0) {
-            (void)sync(fd);
+            synced = sync(fd) == 0;
             ::close(fd);
         }
     }
     errno = err;
+    return synced;
 }
 
 } // namespace
 
 void FolderHandle::Sync() const
 {
-    SyncThrough(mFd, &SyncFolder);
+    (void)SyncThrough(mFd, &SyncFolder);
 }
 
 FolderHandle FolderHandle::Duplicate() const
@@ -446,9 +448,9 @@ FolderHandle FolderHandle::Duplicate() const
     return FolderHandle(fd, mPath);
 }
 
-void FolderHandle::SyncFilesystem() const
+bool FolderHandle::SyncFilesystem() const
 {
-    SyncThrough(mFd, &platform::SyncFilesystem);
+    return SyncThrough(mFd, &platform::SyncFilesystem);
 }
 
 namespace {

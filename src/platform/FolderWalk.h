@@ -106,8 +106,9 @@ public:
     // Puts the removals and creations in the folder on the disk.
     void Sync() const;
     // Puts everything of the folder's filesystem on the disk, its metadata written where it lives, not only into
-    // its journal: a folder block that is then freed keeps on the disk what it held at that moment.
-    void SyncFilesystem() const;
+    // its journal: a folder block that is then freed keeps on the disk what it held at that moment. True when the
+    // filesystem answered that everything is there.
+    bool SyncFilesystem() const;
     // Where the folder's filesystem leaves the name of a removed entry, and where it puts a new entry that could
     // take its place.
     enum class RemovedNames

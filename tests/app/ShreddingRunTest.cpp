@@ -173,8 +173,9 @@ TEST(ShreddingRun, StopIsSeenBetweenRowsAndTheRemovalsAreSyncedBeforeItReturns)
     // done and its name still there.
     EXPECT_EQ(rows.events, (std::vector<std::string>{"done 0", "done 1", "done 2", "ended"}));
     EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
-    // One sync for the folder, once the rows are done and with their removals in it.
-    EXPECT_EQ(syncs.Of(testsupport::IdentityAt(dir.path())).size(), 1u);
+    // One sync of the filesystem for the rows' passes, before any name went, and one for the folder, once the rows
+    // are done and with their removals in it.
+    EXPECT_EQ(syncs.Of(testsupport::IdentityAt(dir.path())).size(), 2u);
     EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir.path()), {"f3", "f4", "f5", "f6", "f7", "f8", "f9"}));
 }
 
@@ -355,16 +356,29 @@ TEST(ShreddingRun, FileRowsOfOneFolderShareEachRoundOfRenames)
     EXPECT_EQ(testsupport::ReadFile(dir / "one/pinned.txt"), "secret");
     EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
     EXPECT_EQ(rows.beganWhenDone, (std::vector<int>{4, 4, 4, 4}));
-    // Two rounds, one sync each: the names of the first round are the old ones' length (9), those of the second
-    // one character; the removals follow.
+    // One sync of the filesystem put both files' passes on the disk, under their old names. Then two rounds, one sync
+    // each: the names of the first round are the old ones' length (9), those of the second one character; the
+    // removals follow.
     const std::vector<testsupport::SyncEvent> one = syncs.Of(testsupport::IdentityAt(dir / "one"));
     ASSERT_GE(one.size(), 3u);
-    for (size_t round : {0u, 1u}) {
-        EXPECT_EQ(one[round].names.size(), 3u) << "round " << round + 1;
+    EXPECT_EQ(one[0].kind, testsupport::SyncEvent::Filesystem);
+    EXPECT_EQ(one[0].names, (std::vector<std::string>{"first.txt", "pinned.txt", "third.txt"}));
+    for (size_t round : {1u, 2u}) {
+        EXPECT_EQ(one[round].names.size(), 3u) << "round " << round;
         EXPECT_EQ(std::count(one[round].names.begin(), one[round].names.end(), "pinned.txt"), 1);
-        EXPECT_EQ(NewNamesOfLength(one[round], round == 0 ? 9 : 1, names), 2u) << "round " << round + 1;
+        EXPECT_EQ(NewNamesOfLength(one[round], round == 1 ? 9 : 1, names), 2u) << "round " << round;
     }
-    EXPECT_TRUE(syncs.SyncedHolding(testsupport::IdentityAt(dir / "one"), {"pinned.txt"}));
+    // The removals reach the disk with the sync of the whole filesystem that the next folder's files take.
+    const int secondRound = syncs.First([&](const testsupport::SyncEvent& event) {
+        return event.object == testsupport::IdentityAt(dir / "one") && event.names == one[2].names;
+    });
+    EXPECT_GE(syncs.First(
+                  [&](const testsupport::SyncEvent& event) {
+                      return event.kind == testsupport::SyncEvent::Filesystem &&
+                             event.object == testsupport::IdentityAt(dir / "two");
+                  },
+                  secondRound + 1),
+              0);
 }
 
 // However many rows a folder holds, no more than kMostRowsWaiting of them wait with their names: past that they go
@@ -404,37 +418,44 @@ TEST(ShreddingRun, TrashItemsAndTheirInfoFilesShareTheirFoldersRounds)
         WriteFile(trash / ("files/" + itemNames.back()), "secret");
         WriteFile(trash / ("info/" + infoNames.back()), "[Trash Info]");
     }
-    std::vector<platform::FileIdentity> infoFiles;
     for (size_t k = 0; k < itemNames.size(); ++k) {
         RunRow item = Listed(trash / ("files/" + itemNames[k]));
         RunRow info = Listed(trash / ("info/" + infoNames[k]));
         item.trashEntry = info.trashEntry = true;
         info.after = item.text;
-        infoFiles.push_back(info.listed.object);
         listed.push_back(item);
         listed.push_back(info);
     }
     Rows rows(std::move(listed));
-    const testsupport::SyncRecorder syncs;
+    testsupport::SyncRecorder syncs;
+    // What the info files hold each time the items' folder reaches the disk with no item left in it.
+    const platform::FileIdentity files = testsupport::IdentityAt(trash / "files");
+    std::vector<std::string> infoWhenItemsGone;
+    syncs.OnEvent([&](const testsupport::SyncEvent& event) {
+        if (event.object == files && event.names.empty()) {
+            for (const std::string& name : infoNames)
+                infoWhenItemsGone.push_back(testsupport::ReadFile(trash / ("info/" + name)));
+        }
+    });
     EXPECT_TRUE(RunOver(rows, 1, RecordRenaming(1)));
 
     EXPECT_EQ(rows.outcomes, std::vector<RowOutcome>(6, RowOutcome::Shredded));
     EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
-    const platform::FileIdentity files = testsupport::IdentityAt(trash / "files");
     const platform::FileIdentity infos = testsupport::IdentityAt(trash / "info");
     for (const auto& [folder, old] : {std::pair{files, itemNames}, std::pair{infos, infoNames}}) {
+        // The first sync of the folder by itself is its round of renames (the one before it, of the filesystem,
+        // put the passes on the disk).
         const std::vector<testsupport::SyncEvent> events = syncs.Of(folder);
-        ASSERT_FALSE(events.empty());
-        EXPECT_EQ(NewNamesOfLength(events.front(), old.front().size(), old), 3u) << "one round for all three";
+        const auto round = std::find_if(events.begin(), events.end(), [](const testsupport::SyncEvent& event) {
+            return event.kind == testsupport::SyncEvent::Folder;
+        });
+        ASSERT_NE(round, events.end());
+        EXPECT_EQ(NewNamesOfLength(*round, old.front().size(), old), 3u) << "one round for all three";
     }
     // The items' folder is on the disk without them before the first info file's contents are overwritten.
-    const int itemsGone =
-        syncs.First([&](const testsupport::SyncEvent& event) { return event.object == files && event.names.empty(); });
-    ASSERT_GE(itemsGone, 0);
-    const int firstInfo = syncs.First([&](const testsupport::SyncEvent& event) {
-        return std::find(infoFiles.begin(), infoFiles.end(), event.object) != infoFiles.end();
-    });
-    EXPECT_GT(firstInfo, itemsGone);
+    ASSERT_GE(infoWhenItemsGone.size(), infoNames.size());
+    for (size_t k = 0; k < infoNames.size(); ++k)
+        EXPECT_EQ(infoWhenItemsGone[k], "[Trash Info]") << infoNames[k];
 }
 
 // What a Trash run leaves in the journal (ext4) or log (xfs): each change of a folder block that reaches the disk

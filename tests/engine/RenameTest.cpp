@@ -199,7 +199,13 @@ TEST_P(RenameRoundsTest, TheFilesOfAFolderAreRenamedRoundByRoundThenRemoved)
     }
     std::sort(from.begin(), from.end());
     EXPECT_EQ(from, files) << "the first round renames the files from the names they had";
-    const std::vector<testsupport::SyncEvent> treeSyncs = syncs.Of(tree);
+    // The files' passes reach the disk together first, with one sync of the filesystem, under their old names.
+    std::vector<testsupport::SyncEvent> treeSyncs = syncs.Of(tree);
+    ASSERT_FALSE(treeSyncs.empty());
+    EXPECT_EQ(treeSyncs.front().kind, testsupport::SyncEvent::Filesystem);
+    EXPECT_EQ(treeSyncs.front().names, files);
+    std::erase_if(treeSyncs,
+                  [](const testsupport::SyncEvent& event) { return event.kind != testsupport::SyncEvent::Folder; });
     ASSERT_GE(treeSyncs.size(), 2u);
     for (size_t round : {0u, 1u}) {
         std::sort(rounds[round].begin(), rounds[round].end());

@@ -1,6 +1,8 @@
 #include "engine/ShredFile.h"
 
 #include "engine/FillFile.h"
+#include "engine/Passes.h"
+#include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +286,116 @@ TEST_F(ShredFileTest, EveryPassIsFlushedOnce)
         EXPECT_EQ(Exists(file), c.keep);
         ::unlink(file.c_str());
     }
+}
+
+// The flush of the file `gFailingInode` fails as a failing disk's would; the others are counted and made.
+ino_t gFailingInode = 0;
+int FlushFailingForOne(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == gFailingInode) {
+        errno = EIO;
+        return -1;
+    }
+    return CountingFlush(fd);
+}
+
+int gFilesystemSyncs = 0;
+int CountingFilesystemSync(int fd)
+{
+    ++gFilesystemSyncs;
+    return ::syncfs(fd);
+}
+int FailingFilesystemSync(int)
+{
+    ++gFilesystemSyncs;
+    errno = EIO;
+    return -1;
+}
+
+// The files of a folder walked put their last passes on the disk together, with one sync of the filesystem for up to
+// HeldLastPasses::kMostHeld of them, and none of them flushed by itself. Where that sync fails, each is flushed by
+// itself; a file whose pass cannot be put there stays under its name, told as failed, and the others go.
+TEST_F(ShredFileTest, LastPassesOfAFolderWalkedReachTheDiskTogether)
+{
+    struct Case
+    {
+        const char* what;
+        size_t files;
+        platform::SyncFunction sync;
+        bool oneFails;
+        int syncs; // of the filesystem: the files', then, once they went, the run's last and the emptied folder's
+        int flushes;
+    };
+    const size_t most = engine::HeldLastPasses::kMostHeld;
+    const std::vector<Case> cases = {
+        {"a few files", 3, &CountingFilesystemSync, false, 1 + 2, 0},
+        {"more than one sync takes", most + 2, &CountingFilesystemSync, false, 2 + 2, 0},
+        {"the sync fails", 3, &FailingFilesystemSync, false, 1 + 2, 3},
+        {"the sync and one file's flush fail", 3, &FailingFilesystemSync, true, 1 + 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tree = Path("tree");
+        ASSERT_EQ(::mkdir(tree.c_str(), 0700), 0);
+        for (size_t k = 0; k < c.files; ++k)
+            WriteFile(tree + "/f" + std::to_string(k), "secret");
+        struct stat failing = {};
+        ASSERT_EQ(::stat((tree + "/f1").c_str(), &failing), 0);
+        gFailingInode = c.oneFails ? failing.st_ino : 0;
+        gFlushes = gFilesystemSyncs = 0;
+        const platform::FlushFunction flush = platform::SetFlushForTesting(&FlushFailingForOne);
+        const platform::SyncFunction sync = platform::SetFilesystemSyncForTesting(c.sync);
+        std::vector<engine::TreeOutcome> told;
+        const bool all = engine::ShredTree(tree, RecordWith({"0000"}, true), false,
+                                           [&](const engine::TreeOutcome& outcome) { told.push_back(outcome); });
+        platform::SetFilesystemSyncForTesting(sync);
+        platform::SetFlushForTesting(flush);
+
+        EXPECT_EQ(all, !c.oneFails);
+        EXPECT_EQ(gFilesystemSyncs, c.syncs);
+        EXPECT_EQ(gFlushes, c.flushes);
+        ASSERT_EQ(told.size(), c.files + 1);
+        for (const engine::TreeOutcome& outcome : told) {
+            const bool kept = c.oneFails && (outcome.path == tree || outcome.path == tree + "/f1");
+            EXPECT_EQ(outcome.result, !kept                 ? 1
+                                      : outcome.path == tree ? engine::FOLDER_NOT_EMPTY
+                                                             : engine::SHRED_FAILED)
+                << outcome.path;
+        }
+        EXPECT_EQ(Exists(tree + "/f1"), c.oneFails);
+        if (c.oneFails) {
+            EXPECT_EQ(ReadFile(tree + "/f1"), std::string(6, '\0')) << "the pass written, not cut";
+        }
+        EXPECT_EQ(Exists(tree + "/f0"), false);
+        ASSERT_EQ(testsupport::System("rm -rf '" + tree + "'"), 0);
+    }
+}
+
+// However deep a walk goes, the files of one folder at a time are held open: those of a folder are put on the disk
+// before its subfolder's are. Here the walk has room for the handles of one folder's files, not of two.
+TEST_F(ShredFileTest, FilesAreHeldOpenForOneFolderAtATime)
+{
+    const size_t perFolder = 60;
+    std::string folder = Path("tree");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (int depth = 0; depth < 3; ++depth) {
+        // The subfolder first: this filesystem lists the newest entries first, so the walk comes to it last.
+        ASSERT_EQ(::mkdir((folder + "/sub").c_str(), 0700), 0);
+        for (size_t k = 0; k < perFolder; ++k)
+            WriteFile(folder + "/f" + std::to_string(k), "secret");
+        folder += "/sub";
+    }
+    struct rlimit before = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    struct rlimit tight = before;
+    tight.rlim_cur = perFolder + 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const bool all = engine::ShredTree(Path("tree"), RecordWith({"0000"}, true), false, {});
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    EXPECT_TRUE(all);
+    EXPECT_FALSE(Exists(Path("tree")));
 }
 
 // A pass that finds the filesystem full says so in its result, whatever errno holds afterwards: the free-space

@@ -12,6 +12,7 @@ namespace testsupport {
 namespace {
 
 std::vector<SyncEvent> gEvents;
+std::function<void(const SyncEvent&)> gWatch;
 
 std::vector<std::string> NamesOf(int fd)
 {
@@ -46,6 +47,8 @@ void Record(SyncEvent::Kind kind, int fd)
     if (S_ISDIR(st.st_mode))
         event.names = NamesOf(fd);
     gEvents.push_back(std::move(event));
+    if (gWatch)
+        gWatch(gEvents.back());
 }
 
 int RecordedFolderSync(int fd)
@@ -71,6 +74,7 @@ int RecordedFlush(int fd)
 SyncRecorder::SyncRecorder()
 {
     gEvents.clear();
+    gWatch = nullptr;
     mFolder = platform::SetFolderSyncForTesting(&RecordedFolderSync);
     mFilesystem = platform::SetFilesystemSyncForTesting(&RecordedFilesystemSync);
     mFlush = platform::SetFlushForTesting(&RecordedFlush);
@@ -78,9 +82,15 @@ SyncRecorder::SyncRecorder()
 
 SyncRecorder::~SyncRecorder()
 {
+    gWatch = nullptr;
     platform::SetFolderSyncForTesting(mFolder);
     platform::SetFilesystemSyncForTesting(mFilesystem);
     platform::SetFlushForTesting(mFlush);
+}
+
+void SyncRecorder::OnEvent(std::function<void(const SyncEvent&)> watch)
+{
+    gWatch = std::move(watch);
 }
 
 const std::vector<SyncEvent>& SyncRecorder::Events() const

@@ -34,6 +34,8 @@ public:
     SyncRecorder& operator=(const SyncRecorder&) = delete;
 
     const std::vector<SyncEvent>& Events() const;
+    // Called with each event as it happens, before the sync itself: a test looks at the files at that moment.
+    void OnEvent(std::function<void(const SyncEvent&)> watch);
     // The events of one object, in order.
     std::vector<SyncEvent> Of(const platform::FileIdentity& object) const;
     // The position of the first event that `match` accepts, from `from` on; -1 when none does.

@@ -358,7 +358,7 @@ TEST_F(ShredFileTest, LastPassesOfAFolderWalkedReachTheDiskTogether)
         ASSERT_EQ(told.size(), c.files + 1);
         for (const engine::TreeOutcome& outcome : told) {
             const bool kept = c.oneFails && (outcome.path == tree || outcome.path == tree + "/f1");
-            EXPECT_EQ(outcome.result, !kept                 ? 1
+            EXPECT_EQ(outcome.result, !kept                  ? 1
                                       : outcome.path == tree ? engine::FOLDER_NOT_EMPTY
                                                              : engine::SHRED_FAILED)
                 << outcome.path;

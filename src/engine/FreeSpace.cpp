@@ -277,7 +277,7 @@ private:
                 if (result != SHRED_DONE && result != SHRED_DISK_FULL)
                     return Outcome::Failed;
                 if (written == 0)
-                    return LastPieces();
+                    return LastPieces(fields.passCount);
                 continue;
             }
             if (freeBytes > 0) {
@@ -307,22 +307,24 @@ private:
         }
     }
 
-    // The pieces from the first one that the filesystem cut short on: the earlier files go first, so that these are
-    // shredded again, with all their passes, with room to spare; then they are deleted too.
-    Outcome LastPieces()
+    // The pieces from the first one that the filesystem cut short on. Their first pass went as far as the room did;
+    // with more passes to come, the earlier files go first, so that these are shredded again, with all their passes,
+    // with room to spare. Then they are deleted too.
+    Outcome LastPieces(int16_t passCount)
     {
-        DeleteTempFiles(mWork, 1, mFirstShort - 1);
+        if (passCount > 1)
+            DeleteTempFiles(mWork, 1, mFirstShort - 1);
         for (int64_t k = mFirstShort; k <= mCount; ++k) {
             const std::string name = TempFileName(k);
             const platform::FileInfo info = mWork.Stat(name);
             if (info.kind == platform::FileKind::Missing || info.length == 0)
                 continue; // not even an empty file fitted, or not one byte
-            if (ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
+            if (passCount > 1 && ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
                 return Outcome::Failed;
             mShredded += static_cast<double>(info.length);
             ShowShredded();
         }
-        DeleteTempFiles(mWork, mFirstShort, mCount);
+        DeleteTempFiles(mWork, passCount > 1 ? mFirstShort : 1, mCount);
         return Outcome::Done;
     }
 

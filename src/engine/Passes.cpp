@@ -99,7 +99,8 @@ public:
 
     // Goes on after a write found the filesystem full, from where that write stopped: what was written is put on the
     // disk first (a filesystem may hold back room for data it has not written out yet), then ever smaller writes,
-    // halved down to one block of `block` bytes, take what room is left. True once the whole length is written;
+    // halved down to one block of `block` bytes, take what room is left. Writes past the page cache hold nothing
+    // back, so after them the halving goes on without another flush. True once the whole length is written;
     // false when not even one block fits any more, or after another failure (the handle's error tells which).
     bool GoOn(platform::FileHandle& handle, const PassStream* stream, unsigned char value, int64_t block)
     {
@@ -123,7 +124,7 @@ public:
             if (!IsFull(handle.lastError) || size <= block)
                 return false;
             size = std::max<int64_t>(block, size / 2 / block * block);
-            flush = true;
+            flush = !platform::BypassesCache(handle);
         }
         return true;
     }

@@ -194,6 +194,17 @@ void ReportHardLinked(const platform::FolderHandle& folder, const std::string& n
     app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
 }
 
+namespace {
+
+void ReportNotReadBack(const platform::FolderHandle& folder, const std::string& name, const std::string& reason)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
+                     "Application", "ShredFile", path);
+}
+
+} // namespace
+
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
               const PassStream* stream, unsigned char value)
 {
@@ -202,9 +213,7 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
     std::string reason;
     if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
         return true;
-    const std::string path = folder.PathOf(name);
-    app::ReportError(platform::ERR_DEVICE_IO, "'" + path + "' did not read back as its last pass wrote it: " + reason,
-                     "Application", "ShredFile", path);
+    ReportNotReadBack(folder, name, reason);
     return false;
 }
 
@@ -274,9 +283,14 @@ std::vector<std::string> HeldLastPasses::Settle(bool& synced)
         return failed;
     // Where the sync fails, each file is flushed by itself instead.
     synced = mFolder.SyncFilesystem();
-    for (File& file : mFiles) {
-        bool ok = synced || platform::FlushFileBuffers(file.handle);
-        ok = ok && (!VerifyLastPass || ReadBack(mFolder, file.name, file.seen, file.bytes.Stream(), file.bytes.value));
+    std::vector<bool> onDisk(mFiles.size());
+    for (size_t k = 0; k < mFiles.size(); ++k)
+        onDisk[k] = synced || platform::FlushFileBuffers(mFiles[k].handle);
+    if (VerifyLastPass)
+        ReadBackAll(onDisk);
+    for (size_t k = 0; k < mFiles.size(); ++k) {
+        File& file = mFiles[k];
+        bool ok = onDisk[k];
         if (ok && file.cut)
             ok = platform::SetFilePointer(file.handle, 0) == 0 && platform::SetEndOfFile(file.handle);
         ok = platform::CloseHandle(file.handle) && ok;
@@ -285,6 +299,41 @@ std::vector<std::string> HeldLastPasses::Settle(bool& synced)
     }
     mFiles.clear();
     return failed;
+}
+
+void HeldLastPasses::ReadBackAll(std::vector<bool>& ok)
+{
+    std::vector<ReadBackItem> small;
+    std::vector<size_t> which;
+    for (size_t k = 0; k < mFiles.size(); ++k) {
+        const File& file = mFiles[k];
+        if (!ok[k])
+            continue;
+        if (file.seen.length > kReadTogetherBytes) {
+            try {
+                ok[k] = ReadBack(mFolder, file.name, file.seen, file.bytes.Stream(), file.bytes.value);
+            } catch (...) {
+                ok[k] = false; // no memory to read it back with: the file stays as it is
+            }
+            continue;
+        }
+        if (gReadBackHook)
+            gReadBackHook(mFolder.PathOf(file.name));
+        small.push_back(ReadBackItem{&file.name, file.seen, file.bytes.Stream(), file.bytes.value, {}});
+        which.push_back(k);
+    }
+    try {
+        ReadBackTogether(mFolder, small);
+    } catch (...) {
+        for (ReadBackItem& item : small)
+            item.reason = "no memory to read it back";
+    }
+    for (size_t j = 0; j < small.size(); ++j) {
+        if (small[j].reason.empty())
+            continue;
+        ReportNotReadBack(mFolder, *small[j].name, small[j].reason);
+        ok[which[j]] = false;
+    }
 }
 
 } // namespace engine

@@ -45,12 +45,13 @@ void ReportHardLinked(const platform::FolderHandle& folder, const std::string& n
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
               const PassStream* stream, unsigned char value);
 
+class HeldLastPasses;
+
 // The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
 // last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a
 // pass found the filesystem full, 0 after any other failure, the file left with the passes completed.
 // With `held`, the last pass is written but not flushed: the file is handed to `held`, still open, to be put on the
 // disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
-class HeldLastPasses;
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
                         HeldLastPasses* held = nullptr);
@@ -80,6 +81,10 @@ public:
     std::vector<std::string> Settle(bool& synced);
 
 private:
+    // Reads back the files whose pass is on the disk (`ok`), the small ones together; those that do not read back
+    // as written are reported and no longer ok.
+    void ReadBackAll(std::vector<bool>& ok);
+
     struct File
     {
         std::string name;

@@ -3,10 +3,13 @@
 #include "AlignedBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +26,7 @@ constexpr size_t kReadChunk = size_t{4} << 20;
 // ones for each, and fill the one of a fixed pass with the same byte again every time.
 AlignedBuffer gRead;
 AlignedBuffer gExpected;
+AlignedBuffer gTogether; // the files read back together, one after another
 
 // The file opened for reading past the page cache: with O_DIRECT where the filesystem takes it, otherwise plainly,
 // with its cached pages dropped first (they are clean once the pass was flushed, so the kernel lets them go).
@@ -46,28 +50,63 @@ size_t FirstDifference(const unsigned char* read, const unsigned char* expected,
     return static_cast<size_t>(std::mismatch(read, read + size, expected).first - read);
 }
 
+constexpr const char* kNoMemory = "no memory to read it back";
+constexpr const char* kShorter = "it was shorter when read back than the pass wrote";
+
+// A length rounded up to whole blocks, as reads past the page cache take them.
+int64_t Rounded(int64_t length)
+{
+    const auto block = static_cast<int64_t>(kDirectAlignment);
+    return (length + block - 1) / block * block;
+}
+
+// The entry opened again past the page cache, when it is still the file `seen`; otherwise an invalid handle, and
+// `reason` tells why.
+platform::FileHandle OpenSeen(const platform::FolderHandle& folder, const std::string& name,
+                              const platform::FileInfo& seen, std::string& reason)
+{
+    platform::FileHandle fd(OpenUncached(folder, name));
+    struct stat st = {};
+    if (!fd.valid() || ::fstat(fd.fd(), &st) != 0) {
+        reason = std::string("it could not be opened again to read it back (") + std::strerror(errno) + ")";
+        return platform::FileHandle();
+    }
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
+        reason = "another file took its name before it was read back";
+        return platform::FileHandle();
+    }
+    return fd;
+}
+
+// Whether `size` bytes read back from `offset` on are those expected; otherwise `reason` tells the first that is not.
+bool Matches(const unsigned char* read, const unsigned char* expected, size_t size, int64_t offset,
+             const PassStream* stream, unsigned char value, std::string& reason)
+{
+    const size_t differs = FirstDifference(read, expected, size);
+    if (differs == size)
+        return true;
+    const std::string where = std::to_string(offset + static_cast<int64_t>(differs));
+    const std::string found = std::to_string(read[differs]);
+    reason = stream != nullptr ? "the random bytes read back differ from those written, from byte " + where +
+                                     " on (read back as " + found + ")"
+                               : "byte " + where + " read back as " + found + ", not " + std::to_string(value);
+    return false;
+}
+
 } // namespace
 
 bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
                         const PassStream* stream, unsigned char value, std::string& reason)
 {
-    const platform::FileHandle fd(OpenUncached(folder, name));
-    struct stat st = {};
-    if (fd.fd() < 0 || ::fstat(fd.fd(), &st) != 0) {
-        reason = std::string("it could not be opened again to read it back (") + std::strerror(errno) + ")";
+    const platform::FileHandle fd(OpenSeen(folder, name, seen, reason));
+    if (!fd.valid())
         return false;
-    }
-    if (!S_ISREG(st.st_mode) || st.st_dev != seen.device || st.st_ino != seen.inode) {
-        reason = "another file took its name before it was read back";
-        return false;
-    }
-    const size_t chunk = static_cast<size_t>(std::clamp<int64_t>(
-        (seen.length + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment, kDirectAlignment, kReadChunk));
+    const size_t chunk = static_cast<size_t>(std::clamp<int64_t>(Rounded(seen.length), kDirectAlignment, kReadChunk));
     try {
         gRead.resize(chunk);
         gExpected.resize(chunk);
     } catch (const std::bad_alloc&) {
-        reason = "no memory to read it back";
+        reason = kNoMemory;
         return false;
     }
     unsigned char* const buffer = gRead.data();
@@ -95,23 +134,80 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
             err = errno;
         }
         if (got <= 0) {
-            reason = got < 0 ? std::string("reading it back failed (") + std::strerror(err) + ")"
-                             : "it was shorter when read back than the pass wrote";
+            reason = got < 0 ? std::string("reading it back failed (") + std::strerror(err) + ")" : kShorter;
             return false;
         }
         const size_t size = std::min(static_cast<size_t>(got), wanted);
-        const size_t differs = FirstDifference(buffer, expected, size);
-        if (differs < size) {
-            const std::string where = std::to_string(offset + static_cast<int64_t>(differs));
-            const std::string found = std::to_string(buffer[differs]);
-            reason = stream != nullptr ? "the random bytes read back differ from those written, from byte " + where +
-                                             " on (read back as " + found + ")"
-                                       : "byte " + where + " read back as " + found + ", not " + std::to_string(value);
+        if (!Matches(buffer, expected, size, offset, stream, value, reason))
             return false;
-        }
         offset += static_cast<int64_t>(size);
     }
     return true;
+}
+
+void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBackItem>& items)
+{
+    std::vector<size_t> at(items.size());
+    size_t total = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        at[k] = total;
+        total += static_cast<size_t>(std::max<int64_t>(Rounded(items[k].seen.length), kDirectAlignment));
+    }
+    try {
+        gTogether.resize(total);
+        gExpected.resize(static_cast<size_t>(Rounded(kReadTogetherBytes)));
+    } catch (const std::bad_alloc&) {
+        for (ReadBackItem& item : items)
+            item.reason = kNoMemory;
+        return;
+    }
+    // Each file is read whole in one request; the threads take the files in turn.
+    std::vector<int64_t> got(items.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto read = [&] {
+        for (size_t k = next++; k < items.size(); k = next++) {
+            ReadBackItem& item = items[k];
+            const platform::FileHandle fd(OpenSeen(folder, *item.name, item.seen, item.reason));
+            if (!fd.valid())
+                continue;
+            const size_t room = static_cast<size_t>(std::max<int64_t>(Rounded(item.seen.length), kDirectAlignment));
+            ssize_t n = 0;
+            do {
+                n = ::pread(fd.fd(), gTogether.data() + at[k], room, 0);
+            } while (n < 0 && errno == EINTR);
+            if (n < 0)
+                item.reason = std::string("reading it back failed (") + std::strerror(errno) + ")";
+            got[k] = n;
+        }
+    };
+    std::vector<std::thread> readers;
+    try {
+        while (readers.size() + 1 < std::min(kReadTogetherThreads, items.size()))
+            readers.emplace_back(read);
+    } catch (const std::system_error&) {
+        // Fewer threads then: the reads still all happen.
+    }
+    read();
+    for (std::thread& reader : readers)
+        reader.join();
+    // Compared here, where the random source is used.
+    unsigned char* const expected = gExpected.data();
+    gExpected.filled = -1;
+    for (size_t k = 0; k < items.size(); ++k) {
+        ReadBackItem& item = items[k];
+        if (!item.reason.empty())
+            continue;
+        const size_t length = static_cast<size_t>(item.seen.length);
+        if (got[k] < item.seen.length) {
+            item.reason = kShorter;
+            continue;
+        }
+        if (item.stream != nullptr)
+            RandomSource::Shared().FillAt(*item.stream, 0, expected, length);
+        else
+            std::memset(expected, item.value, length);
+        (void)Matches(gTogether.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
+    }
 }
 
 } // namespace engine

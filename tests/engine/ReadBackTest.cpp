@@ -2,6 +2,7 @@
 // that takes direct reads (ext4) and one that does not (tmpfs); a file changed under the engine between the pass and
 // the read-back is reported and left, before it is cut or deleted.
 #include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
@@ -89,6 +90,54 @@ TEST_P(ReadBackTest, AFileChangedBeforeTheReadBackIsReportedAndLeft)
         EXPECT_NE(text.find("'" + *mFs / "f" + "' did not read back as its last pass wrote it: " + reason),
                   std::string::npos)
             << text;
+    }
+}
+
+// The files of a folder walked are read back once all their passes are on the disk, the small ones together: each
+// one changed in between is reported and left whole, whichever way it was read, and the others go.
+TEST_P(ReadBackTest, FilesOfAFolderWalkedAreReadBackTogether)
+{
+    const std::string tree = *mFs / "tree";
+    ASSERT_EQ(testsupport::System("mkdir '" + tree + "'"), 0);
+    // Small files of one block or less, of several blocks, and a larger one read back by itself.
+    const std::vector<std::pair<std::string, size_t>> files = {{"one byte", 1},           {"changed small", 5000},
+                                                               {"small", 4096},           {"largest small", 65536},
+                                                               {"changed large", 100000}, {"large", 70000}};
+    std::vector<std::string> readBack;
+    engine::SetReadBackHook([&](const std::string& path) {
+        readBack.push_back(path);
+        if (path.find("/changed") == std::string::npos)
+            return;
+        const int fd = ::open(path.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        unsigned char byte = 0;
+        ASSERT_EQ(::pread(fd, &byte, 1, 4097), 1);
+        byte = static_cast<unsigned char>(~byte);
+        ASSERT_EQ(::pwrite(fd, &byte, 1, 4097), 1);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+    });
+    for (const char* pass : {"????", "0085"}) {
+        SCOPED_TRACE(pass);
+        for (const auto& [name, size] : files)
+            testsupport::WriteFile(tree + "/" + name, std::string(size, 'x'));
+        readBack.clear();
+        platform::MessageBoxClearHistory();
+
+        EXPECT_FALSE(engine::ShredTree(tree, OnePass(pass), false, {}));
+
+        EXPECT_EQ(readBack.size(), files.size());
+        for (const auto& [name, size] : files) {
+            const bool changed = name.rfind("changed", 0) == 0;
+            EXPECT_EQ(testsupport::Exists(tree + "/" + name), changed) << name;
+            if (changed) {
+                EXPECT_EQ(testsupport::ReadFile(tree + "/" + name).size(), size) << name << ": neither cut nor deleted";
+            }
+        }
+        ASSERT_EQ(platform::MessageBoxHistory().size(), 2u);
+        for (const platform::MessageBoxRecord& shown : platform::MessageBoxHistory())
+            EXPECT_NE(shown.text.find("did not read back as its last pass wrote it: "), std::string::npos)
+                << shown.text;
     }
 }
 

@@ -99,9 +99,10 @@ public:
 
     // Goes on after a write found the filesystem full, from where that write stopped: what was written is put on the
     // disk first (a filesystem may hold back room for data it has not written out yet), then ever smaller writes,
-    // halved down to one block of `block` bytes, take what room is left. Writes past the page cache hold nothing
-    // back, so after them the halving goes on without another flush. True once the whole length is written;
-    // false when not even one block fits any more, or after another failure (the handle's error tells which).
+    // halved down to one block of `block` bytes, take what room is left, each after another flush (a filesystem that
+    // journals its data holds room back for it even where the file is opened past the page cache). True once the
+    // whole length is written; false when not even one block fits any more, or after another failure (the handle's
+    // error tells which).
     bool GoOn(platform::FileHandle& handle, const PassStream* stream, unsigned char value, int64_t block)
     {
         int64_t size = std::max<int64_t>(block, static_cast<int64_t>(mBuffer.size()) / 2 / block * block);
@@ -124,7 +125,7 @@ public:
             if (!IsFull(handle.lastError) || size <= block)
                 return false;
             size = std::max<int64_t>(block, size / 2 / block * block);
-            flush = !platform::BypassesCache(handle);
+            flush = true;
         }
         return true;
     }

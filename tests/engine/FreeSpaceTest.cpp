@@ -92,9 +92,9 @@ protected:
         Isolate();
         return true;
     }
-    bool MountImage(const std::string& mkfs, uint64_t bytes)
+    bool MountImage(const std::string& mkfs, uint64_t bytes, const std::string& options = "")
     {
-        mFs.emplace(testsupport::MountedFs::LoopImage(mkfs, bytes));
+        mFs.emplace(testsupport::MountedFs::LoopImage(mkfs, bytes, options));
         if (!mFs->ok())
             return false;
         Isolate();
@@ -546,30 +546,34 @@ TEST_F(FreeSpaceTest, CopyOnWriteFilesystemRunEndsAndRestoresTheFreeSpace)
 // The forensic check: a file that was merely unlinked leaves its contents in the raw image until the free space is
 // shredded. The run trims afterwards, as the settings have it by default: ext4 keeps a few clusters back from any
 // file, and where the allocator happened to leave the unlinked file's blocks among them only the trim reaches them.
+// The same where ext4 journals the data too.
 TEST_F(FreeSpaceTest, UnlinkedFileLeavesNoCopyOnceTheFreeSpaceIsShredded)
 {
-    MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F", 32 << 20));
-    const std::string marker = "<<TARNWICK-FREE-SPACE-" + std::to_string(::getpid()) + "-MARKER>>";
-    std::string contents;
-    while (contents.size() < (256u << 10))
-        contents += marker;
-    const std::string path = Root() + "/deleted";
-    testsupport::WriteFile(path, contents);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fsync(fd), 0);
-    ::close(fd);
-    ASSERT_EQ(::unlink(path.c_str()), 0);
-    testsupport::SyncFilesystemOf(Root());
-    ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
-        << "the control: an unlinked file's contents stay in the image";
+    for (const char* options : {"", "data=journal"}) {
+        SCOPED_TRACE(options);
+        MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F", 32 << 20, options));
+        const std::string marker = "<<TARNWICK-FREE-SPACE-" + std::to_string(::getpid()) + "-MARKER>>";
+        std::string contents;
+        while (contents.size() < (256u << 10))
+            contents += marker;
+        const std::string path = Root() + "/deleted";
+        testsupport::WriteFile(path, contents);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        testsupport::SyncFilesystemOf(Root());
+        ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
+            << "the control: an unlinked file's contents stay in the image";
 
-    engine::FreeSpaceProgress silent;
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", silent, true), engine::FREE_SPACE_DONE);
-    ASSERT_TRUE(mFs->Unmount());
+        engine::FreeSpaceProgress silent;
+        EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", silent, true), engine::FREE_SPACE_DONE);
+        ASSERT_TRUE(mFs->Unmount());
 
-    EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
-        << "the deleted file's contents are still in the image";
+        EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
+            << "the deleted file's contents are still in the image";
+    }
 }
 
 TEST(CreateEmptyFileTest, HoldsBlanksThenALineEndInExactlyTheSize)

@@ -3,7 +3,6 @@
 // of adding and of the run. Works only on a hive given by TARNWICK_REGISTRY, never on the user's own.
 #include "app/Settings.h"
 #include "engine/Template.h"
-#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "ui/main/frmMain.h"
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <QApplication>
 
@@ -78,26 +76,12 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     const auto addStart = std::chrono::steady_clock::now();
-    std::vector<std::string> names;
     if (!trashDrive.empty()) {
         window.AddRecycleBinFiles(trashDrive);
     } else {
-        {
-            platform::FolderListing listing(folder);
-            std::string name;
-            while (listing.Next(name)) {
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-        }
-        for (const std::string& name : names) {
-            const std::string path = folder + "/" + name;
-            const platform::FileInfo info = platform::LStatA(path);
-            window.AddRow(path, QString(), mainwindow::SizePlain(info.length), mainwindow::ModifiedText(info.modified),
-                          "");
-        }
-        window.AddRow(folder, QString(), mainwindow::kFolderSize,
-                      mainwindow::ModifiedText(platform::LStatA(folder).modified), "");
+        // As a user's add of the folder makes them: a row for each file, the folder's own row, each with what it
+        // was when it was listed.
+        (void)window.AddPathRow(folder);
     }
     window.SetObjectCount(window.RowCount());
     const double addSeconds = SecondsSince(addStart);

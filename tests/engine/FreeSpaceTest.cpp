@@ -553,16 +553,7 @@ TEST_F(FreeSpaceTest, UnlinkedFileLeavesNoCopyOnceTheFreeSpaceIsShredded)
         SCOPED_TRACE(options);
         MOUNT_OR_SKIP(MountImage("mkfs.ext4 -q -F", 32 << 20, options));
         const std::string marker = "<<TARNWICK-FREE-SPACE-" + std::to_string(::getpid()) + "-MARKER>>";
-        std::string contents;
-        while (contents.size() < (256u << 10))
-            contents += marker;
-        const std::string path = Root() + "/deleted";
-        testsupport::WriteFile(path, contents);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::fsync(fd), 0);
-        ::close(fd);
-        ASSERT_EQ(::unlink(path.c_str()), 0);
+        freespacetest::WriteAndRemove(Root() + "/deleted", marker, 256u << 10);
         testsupport::SyncFilesystemOf(Root());
         ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos)
             << "the control: an unlinked file's contents stay in the image";

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -85,6 +86,21 @@ protected:
     std::optional<testsupport::IsolatedEnvironment> mEnv;
     const std::string mBasic = engine::BuiltInTemplates()[0].record;
 };
+
+// Writes a file of `marker` over and over, `size` bytes, puts it on the disk and removes it: its contents stay in the
+// blocks it leaves free.
+inline void WriteAndRemove(const std::string& path, const std::string& marker, size_t size)
+{
+    std::string contents;
+    while (contents.size() < size)
+        contents += marker;
+    testsupport::WriteFile(path, contents);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    ::close(fd);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+}
 
 } // namespace freespacetest
 

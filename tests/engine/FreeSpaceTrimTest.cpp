@@ -34,18 +34,8 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
 {
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F", 32 << 20));
     const std::string marker = "<<TARNWICK-TRIM-" + std::to_string(::getpid()) + "-MARKER>>";
-    for (const size_t size : {size_t{100}, size_t{5000}, size_t{300000}}) {
-        std::string contents;
-        while (contents.size() < size)
-            contents += marker;
-        const std::string path = mFs->path() + "/removed-" + std::to_string(size);
-        testsupport::WriteFile(path, contents);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::fsync(fd), 0);
-        ::close(fd);
-        ASSERT_EQ(::unlink(path.c_str()), 0);
-    }
+    for (const size_t size : {size_t{100}, size_t{5000}, size_t{300000}})
+        freespacetest::WriteAndRemove(mFs->path() + "/removed-" + std::to_string(size), marker, size);
     testsupport::SyncFilesystemOf(mFs->path());
     ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos) << "the control";
 

@@ -21,6 +21,20 @@ std::string OnePass(const std::string& pass)
     return "004Test000001" + pass + "00011.0";
 }
 
+// Another program changes one byte of the file after the pass is on the disk (to its complement: any fixed byte is
+// what a random pass wrote there one time in 256).
+void ChangeOneByte(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    unsigned char byte = 0;
+    ASSERT_EQ(::pread(fd, &byte, 1, 4097), 1);
+    byte = static_cast<unsigned char>(~byte);
+    ASSERT_EQ(::pwrite(fd, &byte, 1, 4097), 1);
+    ASSERT_EQ(::fsync(fd), 0);
+    ::close(fd);
+}
+
 class ReadBackTest : public ::testing::TestWithParam<const char*>
 {
 protected:
@@ -61,18 +75,7 @@ TEST_P(ReadBackTest, AFileThatReadsBackAsWrittenIsShredded)
 
 TEST_P(ReadBackTest, AFileChangedBeforeTheReadBackIsReportedAndLeft)
 {
-    // Another program changes one byte of the file after the pass is on the disk (to its complement: any fixed
-    // byte is what a random pass wrote there one time in 256).
-    engine::SetReadBackHook([](const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDWR);
-        ASSERT_GE(fd, 0);
-        unsigned char byte = 0;
-        ASSERT_EQ(::pread(fd, &byte, 1, 4097), 1);
-        byte = static_cast<unsigned char>(~byte);
-        ASSERT_EQ(::pwrite(fd, &byte, 1, 4097), 1);
-        ASSERT_EQ(::fsync(fd), 0);
-        ::close(fd);
-    });
+    engine::SetReadBackHook(ChangeOneByte);
     const std::string contents(100000, 'x');
     for (const auto& [pass, reason] :
          {std::pair<const char*, const char*>{"0085", "byte 4097 read back as 170, not 85"},
@@ -106,16 +109,8 @@ TEST_P(ReadBackTest, FilesOfAFolderWalkedAreReadBackTogether)
     std::vector<std::string> readBack;
     engine::SetReadBackHook([&](const std::string& path) {
         readBack.push_back(path);
-        if (path.find("/changed") == std::string::npos)
-            return;
-        const int fd = ::open(path.c_str(), O_RDWR);
-        ASSERT_GE(fd, 0);
-        unsigned char byte = 0;
-        ASSERT_EQ(::pread(fd, &byte, 1, 4097), 1);
-        byte = static_cast<unsigned char>(~byte);
-        ASSERT_EQ(::pwrite(fd, &byte, 1, 4097), 1);
-        ASSERT_EQ(::fsync(fd), 0);
-        ::close(fd);
+        if (path.find("/changed") != std::string::npos)
+            ChangeOneByte(path);
     });
     for (const char* pass : {"????", "0085"}) {
         SCOPED_TRACE(pass);

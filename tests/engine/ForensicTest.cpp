@@ -38,19 +38,6 @@ std::string Marker(const std::string& kind)
     return "<<TARNWICK-" + kind + "-" + std::to_string(::getpid()) + "-MARKER>>";
 }
 
-// A file made of the marker over and over, put on the disk before the test goes on.
-void WriteMarkedFile(const std::string& path, const std::string& marker, size_t size = 256u << 10)
-{
-    std::string contents;
-    while (contents.size() < size)
-        contents += marker;
-    testsupport::WriteFile(path, contents);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fsync(fd), 0);
-    ::close(fd);
-}
-
 bool ImageHolds(const std::string& image, const std::string& marker)
 {
     const std::string raw = testsupport::ReadFile(image);
@@ -89,8 +76,8 @@ TEST(ForensicTest, ShreddedFileLeavesNoCopyWhereAnUnlinkedOneDoes)
         GTEST_SKIP() << fs.reason();
     const std::string shredded = Marker("SHREDDED");
     const std::string unlinked = Marker("UNLINKED");
-    WriteMarkedFile(fs / "shred-me", shredded);
-    WriteMarkedFile(fs / "unlink-me", unlinked);
+    testsupport::WriteMarkedFile(fs / "shred-me", shredded);
+    testsupport::WriteMarkedFile(fs / "unlink-me", unlinked);
 
     EXPECT_EQ(engine::ShredFile(fs / "shred-me", engine::BuiltInTemplates()[0].record), engine::SHRED_DONE);
     ASSERT_EQ(::unlink((fs / "unlink-me").c_str()), 0);
@@ -109,7 +96,7 @@ TEST(ForensicTest, SmallFileHoldsItsLastPassOnTheDiskBeforeItIsCut)
         GTEST_SKIP() << fs.reason();
     const std::string shredded = Marker("SMALL");
     constexpr size_t kSize = 96u << 10;
-    WriteMarkedFile(fs / "shred-me", shredded, kSize);
+    testsupport::WriteMarkedFile(fs / "shred-me", shredded, kSize);
 
     // 0255, 0000 and 0085 (the letter U), cut to nothing, deleted.
     EXPECT_EQ(engine::ShredFile(fs / "shred-me", "005Three000003025500000085000"

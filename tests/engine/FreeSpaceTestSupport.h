@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -87,18 +86,11 @@ protected:
     const std::string mBasic = engine::BuiltInTemplates()[0].record;
 };
 
-// Writes a file of `marker` over and over, `size` bytes, puts it on the disk and removes it: its contents stay in the
-// blocks it leaves free.
+// A file of `marker` over and over, `size` bytes, put on the disk and removed: its contents stay in the blocks it
+// leaves free.
 inline void WriteAndRemove(const std::string& path, const std::string& marker, size_t size)
 {
-    std::string contents;
-    while (contents.size() < size)
-        contents += marker;
-    testsupport::WriteFile(path, contents);
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::fsync(fd), 0);
-    ::close(fd);
+    testsupport::WriteMarkedFile(path, marker, size);
     ASSERT_EQ(::unlink(path.c_str()), 0);
 }
 

@@ -440,6 +440,20 @@ void WriteFile(const std::string& path, const std::string& contents)
         throw std::runtime_error("cannot write " + path);
 }
 
+void WriteMarkedFile(const std::string& path, const std::string& marker, size_t size)
+{
+    std::string contents;
+    while (contents.size() < size)
+        contents += marker;
+    WriteFile(path, contents);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw std::runtime_error("cannot put " + path + " on the disk");
+}
+
 void SyncFilesystemOf(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -146,6 +146,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector
 
 // Small file helpers.
 void WriteFile(const std::string& path, const std::string& contents);
+// A file of `size` bytes made of `marker` over and over, put on the disk before the test goes on.
+void WriteMarkedFile(const std::string& path, const std::string& marker, size_t size = 256u << 10);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path); // lstat: a dangling link exists
 // Writes out the one filesystem that holds `path` (syncfs), so that a test never waits on the other filesystems of

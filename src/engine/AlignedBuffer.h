@@ -16,17 +16,20 @@ inline constexpr size_t kDirectAlignment = 4096;
 class AlignedBuffer
 {
 public:
-    // Throws std::bad_alloc when there is no memory for it. The same size keeps the bytes.
+    // Throws std::bad_alloc when there is no memory for it. The same size keeps the bytes; another size within what
+    // the buffer already holds keeps its memory (files of many sizes in a row would otherwise each take new memory).
     void resize(size_t size)
     {
         if (size == mSize)
             return;
         const size_t rounded = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
-        unsigned char* bytes =
-            rounded == 0 ? nullptr : static_cast<unsigned char*>(std::aligned_alloc(kDirectAlignment, rounded));
-        if (rounded != 0 && bytes == nullptr)
-            throw std::bad_alloc();
-        mBytes.reset(bytes);
+        if (rounded > mCapacity) {
+            auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kDirectAlignment, rounded));
+            if (bytes == nullptr)
+                throw std::bad_alloc();
+            mBytes.reset(bytes);
+            mCapacity = rounded;
+        }
         mSize = size;
         filled = -1;
     }
@@ -38,6 +41,7 @@ public:
     {
         mBytes.swap(other.mBytes);
         std::swap(mSize, other.mSize);
+        std::swap(mCapacity, other.mCapacity);
         std::swap(filled, other.filled);
     }
 
@@ -50,6 +54,7 @@ private:
     };
     std::unique_ptr<unsigned char, Free> mBytes;
     size_t mSize = 0;
+    size_t mCapacity = 0; // what mBytes holds, in whole blocks
 };
 
 } // namespace engine

@@ -117,6 +117,45 @@ bool RemoveLeftovers(const std::string& folder, std::string& reason)
     return true;
 }
 
+// CreateEmptyFile for the entry `name` of an open folder.
+bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written)
+{
+    written = 0;
+    const std::string path = folder.PathOf(name);
+    try {
+        if (size < 2)
+            throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
+        platform::FileHandle handle = folder.CreateFile(name);
+        if (!handle.valid()) {
+            if (IsFull(handle.lastError))
+                return true;
+            throw platform::ErrnoError(handle.lastError, "Create file", path);
+        }
+        std::vector<char> blanks(static_cast<size_t>(std::min<int64_t>(size, kFillChunkBytes)), ' ');
+        int64_t left = size - 2;
+        bool ok = true;
+        while (ok && left > 0) {
+            const size_t chunk = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(blanks.size())));
+            ok = platform::WriteFile(handle, blanks.data(), chunk) != 0;
+            left -= static_cast<int64_t>(chunk);
+        }
+        if (ok)
+            ok = platform::WriteFile(handle, "\r\n", 2) != 0;
+        written = handle.position;
+        const int err = handle.lastError;
+        if (!ok && !IsFull(err)) {
+            (void)platform::CloseHandle(handle);
+            throw platform::ErrnoError(err, "Write file", path);
+        }
+        if (!platform::CloseHandle(handle) && ok && !IsFull(handle.lastError))
+            throw platform::ErrnoError(handle.lastError, "Close file", path);
+        return true;
+    } catch (...) {
+        app::ReportCurrentError("Utilities", "CreateEmptyFile " + path);
+        return false;
+    }
+}
+
 void ReportRunError(int16_t number, const std::string& description, const std::string& drive)
 {
     app::ReportError(number, description, "Application", "ShredFreeSpace", drive);
@@ -447,44 +486,6 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
         return false;
     }
     return CreateEmptyFileIn(folder, name, size, written);
-}
-
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written)
-{
-    written = 0;
-    const std::string path = folder.PathOf(name);
-    try {
-        if (size < 2)
-            throw platform::RuntimeError(platform::ERR_INVALID_CALL, "Invalid procedure call or argument");
-        platform::FileHandle handle = folder.CreateFile(name);
-        if (!handle.valid()) {
-            if (IsFull(handle.lastError))
-                return true;
-            throw platform::ErrnoError(handle.lastError, "Create file", path);
-        }
-        std::vector<char> blanks(static_cast<size_t>(std::min<int64_t>(size, kFillChunkBytes)), ' ');
-        int64_t left = size - 2;
-        bool ok = true;
-        while (ok && left > 0) {
-            const size_t chunk = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(blanks.size())));
-            ok = platform::WriteFile(handle, blanks.data(), chunk) != 0;
-            left -= static_cast<int64_t>(chunk);
-        }
-        if (ok)
-            ok = platform::WriteFile(handle, "\r\n", 2) != 0;
-        written = handle.position;
-        const int err = handle.lastError;
-        if (!ok && !IsFull(err)) {
-            (void)platform::CloseHandle(handle);
-            throw platform::ErrnoError(err, "Write file", path);
-        }
-        if (!platform::CloseHandle(handle) && ok && !IsFull(handle.lastError))
-            throw platform::ErrnoError(handle.lastError, "Close file", path);
-        return true;
-    } catch (...) {
-        app::ReportCurrentError("Utilities", "CreateEmptyFile " + path);
-        return false;
-    }
 }
 
 bool CreateEmptyFile(const std::string& path, int64_t size)

@@ -4,7 +4,6 @@
 // What the filesystem keeps for itself (reserved blocks, metadata, copy-on-write extents, snapshots) is out of reach.
 #pragma once
 
-#include "platform/FolderWalk.h"
 #include "platform/Storage.h"
 
 #include <cstdint>
@@ -73,7 +72,5 @@ void CleanUpFreeSpaceFiles();
 // written, a device error), whatever was written staying in the file. Memory stays bounded whatever the size.
 bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written);
 bool CreateEmptyFile(const std::string& path, int64_t size);
-// The same for the entry `name` of an open folder.
-bool CreateEmptyFileIn(const platform::FolderHandle& folder, const std::string& name, int64_t size, int64_t& written);
 
 } // namespace engine

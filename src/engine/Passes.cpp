@@ -247,7 +247,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
             return SHRED_FAILED;
         if (!writer.Write(handle, bytes.Stream(), bytes.value))
             return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
-        if (k == passCount && held != nullptr && !keep) {
+        if (k == passCount && held != nullptr) {
             held->Hold(name, std::move(handle), seen, std::move(bytes), truncate);
             break;
         }
@@ -323,12 +323,7 @@ void HeldLastPasses::ReadBackAll(std::vector<bool>& ok)
         small.push_back(ReadBackItem{&file.name, file.seen, file.bytes.Stream(), file.bytes.value, {}});
         which.push_back(k);
     }
-    try {
-        ReadBackTogether(mFolder, small);
-    } catch (...) {
-        for (ReadBackItem& item : small)
-            item.reason = "no memory to read it back";
-    }
+    ReadBackTogether(mFolder, small);
     for (size_t j = 0; j < small.size(); ++j) {
         if (small[j].reason.empty())
             continue;

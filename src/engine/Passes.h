@@ -50,8 +50,8 @@ class HeldLastPasses;
 // The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
 // last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a
 // pass found the filesystem full, 0 after any other failure, the file left with the passes completed.
-// With `held`, the last pass is written but not flushed: the file is handed to `held`, still open, to be put on the
-// disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
+// With `held` (never with `keep`), the last pass is written but not flushed: the file is handed to `held`, still open,
+// to be put on the disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
                         HeldLastPasses* held = nullptr);

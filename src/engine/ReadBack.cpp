@@ -60,6 +60,17 @@ int64_t Rounded(int64_t length)
     return (length + block - 1) / block * block;
 }
 
+// The room a file of `length` bytes takes among the files read back together: one block at least.
+size_t RoomFor(int64_t length)
+{
+    return static_cast<size_t>(std::max<int64_t>(Rounded(length), kDirectAlignment));
+}
+
+std::string ReadFailed(int err)
+{
+    return std::string("reading it back failed (") + std::strerror(err) + ")";
+}
+
 // The entry opened again past the page cache, when it is still the file `seen`; otherwise an invalid handle, and
 // `reason` tells why.
 platform::FileHandle OpenSeen(const platform::FolderHandle& folder, const std::string& name,
@@ -134,7 +145,7 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
             err = errno;
         }
         if (got <= 0) {
-            reason = got < 0 ? std::string("reading it back failed (") + std::strerror(err) + ")" : kShorter;
+            reason = got < 0 ? ReadFailed(err) : kShorter;
             return false;
         }
         const size_t size = std::min(static_cast<size_t>(got), wanted);
@@ -147,66 +158,74 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
 
 void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBackItem>& items)
 {
-    std::vector<size_t> at(items.size());
-    size_t total = 0;
-    for (size_t k = 0; k < items.size(); ++k) {
-        at[k] = total;
-        total += static_cast<size_t>(std::max<int64_t>(Rounded(items[k].seen.length), kDirectAlignment));
-    }
     try {
+        std::vector<size_t> at(items.size());
+        size_t total = 0;
+        for (size_t k = 0; k < items.size(); ++k) {
+            at[k] = total;
+            total += RoomFor(items[k].seen.length);
+        }
         gTogether.resize(total);
         gExpected.resize(static_cast<size_t>(Rounded(kReadTogetherBytes)));
-    } catch (const std::bad_alloc&) {
-        for (ReadBackItem& item : items)
-            item.reason = kNoMemory;
-        return;
-    }
-    // Each file is read whole in one request; the threads take the files in turn.
-    std::vector<int64_t> got(items.size(), 0);
-    std::atomic<size_t> next{0};
-    const auto read = [&] {
-        for (size_t k = next++; k < items.size(); k = next++) {
+        // Each file is read whole in one request; the threads take the files in turn. What a read got, or minus
+        // the error that stopped it.
+        std::vector<int64_t> got(items.size(), 0);
+        std::atomic<size_t> next{0};
+        const auto read = [&] {
+            for (size_t k = next++; k < items.size(); k = next++) {
+                try {
+                    ReadBackItem& item = items[k];
+                    const platform::FileHandle fd(OpenSeen(folder, *item.name, item.seen, item.reason));
+                    if (!fd.valid())
+                        continue;
+                    ssize_t n = 0;
+                    do {
+                        n = ::pread(fd.fd(), gTogether.data() + at[k], RoomFor(item.seen.length), 0);
+                    } while (n < 0 && errno == EINTR);
+                    got[k] = n < 0 ? -errno : n;
+                } catch (...) {
+                    got[k] = -ENOMEM; // no memory for the reason's words
+                }
+            }
+        };
+        std::vector<std::thread> readers;
+        try {
+            while (readers.size() + 1 < std::min(kReadTogetherThreads, items.size()))
+                readers.emplace_back(read);
+        } catch (const std::system_error&) {
+            // Fewer threads then: the reads still all happen.
+        }
+        read();
+        for (std::thread& reader : readers)
+            reader.join();
+        // Compared here, where the random source is used.
+        unsigned char* const expected = gExpected.data();
+        gExpected.filled = -1;
+        for (size_t k = 0; k < items.size(); ++k) {
             ReadBackItem& item = items[k];
-            const platform::FileHandle fd(OpenSeen(folder, *item.name, item.seen, item.reason));
-            if (!fd.valid())
+            if (!item.reason.empty())
                 continue;
-            const size_t room = static_cast<size_t>(std::max<int64_t>(Rounded(item.seen.length), kDirectAlignment));
-            ssize_t n = 0;
-            do {
-                n = ::pread(fd.fd(), gTogether.data() + at[k], room, 0);
-            } while (n < 0 && errno == EINTR);
-            if (n < 0)
-                item.reason = std::string("reading it back failed (") + std::strerror(errno) + ")";
-            got[k] = n;
+            if (got[k] < 0) {
+                item.reason = ReadFailed(static_cast<int>(-got[k]));
+                continue;
+            }
+            if (got[k] < item.seen.length) {
+                item.reason = kShorter;
+                continue;
+            }
+            const size_t length = static_cast<size_t>(item.seen.length);
+            if (item.stream != nullptr)
+                RandomSource::Shared().FillAt(*item.stream, 0, expected, length);
+            else
+                std::memset(expected, item.value, length);
+            (void)Matches(gTogether.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
         }
-    };
-    std::vector<std::thread> readers;
-    try {
-        while (readers.size() + 1 < std::min(kReadTogetherThreads, items.size()))
-            readers.emplace_back(read);
-    } catch (const std::system_error&) {
-        // Fewer threads then: the reads still all happen.
-    }
-    read();
-    for (std::thread& reader : readers)
-        reader.join();
-    // Compared here, where the random source is used.
-    unsigned char* const expected = gExpected.data();
-    gExpected.filled = -1;
-    for (size_t k = 0; k < items.size(); ++k) {
-        ReadBackItem& item = items[k];
-        if (!item.reason.empty())
-            continue;
-        const size_t length = static_cast<size_t>(item.seen.length);
-        if (got[k] < item.seen.length) {
-            item.reason = kShorter;
-            continue;
+    } catch (...) {
+        // No memory for the buffers: what was not told otherwise could not be read back.
+        for (ReadBackItem& item : items) {
+            if (item.reason.empty())
+                item.reason = kNoMemory;
         }
-        if (item.stream != nullptr)
-            RandomSource::Shared().FillAt(*item.stream, 0, expected, length);
-        else
-            std::memset(expected, item.value, length);
-        (void)Matches(gTogether.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
     }
 }
 

@@ -42,10 +42,11 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
 }
 
 // Renames the shredded entry `name` as often as the template says and removes it; or, while a walk of the run
-// gathers the entries of this very folder, leaves that to the walk.
-bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run)
+// gathers the entries of this very folder (`gathered`, RunState::GatheredFor), leaves that to the walk.
+bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run,
+                    FolderOfShreddedFiles* gathered)
 {
-    if (FolderOfShreddedFiles* gathered = run != nullptr ? run->GatheredFor(folder) : nullptr) {
+    if (gathered != nullptr) {
         gathered->Add(name);
         return true;
     }
@@ -184,10 +185,12 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
     }
     if (!listed.Admits(seen))
         return SHRED_FAILED; // something else has taken the name since it was listed
+    // In a gathering, the entry goes with the folder's others, and a file's last pass reaches the disk with theirs.
+    FolderOfShreddedFiles* gathered = keep || run == nullptr ? nullptr : run->GatheredFor(folder);
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || RemoveShredded(folder, name, renameCount, run) ? SHRED_DONE : SHRED_FAILED;
+        return keep || RemoveShredded(folder, name, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -198,13 +201,11 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
         return SHRED_FAILED;
     }
     try {
-        // In a gathering, the last pass reaches the disk with those of the folder's other files.
-        FolderOfShreddedFiles* gathered = keep || run == nullptr ? nullptr : run->GatheredFor(folder);
         const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen,
                                                gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;
-        return RemoveShredded(folder, name, renameCount, run) ? SHRED_DONE : SHRED_FAILED;
+        return RemoveShredded(folder, name, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         return SHRED_FAILED;

@@ -101,8 +101,6 @@ run() {
     fi
 }
 
-# The median time of a label.
-
 mib() {
     awk -v k="${peak[$1]}" 'BEGIN { printf "%.1f MiB", k / 1024 }'
 }

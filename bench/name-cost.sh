@@ -57,8 +57,6 @@ run() {
     times[$1]+="$(seconds_since "$start" "$end") "
 }
 
-# The median time of a label.
-
 cases=("Basic Shred|$tarnwick|$basic" "no rename|$tarnwick|$norename")
 if [[ -n $baseline ]]; then
     cases+=("baseline, Basic Shred|$baseline|$basic" "baseline, no rename|$baseline|$norename")

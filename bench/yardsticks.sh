@@ -70,8 +70,6 @@ timed() {
     fi
 }
 
-# The median time of a label.
-
 status=0
 results=()
 # verdict CASE VALUE TARGET YARDSTICK: one line of the summary.

@@ -34,6 +34,8 @@ inline constexpr long ERROR_KEY_DELETED = 1018;        // the key behind an open
 
 // The hive's file: $TARNWICK_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick/registry.sqlite3.
 std::string RegistryHivePath();
+// Where the hive lies when TARNWICK_REGISTRY names none: the folder "tarnwick" there is the layer's own.
+std::string DefaultRegistryHivePath();
 
 // Whether this program may write the hive: its file and its folder, or the folder it would be made in. When it may
 // not, keys still open and read (with the read rights alone), and every write is refused with ERROR_ACCESS_DENIED.

@@ -74,6 +74,30 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
         <translation>Die Deinstallationsprotokolldatei von Tarnwick wurde nicht gefunden!</translation>
     </message>
     <message>
+        <source>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</source>
+        <translation>Die Dateien dieses Ordners wurden behalten: Er ist nicht der Ordner einer Tarnwick-Installation (lib/tarnwick mit ST5UNST und seinem Protokoll).</translation>
+    </message>
+    <message>
+        <source>Some of your Tarnwick shortcuts could not be removed.</source>
+        <translation>Einige Ihrer Tarnwick-Verknüpfungen konnten nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick shortcuts were removed.</source>
+        <translation>Ihre Tarnwick-Verknüpfungen wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings could not be removed.</source>
+        <translation>Ihre Tarnwick-Einstellungen konnten nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings were removed.</source>
+        <translation>Ihre Tarnwick-Einstellungen wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>The program itself belongs to your package manager: use it to uninstall Tarnwick.</source>
+        <translation>Das Programm selbst gehört Ihrer Paketverwaltung: Deinstallieren Sie Tarnwick mit ihr.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
         <translation>Die Verknüpfung auf der Arbeitsfläche konnte nicht entfernt werden</translation>
     </message>

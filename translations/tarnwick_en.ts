@@ -74,6 +74,30 @@ Use your package manager to uninstall instead.</translation>
         <translation>Could not find Tarnwick Uninstall Log File!</translation>
     </message>
     <message>
+        <source>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</source>
+        <translation>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</translation>
+    </message>
+    <message>
+        <source>Some of your Tarnwick shortcuts could not be removed.</source>
+        <translation>Some of your Tarnwick shortcuts could not be removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick shortcuts were removed.</source>
+        <translation>Your Tarnwick shortcuts were removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings could not be removed.</source>
+        <translation>Your Tarnwick settings could not be removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings were removed.</source>
+        <translation>Your Tarnwick settings were removed.</translation>
+    </message>
+    <message>
+        <source>The program itself belongs to your package manager: use it to uninstall Tarnwick.</source>
+        <translation>The program itself belongs to your package manager: use it to uninstall Tarnwick.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
         <translation>Couldn&apos;t Remove Desktop Shortcut</translation>
     </message>

@@ -223,10 +223,15 @@ private slots:
                                             "PrivateFile: \"/opt/T/Ravelin\"\n"
                                             "  x PrivateFile:  \"/opt/t/with blank\"   \r\n"
                                             "SharedFile: \"/opt/t/shared\"\n"
+                                            "PrivateFile: \"/opt/t/tab and \"quote\"\"\t\r\n"
+                                            "PrivateFile: /opt/t/unquoted\n"
                                             "PrivateFile:\n");
         std::vector<std::string> files;
         QVERIFY(uninstaller::GetKnownFiles(files, "ST5UNST.LOG"));
-        QCOMPARE(files, (std::vector<std::string>{"", "\"/opt/T/Ravelin\"", "\"/opt/t/with blank\""}));
+        // Read as the final step reads it: blanks, tabs and a carriage return around the quoted path do not count,
+        // quotes inside it do, and a line without a quoted path names no file.
+        QCOMPARE(files, (std::vector<std::string>{"", "\"/opt/T/Ravelin\"", "\"/opt/t/with blank\"",
+                                                  "\"/opt/t/tab and \"quote\"\""}));
         QVERIFY(uninstaller::IsKnownFile("/opt/T/Ravelin", files));
         QVERIFY(uninstaller::IsKnownFile("/opt/t/with blank", files));
         // Paths are compared as the filesystem compares them: another letter case is another file.

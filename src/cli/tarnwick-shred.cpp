@@ -10,6 +10,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Progress.h"
+#include "engine/RunState.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -264,20 +265,38 @@ const char* StatusOf(app::RowOutcome outcome)
     return outcome == app::RowOutcome::Shredded ? "SHREDDED" : app::StatusWord(outcome);
 }
 
-// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
+void TellError(int16_t, const std::string& description, const std::string&, const std::string& routine,
+               const std::optional<std::string>& additionalInfo);
+
+// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded. Every
+// object that is not shredded has one line on standard error before its status line, "tarnwick-shred: PATH: reason":
+// what was reported or told about it during the run, or else what its outcome says.
 bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
 {
-    return engine::ShredTrees(
+    app::ObjectReasons reasons(true);
+    const auto tell = [](const std::string& path, const std::string& reason) {
+        TellError(0, reason, "Application", "ShredFile", path);
+    };
+    const bool all = engine::ShredTrees(
         paths, options.record, options.keep,
-        [](const engine::TreeOutcome& outcome) {
-            PrintStatus(
-                StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
-                outcome.path);
-            if (!outcome.reason.empty()) {
-                Say("tarnwick-shred: %s\n", outcome.reason.c_str());
-            }
+        [&](const engine::TreeOutcome& outcome) {
+            const app::RowOutcome result =
+                outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
+            // A folder that could not be gone into says why itself.
+            std::string reason = reasons.Take(outcome.path);
+            if (!outcome.reason.empty())
+                reason = reason.empty() ? outcome.reason : outcome.reason + "; " + reason;
+            if (reason.empty())
+                reason = app::OutcomeReason(result);
+            if (!reason.empty())
+                tell(outcome.path, reason);
+            PrintStatus(StatusOf(result), outcome.path);
         },
         &run);
+    // What was said of anything else (an entry that was not one of the objects told): nothing goes unsaid.
+    for (const auto& [path, reason] : reasons.TakeAll())
+        tell(path, reason);
+    return all;
 }
 
 bool ParseBuiltin(const char* text, std::string& record)
@@ -359,6 +378,9 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
 
 int main(int argc, char** argv)
 {
+    // A folder's files are held open in batches while their passes go to the disk together: the more descriptors,
+    // the larger the batches (a limit that cannot be raised leaves them smaller).
+    (void)engine::RaiseDescriptorLimit();
     // No boxes here: every message and error is one line on standard error.
     app::SetErrorReportHandler(TellError);
     platform::SetMessageBoxHandler([](const platform::MessageBoxRecord& box) {

@@ -68,9 +68,10 @@ public:
             onBegun(index);
     }
     RunRow Row(int index) override { return mRows.at(static_cast<size_t>(index)); }
-    void RowDone(int index, RowOutcome outcome) override
+    void RowDone(int index, RowOutcome outcome, const std::string& reason) override
     {
         outcomes.push_back(outcome);
+        reasons.push_back(reason);
         events.push_back("done " + std::to_string(index));
         beganWhenDone.push_back(static_cast<int>(begun.size()));
         if (outcome == RowOutcome::Shredded && Exists(mRows.at(static_cast<size_t>(index)).text))
@@ -92,6 +93,7 @@ public:
     std::vector<int> beganWhenDone;  // for each row told, how many rows were begun by then
     std::vector<int> toldBeforeGone; // rows told shredded while their path still named something
     std::vector<RowOutcome> outcomes;
+    std::vector<std::string> reasons; // with the outcomes
     std::vector<std::string> events;
     std::vector<std::string> freeSpaceAsked;
 

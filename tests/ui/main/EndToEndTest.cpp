@@ -112,8 +112,12 @@ TEST_F(EndToEndTest, WarnsAboutRowsLeftAndEnds)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(Exists(file));
     EXPECT_EQ(testsupport::ReadFile(locked), "cannot be changed");
-    EXPECT_TRUE(
-        ShowedBox(result.err, "Tarnwick", "Warning!  3 object(s) could not be shredded.  Please review the list."))
+    // The summary names each object left with its reason.
+    EXPECT_TRUE(ShowedBox(result.err, "Tarnwick",
+                          "Warning!  3 object(s) could not be shredded.  Please review the list.\r\n\r\n" +
+                              *this / "missing.txt: it no longer exists\r\n" + locked +
+                              ": it could not be opened for writing: Operation not permitted\r\n" + folder +
+                              ": the folder still holds files or folders"))
         << result.err;
 }
 

@@ -207,6 +207,18 @@ void PrintStatus(const char* word, const std::string& path)
         FlushStatus();
 }
 
+// The path with each run of slashes inside it as one slash, which names the same object: the engine names the
+// objects it tells of so, and each object's line is then found by its path.
+std::string OneSlashEach(const std::string& path)
+{
+    std::string single;
+    for (const char c : path) {
+        if (c != '/' || single.empty() || single.back() != '/')
+            single += c;
+    }
+    return single;
+}
+
 // Why a record given on the command line is not a well-formed template record, or nothing when it is. The
 // record's own parser takes anything (a field without digits reads as 0), so a typo would otherwise become a
 // template of no passes, a plain delete; here every field must be exactly what the format says.
@@ -392,7 +404,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(platform::WithoutTrailingSlashes(arg));
+            options.paths.push_back(OneSlashEach(platform::WithoutTrailingSlashes(arg)));
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {

@@ -311,7 +311,7 @@ size_t HeldLastPasses::BatchNow() const
 {
     // Reading back together opens each file again, from a few threads at once.
     const size_t kept = kDescriptorReserve + (VerifyLastPass ? kReadTogetherThreads : 0);
-    const size_t free = DescriptorsFree() + mFiles.size();
+    const size_t free = DescriptorsFree();
     return std::clamp<size_t>(free > kept ? free - kept : 0, 1, mMostHeld);
 }
 

@@ -1,7 +1,8 @@
 // tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
 // a status word, a tab, the path (quoted for the shell where it holds a control character), or with --null one
-// record per object, ended by a NUL, the path as it is.
+// record per object, ended by a NUL, the path as it is. Every object not shredded has a line with its reason on
+// standard error just before its own.
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
@@ -68,6 +69,8 @@ const char* const kUsage =
     "  --help         show this text\n"
     "\n"
     "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
+    "Every object not shredded has a line on standard error just before, which says why:\n"
+    "tarnwick-shred: PATH: reason.\n"
     "A path that holds a control character (a line break, a tab...) or a single quote is quoted as a\n"
     "shell reads it back: 'a'$'\\n''b' for a, a line break and b.\n"
     "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error.\n";

@@ -228,6 +228,33 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     </message>
 </context>
 <context>
+    <name>app::ShreddingRun</name>
+    <message>
+        <source>access to it was refused</source>
+        <translation>der Zugriff darauf wurde verweigert</translation>
+    </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>es ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the folder still holds files or folders</source>
+        <translation>der Ordner enthält noch Dateien oder Ordner</translation>
+    </message>
+    <message>
+        <source>the shredding of the free space was cancelled</source>
+        <translation>das Vernichten des freien Speichers wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>the free space could not be shredded</source>
+        <translation>der freie Speicher konnte nicht vernichtet werden</translation>
+    </message>
+    <message>
+        <source>it could not be shredded, for a reason not told</source>
+        <translation>es konnte aus einem nicht genannten Grund nicht vernichtet werden</translation>
+    </message>
+</context>
+<context>
     <name>app::WebBrowser</name>
     <message>
         <source>Could not find Web Browser!</source>
@@ -394,6 +421,14 @@ Sehen Sie auf der Website von Tarnwick (</translation>
     <message>
         <source>Status: %1, %2</source>
         <translation>Status: %1, %2</translation>
+    </message>
+    <message>
+        <source>Status: %1 (%2), %3</source>
+        <translation>Status: %1 (%2), %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -776,6 +811,10 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
     <message>
         <source>The template every run uses</source>
         <translation>Die Vorlage, die jeder Lauf verwendet</translation>
+    </message>
+    <message>
+        <source>... and %1 more (the tooltip of each row tells why).</source>
+        <translation>... und %1 weitere (der Tooltip jeder Zeile nennt den Grund).</translation>
     </message>
 </context>
 <context>

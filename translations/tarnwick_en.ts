@@ -228,6 +228,33 @@ The settings it holds are used, but changes made now will not be kept.</translat
     </message>
 </context>
 <context>
+    <name>app::ShreddingRun</name>
+    <message>
+        <source>access to it was refused</source>
+        <translation>access to it was refused</translation>
+    </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>it no longer exists</translation>
+    </message>
+    <message>
+        <source>the folder still holds files or folders</source>
+        <translation>the folder still holds files or folders</translation>
+    </message>
+    <message>
+        <source>the shredding of the free space was cancelled</source>
+        <translation>the shredding of the free space was cancelled</translation>
+    </message>
+    <message>
+        <source>the free space could not be shredded</source>
+        <translation>the free space could not be shredded</translation>
+    </message>
+    <message>
+        <source>it could not be shredded, for a reason not told</source>
+        <translation>it could not be shredded, for a reason not told</translation>
+    </message>
+</context>
+<context>
     <name>app::WebBrowser</name>
     <message>
         <source>Could not find Web Browser!</source>
@@ -394,6 +421,14 @@ We suggest you check the Tarnwick web site (</translation>
     <message>
         <source>Status: %1, %2</source>
         <translation>Status: %1, %2</translation>
+    </message>
+    <message>
+        <source>Status: %1 (%2), %3</source>
+        <translation>Status: %1 (%2), %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -776,6 +811,10 @@ Solution:  Drag and Drop those files/folders from the file manager to an already
     <message>
         <source>The template every run uses</source>
         <translation>The template every run uses</translation>
+    </message>
+    <message>
+        <source>... and %1 more (the tooltip of each row tells why).</source>
+        <translation>... and %1 more (the tooltip of each row tells why).</translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,8 @@ TEST(ShredSettingsTest, DamagedDefaultTemplateShredsNothing)
         const auto result = Shred({environment / "file"});
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
-        const std::string line = "tarnwick-shred: the default template " + named + " is damaged, nothing was shredded: ";
+        const std::string line =
+            "tarnwick-shred: the default template " + named + " is damaged, nothing was shredded: ";
         EXPECT_EQ(result.err.substr(0, line.size()), line);
         if (!problem.empty())
             EXPECT_EQ(result.err, line + problem + "\n");

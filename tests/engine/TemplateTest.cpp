@@ -219,6 +219,7 @@ TEST(TemplateRecordProblemTest, RefusesEveryTornRecordAndSaysWhere)
         EXPECT_EQ(engine::TemplateRecordProblem(record), std::nullopt) << record;
 
     const std::string basic = engine::BuiltInTemplates()[0].record;
+    const std::string nul(1, '\0');
     const struct
     {
         std::string record;
@@ -239,7 +240,7 @@ TEST(TemplateRecordProblemTest, RefusesEveryTornRecordAndSaysWhere)
         {"004Test0000010255 0011.0", "the rename count at character 18 is not 3 digits"},
         {"004Test000001025500021.0", "the truncate flag at character 21 is not 0 or 1"},
         {"004Test0000000001.1", "the record does not end in its version 1.0 at character 18"},
-        {std::string("004Te\0t000000000\0" "1.0", 19), "the truncate flag at character 17 is not 0 or 1"},
+        {"004Te" + nul + "t000000000" + nul + "1.0", "the truncate flag at character 17 is not 0 or 1"},
     };
     for (const auto& c : torn)
         EXPECT_EQ(engine::TemplateRecordProblem(c.record), c.problem) << c.record;

@@ -42,8 +42,10 @@ std::string DefaultTemplateRecord()
 void ShowDamagedTemplate(const std::string& record)
 {
     const std::string name = engine::TemplateRecordName(record);
-    const QString label = name.empty() ? frmMain::tr("number %1").arg(app::SelectedTemplate)
-                                       : QStringLiteral("\"%1\"").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    const QString label =
+        name.empty()
+            ? frmMain::tr("number %1").arg(app::SelectedTemplate)
+            : QStringLiteral("\"%1\"").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     platform::MessageBoxA(frmMain::tr("The default template %1 is damaged: its record in the settings is not a "
                                       "template record.  Nothing was shredded.  Set another default template from "
                                       "the Tools|Options menu.")

@@ -698,9 +698,10 @@ private slots:
             c = static_cast<char>(1 + random() % 255);
         bytes[0] = 'x';
         const std::string basic = engine::BuiltInTemplates()[0].record;
-        QTest::newRow("cut after its description") << QByteArray("011Basic Shred003abc") << QStringLiteral("\"Basic Shred\"");
-        QTest::newRow("cut before its version") << QByteArray::fromStdString(basic.substr(0, basic.size() - 3))
-                                                << QStringLiteral("\"Basic Shred\"");
+        QTest::newRow("cut after its description")
+            << QByteArray("011Basic Shred003abc") << QStringLiteral("\"Basic Shred\"");
+        QTest::newRow("cut before its version")
+            << QByteArray::fromStdString(basic.substr(0, basic.size() - 3)) << QStringLiteral("\"Basic Shred\"");
         QTest::newRow("garbage") << QByteArray("garbage") << QStringLiteral("number 9");
         QTest::newRow("random bytes") << QByteArray::fromStdString(bytes) << QStringLiteral("number 9");
     }

@@ -136,8 +136,9 @@ TEST(ShredSettingsTest, DamagedDefaultTemplateShredsNothing)
         const std::string line =
             "tarnwick-shred: the default template " + named + " is damaged, nothing was shredded: ";
         EXPECT_EQ(result.err.substr(0, line.size()), line);
-        if (!problem.empty())
+        if (!problem.empty()) {
             EXPECT_EQ(result.err, line + problem + "\n");
+        }
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
         EXPECT_EQ(ReadFile(environment / "file"), "secret");
 

@@ -745,6 +745,14 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
         <translation>Keine Standardvorlage gefunden.  Legen Sie sie im Menü Extras|Einstellungen fest.</translation>
     </message>
     <message>
+        <source>The default template %1 is damaged: its record in the settings is not a template record.  Nothing was shredded.  Set another default template from the Tools|Options menu.</source>
+        <translation>Die Standardvorlage %1 ist beschädigt: Ihr Eintrag in den Einstellungen ist keine Vorlage.  Es wurde nichts vernichtet.  Legen Sie im Menü Extras|Einstellungen eine andere Standardvorlage fest.</translation>
+    </message>
+    <message>
+        <source>number %1</source>
+        <translation>Nummer %1</translation>
+    </message>
+    <message>
         <source>Shredding Aborted.</source>
         <translation>Vernichtung abgebrochen.</translation>
     </message>

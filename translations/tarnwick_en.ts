@@ -745,6 +745,14 @@ Solution:  Drag and Drop those files/folders from the file manager to an already
         <translation>No Default Template Was Found.  Set Default Template From The Tools|Options menu.</translation>
     </message>
     <message>
+        <source>The default template %1 is damaged: its record in the settings is not a template record.  Nothing was shredded.  Set another default template from the Tools|Options menu.</source>
+        <translation>The default template %1 is damaged: its record in the settings is not a template record.  Nothing was shredded.  Set another default template from the Tools|Options menu.</translation>
+    </message>
+    <message>
+        <source>number %1</source>
+        <translation>number %1</translation>
+    </message>
+    <message>
         <source>Shredding Aborted.</source>
         <translation>Shredding Aborted.</translation>
     </message>

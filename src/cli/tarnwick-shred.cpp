@@ -73,7 +73,8 @@ const char* const kUsage =
     "tarnwick-shred: PATH: reason.\n"
     "A path that holds a control character (a line break, a tab...) or a single quote is quoted as a\n"
     "shell reads it back: 'a'$'\\n''b' for a, a line break and b.\n"
-    "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error.\n";
+    "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error or a damaged\n"
+    "default template (nothing is touched then).\n";
 
 struct Options
 {
@@ -222,58 +223,6 @@ std::string OneSlashEach(const std::string& path)
     return single;
 }
 
-// Why a record given on the command line is not a well-formed template record, or nothing when it is. The
-// record's own parser takes anything (a field without digits reads as 0), so a typo would otherwise become a
-// template of no passes, a plain delete; here every field must be exactly what the format says.
-std::optional<std::string> RecordProblem(const std::string& record)
-{
-    size_t position = 0; // 0-based; messages count from 1
-    const auto digits = [&](size_t width, const char* field, long& value) -> std::optional<std::string> {
-        const std::string at = " at character " + std::to_string(position + 1);
-        if (record.size() < position + width)
-            return std::string("the record ends before its ") + field + at;
-        value = 0;
-        for (size_t i = position; i < position + width; ++i) {
-            if (record[i] < '0' || record[i] > '9')
-                return std::string("the ") + field + at + " is not " + std::to_string(width) + " digits";
-            value = value * 10 + (record[i] - '0');
-        }
-        position += width;
-        return std::nullopt;
-    };
-    long length = 0;
-    if (auto problem = digits(3, "name length", length))
-        return problem;
-    position += static_cast<size_t>(length);
-    if (auto problem = digits(3, "description length", length))
-        return problem;
-    position += static_cast<size_t>(length);
-    long passes = 0;
-    if (auto problem = digits(3, "pass count", passes))
-        return problem;
-    for (long k = 1; k <= passes; ++k) {
-        if (record.compare(position, 4, "????") == 0 && record.size() >= position + 4) {
-            position += 4;
-            continue;
-        }
-        long value = 0;
-        const std::string field = "entry of pass " + std::to_string(k);
-        if (auto problem = digits(4, field.c_str(), value))
-            return *problem + " or ????";
-        if (value > 255)
-            return "pass " + std::to_string(k) + " writes byte " + std::to_string(value) + ", above 255";
-    }
-    long rename = 0;
-    if (auto problem = digits(3, "rename count", rename))
-        return problem;
-    if (position >= record.size() || (record[position] != '0' && record[position] != '1'))
-        return "the truncate flag at character " + std::to_string(position + 1) + " is not 0 or 1";
-    ++position;
-    if (record.compare(position, std::string::npos, "1.0") != 0)
-        return "the record does not end in its version 1.0 at character " + std::to_string(position + 1);
-    return std::nullopt;
-}
-
 // The word printed for an object: the list's status word, and "SHREDDED" for one shredded.
 const char* StatusOf(app::RowOutcome outcome)
 {
@@ -332,6 +281,17 @@ std::string DefaultTemplateRecord()
     app::RegValue record;
     app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, std::to_string(app::SelectedTemplate), record);
     return app::RegValueText(record);
+}
+
+// The default template as a damaged record names it: its number in the settings, and its name where the record
+// still holds one, quoted for the shell where it holds a control character.
+std::string DamagedTemplateLabel(const std::string& record)
+{
+    std::string label = std::to_string(app::SelectedTemplate);
+    const std::string name = engine::TemplateRecordName(record);
+    if (!name.empty())
+        label += PrintsAsItIs(name) ? " \"" + name + "\"" : " " + ShellQuoted(name);
+    return label;
 }
 
 // Prints the drive table, one line per drive: letter, type number, root folder, the drive list's entry and the
@@ -435,7 +395,7 @@ int main(int argc, char** argv)
             const char* value = argv[++i];
             if (arg == "--record") {
                 options.record = value;
-                if (const std::optional<std::string> problem = RecordProblem(options.record))
+                if (const std::optional<std::string> problem = engine::TemplateRecordProblem(options.record))
                     return Usage("--record: not a template record: " + *problem);
             } else if (!ParseBuiltin(value, options.record))
                 return Usage("--builtin takes a number from 1 to 4");
@@ -461,16 +421,22 @@ int main(int argc, char** argv)
     app::TellHiveState();
     if (!loaded)
         return kExitNotShredded;
-    platform::KeepDriveLetters();
-    // What a free-space run that was killed left on its drive goes first, as at the main program's start.
-    engine::CleanUpFreeSpaceFiles();
     if (!options.haveTemplate) {
         if (options.record.empty()) {
             platform::MessageBoxA("No Default Template Was Found.  Set Default Template From The Tools|Options menu.",
                                   app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return kExitNotShredded;
         }
+        // A torn or garbled record would shred as a template of no passes: refused as --record refuses it.
+        if (const std::optional<std::string> problem = engine::TemplateRecordProblem(options.record)) {
+            Say("tarnwick-shred: the default template %s is damaged, nothing was shredded: %s\n",
+                DamagedTemplateLabel(options.record).c_str(), problem->c_str());
+            return kExitUsage;
+        }
     }
+    platform::KeepDriveLetters();
+    // What a free-space run that was killed left on its drive goes first, as at the main program's start.
+    engine::CleanUpFreeSpaceFiles();
     gNullTerminated = options.nullTerminated;
     engine::VerifyLastPass = options.verify || app::VerifyLastPass != 0;
     engine::TemplateFields fields;

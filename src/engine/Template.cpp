@@ -3,6 +3,7 @@
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,6 +135,64 @@ bool ParseTemplate(const std::string& record, TemplateFields& fields)
 {
     return ParseTemplate(record, fields.name, fields.description, fields.passCount, fields.passes, fields.renameCount,
                          fields.truncate, fields.version);
+}
+
+std::optional<std::string> TemplateRecordProblem(const std::string& record)
+{
+    size_t position = 0; // 0-based; messages count from 1
+    const auto digits = [&](size_t width, const std::string& field, long& value) -> std::optional<std::string> {
+        const std::string at = " at character " + std::to_string(position + 1);
+        if (record.size() < position + width)
+            return "the record ends before its " + field + at;
+        value = 0;
+        for (size_t i = position; i < position + width; ++i) {
+            if (!IsDigit(record[i]))
+                return "the " + field + at + " is not " + std::to_string(width) + " digits";
+            value = value * 10 + (record[i] - '0');
+        }
+        position += width;
+        return std::nullopt;
+    };
+    long length = 0;
+    if (auto problem = digits(3, "name length", length))
+        return problem;
+    position += static_cast<size_t>(length);
+    if (auto problem = digits(3, "description length", length))
+        return problem;
+    position += static_cast<size_t>(length);
+    long passes = 0;
+    if (auto problem = digits(3, "pass count", passes))
+        return problem;
+    for (long k = 1; k <= passes; ++k) {
+        if (record.size() >= position + 4 && record.compare(position, 4, "????") == 0) {
+            position += 4;
+            continue;
+        }
+        long value = 0;
+        if (auto problem = digits(4, "entry of pass " + std::to_string(k), value))
+            return *problem + " or ????";
+        if (value > 255)
+            return "pass " + std::to_string(k) + " writes byte " + std::to_string(value) + ", above 255";
+    }
+    long rename = 0;
+    if (auto problem = digits(3, "rename count", rename))
+        return problem;
+    if (position >= record.size() || (record[position] != '0' && record[position] != '1'))
+        return "the truncate flag at character " + std::to_string(position + 1) + " is not 0 or 1";
+    ++position;
+    if (record.compare(position, std::string::npos, "1.0") != 0)
+        return "the record does not end in its version 1.0 at character " + std::to_string(position + 1);
+    return std::nullopt;
+}
+
+std::string TemplateRecordName(const std::string& record)
+{
+    if (record.size() < 3 || !std::all_of(record.begin(), record.begin() + 3, IsDigit))
+        return {};
+    const size_t length = static_cast<size_t>(std::stoi(record.substr(0, 3)));
+    if (record.size() < 3 + length)
+        return {};
+    return record.substr(3, length);
 }
 
 const std::vector<BuiltInTemplate>& BuiltInTemplates()

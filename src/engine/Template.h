@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ struct TemplateFields
 };
 
 bool ParseTemplate(const std::string& record, TemplateFields& fields);
+
+// Why `record` is not a well-formed template record, or nothing when it is: every length, count and pass entry in
+// digits, each pass "????" or a byte up to 255, the truncate flag 0 or 1 and "1.0" at its very end. ParseTemplate
+// takes anything (a field without digits reads as 0), so a torn or garbled record would shred as a template of no
+// passes, a plain delete: every record a run is to shred with is checked here first. Positions in the text count
+// from 1. Never reports.
+std::optional<std::string> TemplateRecordProblem(const std::string& record);
+
+// The name of a record that may be damaged: the name field when the length before it is three digits and the record
+// holds that many characters after them, otherwise the empty text. Never reports.
+std::string TemplateRecordName(const std::string& record);
 
 struct BuiltInTemplate
 {

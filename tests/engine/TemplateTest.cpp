@@ -2,6 +2,8 @@
 
 #include "platform/MessageBox.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "untouched",
                    true}),
     [](const ::testing::TestParamInfo<RecordCase>& row) { return std::string(row.param.label); });
+
+// The check every record a run shreds with passes first. The parser takes most of the torn records below, as
+// templates of no passes (a plain delete); the check refuses each and says where.
+TEST(TemplateRecordProblemTest, RefusesEveryTornRecordAndSaysWhere)
+{
+    for (const auto& builtin : engine::BuiltInTemplates())
+        EXPECT_EQ(engine::TemplateRecordProblem(builtin.record), std::nullopt) << builtin.name;
+    for (const std::string record : {"004Zero00000000011.0", "003Two007a\r\nb\r\nc002????025500311.0"})
+        EXPECT_EQ(engine::TemplateRecordProblem(record), std::nullopt) << record;
+
+    const std::string basic = engine::BuiltInTemplates()[0].record;
+    const std::string nul(1, '\0');
+    const struct
+    {
+        std::string record;
+        std::string problem;
+    } torn[] = {
+        {"", "the record ends before its name length at character 1"},
+        {"garbage", "the name length at character 1 is not 3 digits"},
+        {"011Basic Shred003abc", "the record ends before its pass count at character 21"},
+        {basic.substr(0, 300), "the record ends before its pass count at character 507"},
+        {basic.substr(0, basic.size() - 1), "the record does not end in its version 1.0 at character 518"},
+        {basic + "x", "the record does not end in its version 1.0 at character 518"},
+        {"099Short000000000011.0", "the record ends before its description length at character 103"},
+        {"004Test00000a00000011.0", "the pass count at character 11 is not 3 digits"},
+        {"004Test000-01000011.0", "the pass count at character 11 is not 3 digits"},
+        {"004Test000001??  00011.0", "the entry of pass 1 at character 14 is not 4 digits or ????"},
+        {"004Test0000020255ab1200011.0", "the entry of pass 2 at character 18 is not 4 digits or ????"},
+        {"004Test000001025600011.0", "pass 1 writes byte 256, above 255"},
+        {"004Test0000010255 0011.0", "the rename count at character 18 is not 3 digits"},
+        {"004Test000001025500021.0", "the truncate flag at character 21 is not 0 or 1"},
+        {"004Test0000000001.1", "the record does not end in its version 1.0 at character 18"},
+        {"004Te" + nul + "t000000000" + nul + "1.0", "the truncate flag at character 17 is not 0 or 1"},
+    };
+    for (const auto& c : torn)
+        EXPECT_EQ(engine::TemplateRecordProblem(c.record), c.problem) << c.record;
+}
+
+// Random bytes are no template, whatever they hold.
+TEST(TemplateRecordProblemTest, RandomBytesAreRefused)
+{
+    std::mt19937 random(33);
+    for (int i = 0; i < 200; ++i) {
+        std::string record(static_cast<size_t>(random() % 600), '\0');
+        for (char& c : record)
+            c = static_cast<char>(random() % 256);
+        EXPECT_NE(engine::TemplateRecordProblem(record), std::nullopt) << i;
+    }
+}
+
+TEST(TemplateRecordNameTest, TheNameWhereTheRecordStillHoldsIt)
+{
+    EXPECT_EQ(engine::TemplateRecordName("011Basic Shred003abc"), "Basic Shred");
+    EXPECT_EQ(engine::TemplateRecordName("000"), "");
+    EXPECT_EQ(engine::TemplateRecordName("garbage"), "");
+    EXPECT_EQ(engine::TemplateRecordName("011Basic"), "");
+    EXPECT_EQ(engine::TemplateRecordName("-1X"), "");
+}
 
 TEST(NumericValueTest, ReadsLikeTheRecordFields)
 {

@@ -8,6 +8,7 @@
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Progress.h"
 #include "engine/ShredFile.h"
+#include "engine/Template.h"
 #include "frmFreeShred.h"
 #include "frmMain.h"
 #include "platform/MessageBox.h"
@@ -37,6 +38,22 @@ std::string DefaultTemplateRecord()
     if (!app::QueryValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, std::to_string(app::SelectedTemplate), value))
         return {};
     return app::RegValueText(value);
+}
+
+// A record that is not a template record would shred as a template of no passes, a plain delete: the run is refused
+// before any row is touched, with a box that names the template.
+void ShowDamagedTemplate(const std::string& record)
+{
+    const std::string name = engine::TemplateRecordName(record);
+    const QString label =
+        name.empty()
+            ? frmMain::tr("number %1").arg(app::SelectedTemplate)
+            : QStringLiteral("\"%1\"").arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    platform::MessageBoxA(frmMain::tr("The default template %1 is damaged: its record in the settings is not a "
+                                      "template record.  Nothing was shredded.  Set another default template from "
+                                      "the Tools|Options menu.")
+                              .arg(label),
+                          app::ProgramTitle(), platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 // The rows a run has shredded. They leave the list together, a stretch at a time, before the list paints and when
@@ -208,6 +225,10 @@ bool frmMain::StartShredding()
             platform::MessageBoxA(
                 tr("No Default Template Was Found.  Set Default Template From The Tools|Options menu."),
                 app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (engine::TemplateRecordProblem(record)) {
+            ShowDamagedTemplate(record);
             return false;
         }
 

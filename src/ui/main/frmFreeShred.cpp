@@ -1,5 +1,6 @@
 #include "frmFreeShred.h"
 
+#include "engine/Template.h"
 #include "platform/Yield.h"
 
 #include <cmath>
@@ -204,6 +205,9 @@ void frmFreeShred::closeEvent(QCloseEvent* event)
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        QWidget* owner, bool trim)
 {
+    // A record that is not a template record would fill the drive and "shred" it with no passes: nothing is begun.
+    if (engine::TemplateRecordProblem(record))
+        return engine::FREE_SPACE_FAILED;
     frmFreeShred window(owner);
     window.psDrive = drive;
     return engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);

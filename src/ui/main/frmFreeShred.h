@@ -65,7 +65,8 @@ private:
 };
 
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
-// `owner` (may be null) disabled for the run.
+// `owner` (may be null) disabled for the run. A record that is not a well-formed template record fails at once
+// (FREE_SPACE_FAILED), before the window opens or anything is written.
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        QWidget* owner, bool trim = false);
 

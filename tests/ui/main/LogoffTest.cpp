@@ -128,7 +128,7 @@ private:
     }
 
     // The session manager asks once more; the answer it got.
-    QString Query(qint64 timeout = 5000)
+    QString Query(qint64 timeout = 30000)
     {
         const qsizetype before = mManager->Calls().size();
         if (!mManager->Send(QStringLiteral("Query")))
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr); // no notice: a session manager asks
         mainwindowtest::Trigger(Window().mnuFileExit);
         QVERIFY(!Window().isVisible());
-        QTest::qWait(1200);
+        QVERIFY(!Window().tmrShutdown->isActive()); // nothing is left to shred later
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(testsupport::Exists(folder + "/file.txt"));
     }
@@ -357,14 +357,40 @@ private slots:
         });
         bool countedDown = false;
         OnNextModal<frmShutdown>(mWatches.get(), [&countedDown](frmShutdown*) { countedDown = true; });
+        bool tickEnded = false;
+        QObject watch; // after the window's own handler, so told once the tick has returned
+        connect(Window().tmrShutdown, &QTimer::timeout, &watch, [&tickEnded] { tickEnded = true; });
         QCOMPARE(Query(), Refusal());
-        QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(tickEnded, 30000);
+        QVERIFY(asked);
+        QVERIFY(!Window().tmrShutdown->isActive());
         QVERIFY(!Window().isVisible());
         QVERIFY(!countedDown);
         QVERIFY(!mainwindow::ShutdownHandled);
         QVERIFY(mLogind->Calls().filter(QRegularExpression(QStringLiteral("^(PowerOff|Reboot|Terminate)"))).isEmpty());
         QVERIFY(mManager->Calls().filter(QStringLiteral("Logout")).isEmpty());
+    }
+
+    // A damaged default template shreds nothing at logoff either: the box names it, the chosen file keeps its
+    // contents and its row, and the countdown comes as after any run.
+    void damagedTemplateShredsNothing()
+    {
+        const std::string folder = PrepareOneChosenFolder(false);
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", "garbage", app::REG_SZ);
+        platform::MessageBoxSetNextAnswer(platform::IDYES);
+        QStringList atCountdown;
+        OnNextModal<frmShutdown>(mWatches.get(), [&](frmShutdown* countdown) {
+            atCountdown = Texts(Window());
+            QTest::mouseClick(countdown->cmd[1], Qt::LeftButton);
+        });
+        QCOMPARE(Query(), Refusal());
+        QTRY_COMPARE_WITH_TIMEOUT(atCountdown, QStringList{Q(folder + "/file.txt")}, 20000);
+        QCOMPARE(testsupport::ReadFile(folder + "/file.txt"), std::string("secret"));
+        QCOMPARE(mainwindowtest::BoxTexts(),
+                 (QStringList{QStringLiteral("Are you sure you want to delete these?"),
+                              QStringLiteral("The default template number 9 is damaged: its record in the settings "
+                                             "is not a template record.  Nothing was shredded.  Set another default "
+                                             "template from the Tools|Options menu.")}));
     }
 
     // A dialog is open when the session end comes: the logoff shredding waits for it to close, then goes in full.
@@ -374,9 +400,14 @@ private slots:
         int rowsMeanwhile = -1;
         bool countdownMeanwhile = true;
         QString answer;
+        int ticks = 0;
+        QObject watch; // after the window's own handler, so told once each tick has returned
+        connect(Window().tmrShutdown, &QTimer::timeout, &watch, [&ticks] { ++ticks; });
         OnNextModal<messages::frmAbout>(mWatches.get(), [&](messages::frmAbout* about) {
             answer = Query();
-            QTest::qWait(2500);
+            // Two ticks while the dialog is open: each found it open and looked again later.
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 30000);
+            QVERIFY(Window().tmrShutdown->isActive());
             rowsMeanwhile = Window().RowCount();
             countdownMeanwhile = qobject_cast<frmShutdown*>(QApplication::activeModalWidget()) != nullptr;
             about->accept();
@@ -391,7 +422,7 @@ private slots:
         QCOMPARE(answer, Refusal());
         QCOMPARE(rowsMeanwhile, 0);
         QVERIFY(!countdownMeanwhile);
-        QTRY_COMPARE_WITH_TIMEOUT(atCountdown, QStringList{Q(folder + "/file.txt")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(atCountdown, QStringList{Q(folder + "/file.txt")}, 30000);
         QVERIFY(Window().isVisible());
     }
 

@@ -117,6 +117,26 @@ private slots:
         QCOMPARE(QString::fromStdString(freespacetest::Marker()), QString());
     }
 
+    // A torn or garbled record would fill the drive and call it shredded with no pass written: the run fails before
+    // its window opens or anything is written.
+    void damagedTemplateBeginsNothing()
+    {
+        QWidget owner;
+        owner.show();
+        bool windowShown = false;
+        platform::SetYieldHook([&] {
+            QCoreApplication::processEvents();
+            windowShown = windowShown || ProgressWindow() != nullptr;
+        });
+        for (const char* record : {"011Basic Shred003abc", "garbage", "004Ones0000010255000"}) {
+            QCOMPARE(mainwindow::ShredFreeSpace("D", record, "2000000", &owner), engine::FREE_SPACE_FAILED);
+            QVERIFY2(!windowShown, record);
+            QVERIFY(owner.isEnabled());
+            QVERIFY(!testsupport::Exists(mFs->path() + "/SSTEMP"));
+            QCOMPARE(freespacetest::Marker(), std::string("(missing)")); // never written
+        }
+    }
+
     void ownerGoingAwayLeavesTheRunGoing()
     {
         QPointer<QWidget> owner = new QWidget;

@@ -24,6 +24,7 @@
 
 using mainwindow::frmMain;
 using mainwindowtest::BoxTexts;
+using mainwindowtest::Statuses;
 using mainwindowtest::Texts;
 using platform::MessageBoxHistory;
 using testsupport::Exists;
@@ -203,6 +204,23 @@ private slots:
         QCOMPARE(Window().RowCount(), 1);
     }
 
+    // A damaged default template shreds nothing from the command line either: the box names it, the file keeps its
+    // contents, and the program closes as after No.
+    void damagedTemplateShredsNothing()
+    {
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", "011Basic Shred003abc", app::REG_SZ);
+        const std::string file = *this / "a.txt";
+        testsupport::WriteFile(file, "kept");
+        Start({file});
+        QVERIFY(WaitForTheJob());
+        QCOMPARE(testsupport::ReadFile(file), std::string("kept"));
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("The default template \"Basic Shred\" is damaged: its record in the "
+                                            "settings is not a template record.  Nothing was shredded.  Set another "
+                                            "default template from the Tools|Options menu.")});
+        QCOMPARE(Statuses(Window()), QStringList{QString()});
+    }
+
     // The arguments joined by single blanks: 253 characters go in, 254 are refused as a whole and the window
     // stays open with nothing in it.
     void lengthLimit_data()
@@ -233,10 +251,15 @@ private slots:
             QVERIFY(BoxTexts().isEmpty());
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(BoxTexts(), QStringList{kLimitText}, 30000);
+        bool jobEnded = false;
+        QObject watch; // after the window's own handler, so told once the job has returned
+        connect(Window().Timer2, &QTimer::timeout, &watch, [&jobEnded] { jobEnded = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(jobEnded, 30000);
+        QCOMPARE(BoxTexts(), QStringList{kLimitText});
         QCOMPARE(MessageBoxHistory()[0].caption, std::string("Error"));
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        QTest::qWait(200);
+        QVERIFY(!Window().Timer2->isActive()); // the job looks no more
+        QCoreApplication::sendPostedEvents();
         QVERIFY(Window().isVisible());
         QCOMPARE(Window().RowCount(), 0);
         QVERIFY(!Window().IsShredding());

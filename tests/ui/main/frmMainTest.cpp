@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -706,6 +707,58 @@ private slots:
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         QVERIFY(Exists(dir / "keep.txt"));
         QCOMPARE(Window().RowCount(), 1);
+    }
+
+    // A default template whose record is torn or garbled would shred as a template of no passes, a plain delete.
+    // The run is refused before any row is touched: a box names the template, and the files, the free space and
+    // the rows stay as they were.
+    void damagedTemplateShredsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("named");
+        std::string bytes(80, ' ');
+        std::mt19937 random(5);
+        for (char& c : bytes)
+            c = static_cast<char>(1 + random() % 255);
+        bytes[0] = 'x';
+        const std::string basic = engine::BuiltInTemplates()[0].record;
+        QTest::newRow("cut after its description")
+            << QByteArray("011Basic Shred003abc") << QStringLiteral("\"Basic Shred\"");
+        QTest::newRow("cut before its version")
+            << QByteArray::fromStdString(basic.substr(0, basic.size() - 3)) << QStringLiteral("\"Basic Shred\"");
+        QTest::newRow("garbage") << QByteArray("garbage") << QStringLiteral("number 9");
+        QTest::newRow("random bytes") << QByteArray::fromStdString(bytes) << QStringLiteral("number 9");
+    }
+
+    void damagedTemplateShredsNothing()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, named);
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kUserTemplatesKey, "9", record.toStdString(), app::REG_SZ);
+        testsupport::MountedFs drive = ListFreeSpaceAndAFileOnIt();
+        if (!drive.ok())
+            QSKIP(drive.reason().c_str());
+        Window().AddRow(drive / "failed.txt", QStringLiteral("ERROR!"), QString(), QString(), "");
+        testsupport::WriteFile(drive / "failed.txt", "failed before");
+        Window().SetObjectCount(3);
+        const QStringList rows = Texts(Window());
+        const QStringList statuses = Statuses(Window());
+
+        QVERIFY(!Window().StartShredding());
+        QCOMPARE(BoxTexts(),
+                 QStringList{QStringLiteral("The default template ") + named +
+                             QStringLiteral(" is damaged: its record in the settings is not a template record.  "
+                                            "Nothing was shredded.  Set another default template from the "
+                                            "Tools|Options menu.")});
+        QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+        QCOMPARE(testsupport::ReadFile(drive / "file.txt"), std::string("on the drive"));
+        QCOMPARE(testsupport::ReadFile(drive / "failed.txt"), std::string("failed before"));
+        QVERIFY(!Exists(drive / "SSTEMP"));
+        QCOMPARE(Texts(Window()), rows);
+        QCOMPARE(Statuses(Window()), statuses);
+        QCOMPARE(mYields, 0);
+        QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
+        QVERIFY(CancelDisabled(Window()));
     }
 
     void emptyListRunsWithoutSummary()

@@ -140,8 +140,10 @@ private:
             return false;
         QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        QTest::qWait(50); // the drop is handled once the event loop is back
-        return drop.isAccepted();
+        // The drop is handled once the event loop is back: this marker, queued after it, runs once it was.
+        bool handled = false;
+        QTimer::singleShot(0, mDialog.get(), [&handled] { handled = true; });
+        return QTest::qWaitFor([&handled] { return handled; }, 30000) && drop.isAccepted();
     }
 
     // Clicks a check box on its box: the middle of a stretched check box is not part of it.
@@ -241,8 +243,8 @@ private slots:
                 }
             },
             IsOptionsDialog);
+        // The picker and the warning are modal: the click returns once both are closed.
         QTest::mouseClick(dialog.cmdAddFolder, Qt::LeftButton);
-        QTest::qWait(100);
         QCOMPARE(dialog.UserFolders(), std::vector<std::string>{folder});
         QVERIFY(dialog.cmdRemoveItem->isEnabled());
         QCOMPARE(messages, showMsg3 == 1 ? std::vector<std::string>{kFolderWarning} : std::vector<std::string>{});
@@ -388,7 +390,8 @@ private slots:
         // Typing over the placeholder in one entry only is a new password that the other does not repeat.
         frmOptions& third = Open(options::TabPassword);
         third.txtPassword->setFocus();
-        QTest::qWait(20); // the entry selects its text once it has the focus
+        // The entry selects its text once it has the focus.
+        QTRY_COMPARE_WITH_TIMEOUT(third.txtPassword->selectionLength(), int(placeholder.size()), 30000);
         QTest::keyClicks(third.txtPassword, QStringLiteral("other"));
         QCOMPARE(third.txtPassword->text(), QStringLiteral("other"));
         ClickOK();

@@ -94,8 +94,8 @@ public:
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
-    // For the files shredded into the gathering: the shredded entry `name` waits.
-    void Add(const std::string& name);
+    // For the files shredded into the gathering: the shredded entry `name`, the object `identity`, waits.
+    void Add(const std::string& name, const platform::FileIdentity& identity);
     // Where the file's last pass waits for its sync, with room for one more.
     HeldLastPasses& LastPasses();
 
@@ -148,6 +148,9 @@ bool DirContainsData(const platform::FolderHandle& folder);
 
 // The reason a file with other names is left, as the error report shows it.
 inline constexpr const char* kHardLinkReason = "has other names (hard links); overwriting it would change them too";
+// The reason a shredded entry is left when its name no longer names the object that was overwritten (another file
+// put in its place, or a second name given to it) by the time it was to be renamed or removed.
+inline constexpr const char* kReplacedReason = "replaced while it was being shredded";
 
 // The size of the buffer one pass is written from: memory stays bounded whatever the file's size.
 inline constexpr size_t kPassChunkBytes = size_t{4} << 20;

@@ -25,8 +25,7 @@ std::function<void(const platform::FolderHandle&, const std::string&)>& Covering
 
 std::function<void(const platform::FolderHandle&, const std::string&, const std::string&, EntryMoment)>& MomentHook()
 {
-    static std::function<void(const platform::FolderHandle&, const std::string&, const std::string&, EntryMoment)>
-        hook;
+    static std::function<void(const platform::FolderHandle&, const std::string&, const std::string&, EntryMoment)> hook;
     return hook;
 }
 

@@ -64,9 +64,9 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
 
 // Renames and removes the waiting entries with `remove`; whether each was removed. One whose name names something
 // else by now is reported and left.
-std::vector<bool> RemoveEntries(
-    ShreddedEntries& entries,
-    const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
+std::vector<bool>
+RemoveEntries(ShreddedEntries& entries,
+              const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
 {
     const std::vector<EntryFate> fates = entries.RemoveAll(remove);
     std::vector<bool> removed(fates.size());

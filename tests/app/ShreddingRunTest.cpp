@@ -1,8 +1,11 @@
 #include "app/ShreddingRun.h"
 
+#include "engine/EntryNames.h"
 #include "engine/FreeSpace.h"
+#include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Yield.h"
 #include "support/ForensicImage.h"
 #include "support/SyncRecorder.h"
@@ -380,6 +383,66 @@ TEST(ShreddingRun, FileRowsOfOneFolderShareEachRoundOfRenames)
                   secondRound + 1),
               0);
 }
+
+// The moments at which another program puts a file of its own under the name of a file row that waits for its
+// folder's renames, with the renames the template asks for.
+struct ReplacedMoment
+{
+    const char* name;
+    engine::EntryMoment moment;
+    int renames;
+};
+
+class ShreddingRunReplaced : public ::testing::TestWithParam<ReplacedMoment>
+{
+protected:
+    void SetUp() override { platform::MessageBoxClearHistory(); }
+    void TearDown() override { engine::SetEntryMomentHook({}); }
+};
+
+// The row of the replaced file fails and the file under its name stays as it is, under that name; the reason is
+// reported; the rows around it go, and its folder stays, not empty.
+TEST_P(ShreddingRunReplaced, TheRowFailsAndWhatStandsUnderTheNameStays)
+{
+    TempDir dir;
+    const std::string folder = dir / "folder", theirs = dir / "theirs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(folder + "/" + name, "secret");
+    WriteFile(theirs, "another program's");
+    std::string placed;
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& in, const std::string& added, const std::string& now,
+                                   engine::EntryMoment moment) {
+        if (added != "b" || moment != GetParam().moment || !placed.empty())
+            return;
+        placed = now;
+        ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), in.fd(), now.c_str()), 0);
+    });
+    Rows rows(
+        {Listed(folder + "/a"), Listed(folder + "/b"), Listed(folder + "/c"), Listed(folder, RunRowKind::Folder)});
+
+    EXPECT_TRUE(RunOver(rows, 100, RecordRenaming(GetParam().renames)));
+    engine::SetEntryMomentHook({});
+
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error, RowOutcome::Shredded,
+                                                      RowOutcome::NotEmpty}));
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
+    EXPECT_EQ(testsupport::ReadFile(folder + "/" + placed), "another program's");
+    EXPECT_FALSE(Exists(folder + "/a"));
+    EXPECT_FALSE(Exists(folder + "/c"));
+    ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + folder + "/b' " + engine::kReplacedReason),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ShreddingRunReplaced,
+    ::testing::Values(ReplacedMoment{"AfterItsPasses", engine::EntryMoment::Waiting, 1},
+                      ReplacedMoment{"BetweenTwoRoundsOfRenames", engine::EntryMoment::BetweenRounds, 2},
+                      ReplacedMoment{"BeforeItsRemovalUnrenamed", engine::EntryMoment::BeforeRemoval, 0},
+                      ReplacedMoment{"BeforeItsRemovalRenamed", engine::EntryMoment::BeforeRemoval, 3}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // However many rows a folder holds, no more than kMostRowsWaiting of them wait with their names: past that they go
 // and are told, and the rows after them begin rounds of their own.

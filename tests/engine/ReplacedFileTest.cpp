@@ -1,12 +1,16 @@
 // A file that another program replaces, or gives another name, after it was listed or between two passes is left
 // as it is; and every removal and rename reaches the disk with its folder's sync before the folder itself goes.
+#include "engine/EntryNames.h"
 #include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -213,5 +217,115 @@ TEST_F(ReplacedFileTest, InARunAFoldersRemovalsAreSyncedBeforeItGoes)
     }
     EXPECT_TRUE(syncs.SyncedHolding(inner, {}));
 }
+
+// What another program does to a shredded file that waits for its folder's renames and removal, at one moment.
+struct ReplacedCase
+{
+    const char* name;
+    engine::EntryMoment moment;
+    int renames;
+    bool link; // gives the file a second name instead of putting another file under its name
+};
+
+const ReplacedCase kReplacedCases[] = {
+    {"AfterItsPasses", engine::EntryMoment::Waiting, 1, false},
+    {"BetweenTwoRoundsOfRenames", engine::EntryMoment::BetweenRounds, 2, false},
+    {"BeforeItsRemovalUnrenamed", engine::EntryMoment::BeforeRemoval, 0, false},
+    {"BeforeItsRemovalRenamed", engine::EntryMoment::BeforeRemoval, 3, false},
+    {"GivenASecondNameBeforeItsRemoval", engine::EntryMoment::BeforeRemoval, 1, true},
+};
+
+// The files of a folder walked, and files named one after another.
+enum class Named
+{
+    FolderWalked,
+    FilesNamed
+};
+
+class ReplacedWhileWaitingTest : public ::testing::TestWithParam<std::tuple<ReplacedCase, Named>>
+{
+protected:
+    void SetUp() override
+    {
+        platform::MessageBoxClearHistory();
+        if (!mFs.ok())
+            GTEST_SKIP() << mFs.reason();
+    }
+    void TearDown() override { engine::SetEntryMomentHook({}); }
+
+    testsupport::MountedFs mFs = testsupport::MountedFs::Tmpfs(16 << 20);
+};
+
+// Another program renames a file of its own over the name of a shredded file that waits (or gives that file a
+// second name): what stands under the name is left as it is, told as failed with the reason, never as shredded, and
+// the other files of the folder go.
+TEST_P(ReplacedWhileWaitingTest, WhatStandsUnderTheNameIsLeftAndToldAsFailed)
+{
+    const auto& [c, named] = GetParam();
+    const std::string tree = mFs / "tree";
+    ASSERT_EQ(::mkdir(tree.c_str(), 0700), 0);
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(tree + "/" + name, "secret");
+    const std::string theirs = mFs / "theirs", second = mFs / "second";
+    WriteFile(theirs, "another program's");
+    int acted = 0;
+    std::string placed; // the name it was done to
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& folder, const std::string& added,
+                                   const std::string& now, engine::EntryMoment moment) {
+        if (added != "b" || moment != c.moment || acted++ > 0)
+            return;
+        placed = now;
+        if (c.link) {
+            ASSERT_EQ(::linkat(folder.fd(), now.c_str(), AT_FDCWD, second.c_str(), 0), 0);
+        } else {
+            ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), folder.fd(), now.c_str()), 0);
+        }
+    });
+    std::map<std::string, int16_t> told;
+    const auto tell = [&](const engine::TreeOutcome& outcome) {
+        EXPECT_EQ(told.count(outcome.path), 0u) << outcome.path << " told twice";
+        told[outcome.path] = outcome.result;
+    };
+    const std::string record = ThreePasses(c.renames);
+    const bool all = named == Named::FolderWalked
+                         ? engine::ShredTree(tree, record, false, tell)
+                         : engine::ShredTrees({tree + "/a", tree + "/b", tree + "/c"}, record, false, tell);
+    engine::SetEntryMomentHook({});
+
+    EXPECT_EQ(acted, 1);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(told[tree + "/a"], engine::SHRED_DONE);
+    EXPECT_EQ(told[tree + "/b"], engine::SHRED_FAILED);
+    EXPECT_EQ(told[tree + "/c"], engine::SHRED_DONE);
+    if (named == Named::FolderWalked) {
+        EXPECT_EQ(told[tree], engine::FOLDER_NOT_EMPTY);
+    }
+    // One entry is left in the folder, under the name it had then: the other program's file, or the shredded one
+    // that has a second name now, holding the last pass.
+    std::vector<std::string> left;
+    int err = 0;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(tree);
+    ASSERT_TRUE(folder.Names(left, err));
+    EXPECT_EQ(left, std::vector<std::string>{placed});
+    if (c.link) {
+        EXPECT_EQ(ReadFile(tree + "/" + placed), std::string(6, '\0'));
+        EXPECT_EQ(IdentityAt(tree + "/" + placed), IdentityAt(second));
+    } else {
+        EXPECT_EQ(ReadFile(tree + "/" + placed), "another program's");
+    }
+    ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + tree + "/b' " + engine::kReplacedReason),
+              std::string::npos)
+        << platform::MessageBoxHistory()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplacedWhileWaitingTest,
+                         ::testing::Combine(::testing::ValuesIn(kReplacedCases),
+                                            ::testing::Values(Named::FolderWalked, Named::FilesNamed)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) == Named::FolderWalked ? "InAFolderWalked"
+                                                                                     : "AmongFilesNamed");
+                         });
 
 } // namespace

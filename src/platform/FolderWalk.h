@@ -144,4 +144,9 @@ private:
 // swap it. Empty to remove.
 void SetFolderOpenHook(std::function<void(const FolderHandle& parent, const std::string& name)> hook);
 
+// Test seam: the call RenameNoReplace asks first to rename without replacing (renameat2 until replaced; null puts it
+// back), so that a test can answer as a filesystem that refuses the flag. Returns the one it replaces.
+using RenameFunction = int (*)(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags);
+RenameFunction SetRenameForTesting(RenameFunction function);
+
 } // namespace platform

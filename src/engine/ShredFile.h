@@ -90,7 +90,8 @@ public:
     // FOLDER_ERROR as RemoveFolderIn answers, untouched. Before the entries go, one sync of the filesystem puts the
     // blocks of all the waiting subfolders on the disk without their removed names.
     int16_t AddEmptiedFolder(const std::string& name, const platform::FileIdentity& listed = {});
-    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. Nothing
+    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. An entry
+    // whose name no longer names the object shredded is left as it stands and reported (kReplacedReason). Nothing
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
@@ -131,8 +132,9 @@ void SetReadBackHook(std::function<void(const std::string& path)> hook);
 std::string RandomBytes(int32_t count);
 
 // Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
-// (missing, refused). Never reports.
-// A link where the folder was, or another folder swapped in since it was listed (`listed`), gives 0.
+// (missing, refused), without a report but for the two below. A link where the folder was, or another folder swapped
+// in since it was listed (`listed`), gives 0; so do another object put under its name while it is renamed (reported,
+// kReplacedReason) and a folder that cannot be listed (reported: it may hold anything), which keep their names.
 // With a `renameCount`, the folder's name is obscured first (ObscureName). With a `run`, the removals of its files
 // waiting in the run reach the disk before its own.
 int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {}, int16_t renameCount = 0,

@@ -115,9 +115,9 @@ TEST(UnlistableFolderTest, KeepsItsNameAndIsToldOnce)
                     engine::ShredTree(top, record, false, tell);
                 } else {
                     // The rows the list holds for the folder: the file above, the subfolder, the folder.
-                    tell({top + "/other", false, engine::ShredFile(top + "/other", record)});
-                    tell({keep, true, engine::RemoveFolder(keep, {}, 2)});
-                    tell({top, true, engine::RemoveFolder(top, {}, 2)});
+                    tell({top + "/other", false, engine::ShredFile(top + "/other", record), {}});
+                    tell({keep, true, engine::RemoveFolder(keep, {}, 2), {}});
+                    tell({top, true, engine::RemoveFolder(top, {}, 2), {}});
                 }
                 return std::fclose(out) == 0 ? 0 : 1;
             });

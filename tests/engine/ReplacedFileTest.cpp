@@ -218,6 +218,54 @@ TEST_F(ReplacedFileTest, InARunAFoldersRemovalsAreSyncedBeforeItGoes)
     EXPECT_TRUE(syncs.SyncedHolding(inner, {}));
 }
 
+// The same for folders: an emptied subfolder that waits with the files of its folder, and the chosen folder itself,
+// for whose names another program puts an empty folder of its own just before they would go. That folder stays, and
+// the folder is told as not removed.
+TEST_F(ReplacedFileTest, AFolderReplacedBeforeItsRemovalIsLeft)
+{
+    struct Case
+    {
+        const char* replaced; // the name the other program's folder takes
+        int16_t subfolder;    // what the subfolder is told
+        int16_t chosen;       // what the chosen folder is told
+    };
+    for (const Case& c : {Case{"d", engine::FOLDER_ERROR, engine::FOLDER_NOT_EMPTY},
+                          Case{"tree", engine::FOLDER_REMOVED, engine::FOLDER_ERROR}}) {
+        SCOPED_TRACE(c.replaced);
+        platform::MessageBoxClearHistory();
+        const std::string top = mFs / (std::string("top-") + c.replaced), tree = top + "/tree";
+        for (const std::string& folder : {top, tree, tree + "/d"})
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        WriteFile(tree + "/d/file", "secret");
+        const std::string theirs = mFs / (std::string("theirs-") + c.replaced);
+        ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+        const platform::FileIdentity stranger = IdentityAt(theirs);
+        std::string placed;
+        engine::SetEntryMomentHook([&](const platform::FolderHandle& folder, const std::string& added,
+                                       const std::string& now, engine::EntryMoment moment) {
+            if (added != c.replaced || moment != engine::EntryMoment::BeforeRemoval || !placed.empty())
+                return;
+            placed = folder.PathOf(now);
+            ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), folder.fd(), now.c_str()), 0);
+        });
+        std::map<std::string, int16_t> told;
+        const bool all = engine::ShredTree(tree, ThreePasses(2), false, [&](const engine::TreeOutcome& outcome) {
+            told[outcome.path] = outcome.result;
+        });
+        engine::SetEntryMomentHook({});
+
+        EXPECT_FALSE(all);
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(IdentityAt(placed), stranger);
+        EXPECT_EQ(told[tree + "/d/file"], engine::SHRED_DONE);
+        EXPECT_EQ(told[tree + "/d"], c.subfolder);
+        EXPECT_EQ(told[tree], c.chosen);
+        const std::vector<platform::MessageBoxRecord>& reports = platform::MessageBoxHistory();
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(!reports.empty() && reports[0].text.find(engine::kReplacedReason) != std::string::npos);
+    }
+}
+
 // What another program does to a shredded file that waits for its folder's renames and removal, at one moment.
 struct ReplacedCase
 {

@@ -138,9 +138,9 @@ ShreddedEntries::ShreddedEntries(const platform::FolderHandle& folder, int16_t r
     : mFolder(folder), mRenameCount(renameCount), mCoverNow(coverNow)
 {}
 
-void ShreddedEntries::Add(const std::string& name, const platform::FileIdentity& identity, bool subfolder)
+void ShreddedEntries::Add(const std::string& name, const platform::FileInfo& seen, bool subfolder)
 {
-    mEntries.push_back(Entry{name, name, identity, !name.empty(), subfolder});
+    mEntries.push_back(Entry{name, name, platform::IdentityOf(seen), seen.links, !name.empty(), subfolder});
     if (MomentHook())
         MomentHook()(mFolder, name, name, EntryMoment::Waiting);
 }
@@ -177,9 +177,9 @@ bool ShreddedEntries::StillThere(Entry& entry) const
     if (entry.replaced)
         return false;
     const platform::FileInfo now = mFolder.Stat(entry.name);
-    // A file with a second name by now would live on under it: removing this name would not make it gone.
+    // A file with another name by now would live on under it: removing this name would not make it gone.
     const bool same = entry.identity.Known() && platform::IdentityOf(now) == entry.identity &&
-                      (entry.subfolder ? now.kind == platform::FileKind::Directory : now.links == 1);
+                      (entry.subfolder ? now.kind == platform::FileKind::Directory : now.links <= entry.links);
     if (!same) {
         entry.replaced = true;
         entry.renaming = false;

@@ -73,16 +73,17 @@ void SetEntryMomentHook(std::function<void(const platform::FolderHandle& folder,
 // before the removal; with `coverNow`, the space the first names left is covered before the first round's sync (or,
 // without renames, right after the removals). The entries are then removed with `remove`, under their last names.
 // Before each rename and before the removal, the entry's name is looked up through the folder's handle, without
-// following a link: only while it still names the object added (its device and inode; a file or a link with no
-// other name) is the entry renamed or removed. Another program may have put another file under the name meanwhile.
+// following a link: only while it still names the object added (its device and inode; for a file or a link, with no
+// more names than it had) is the entry renamed or removed. Another program may have put another file under the name
+// meanwhile.
 class ShreddedEntries
 {
 public:
     ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow);
 
-    // The entry `name`, which is the object `identity` (a file or a link, with one name; with `subfolder`, an emptied
-    // folder), to rename and remove.
-    void Add(const std::string& name, const platform::FileIdentity& identity, bool subfolder = false);
+    // The entry `name`, which is the object `seen` when it was shredded (a file or a link; with `subfolder`, an
+    // emptied folder), to rename and remove.
+    void Add(const std::string& name, const platform::FileInfo& seen, bool subfolder = false);
     // The entry added as `name` stays as it is: it is neither renamed nor removed.
     void Drop(const std::string& name);
     size_t size() const { return mEntries.size(); }
@@ -105,6 +106,7 @@ private:
         std::string name;
         std::string added; // the name it was added with
         platform::FileIdentity identity;
+        nlink_t links = 0;    // the names it had (one, for a regular file shredded)
         bool renaming = true; // false once a rename failed: the entry keeps the name it has
         bool subfolder = false;
         bool dropped = false;  // stays as it is

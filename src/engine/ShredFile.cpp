@@ -84,7 +84,7 @@ bool RemoveShredded(const platform::FolderHandle& folder, const std::string& nam
                     int16_t renameCount, RunState* run, FolderOfShreddedFiles* gathered)
 {
     if (gathered != nullptr) {
-        gathered->Add(name, platform::IdentityOf(seen));
+        gathered->Add(name, seen);
         return true;
     }
     // Alone. With one rename at most, the old name's space is covered once, when the run puts the folder's removals
@@ -92,7 +92,7 @@ bool RemoveShredded(const platform::FolderHandle& folder, const std::string& nam
     // first of them.
     const bool coverLater = run != nullptr && renameCount <= 1;
     ShreddedEntries entries(folder, renameCount, !coverLater);
-    entries.Add(name, platform::IdentityOf(seen));
+    entries.Add(name, seen);
     const auto remove = [run](const platform::FolderHandle& in, const std::string& last, bool) {
         return DeleteShredded(in, last, run);
     };
@@ -137,9 +137,9 @@ size_t FolderOfShreddedFiles::Waiting() const
     return mEntries->size();
 }
 
-void FolderOfShreddedFiles::Add(const std::string& name, const platform::FileIdentity& identity)
+void FolderOfShreddedFiles::Add(const std::string& name, const platform::FileInfo& seen)
 {
-    mEntries->Add(name, identity);
+    mEntries->Add(name, seen);
 }
 
 HeldLastPasses& FolderOfShreddedFiles::LastPasses()
@@ -189,7 +189,7 @@ int16_t FolderOfShreddedFiles::AddEmptiedFolder(const std::string& name, const p
     platform::FolderHandle folder;
     const int16_t state = EmptiedFolder(mEntries->folder(), name, listed, info, folder);
     if (state == FOLDER_REMOVED)
-        mEntries->Add(name, platform::IdentityOf(info), true);
+        mEntries->Add(name, info, true);
     return state;
 }
 
@@ -440,7 +440,7 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
             run->FilesystemSynced(info.device, platform::IdentityOf(info));
         // Renamed and removed only while its name still names this very folder.
         ShreddedEntries entry(parent, renameCount, false);
-        entry.Add(name, platform::IdentityOf(info), true);
+        entry.Add(name, info, true);
         const auto remove = [](const platform::FolderHandle& in, const std::string& last, bool) {
             return in.RemoveFolder(last);
         };

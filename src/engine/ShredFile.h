@@ -95,8 +95,8 @@ public:
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
-    // For the files shredded into the gathering: the shredded entry `name`, the object `identity`, waits.
-    void Add(const std::string& name, const platform::FileIdentity& identity);
+    // For the files shredded into the gathering: the shredded entry `name`, the object `seen`, waits.
+    void Add(const std::string& name, const platform::FileInfo& seen);
     // Where the file's last pass waits for its sync, with room for one more.
     HeldLastPasses& LastPasses();
 

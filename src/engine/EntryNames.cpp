@@ -172,19 +172,47 @@ std::vector<size_t> ShreddedEntries::OriginalLengths() const
     return lengths;
 }
 
+bool ShreddedEntries::Same(const Entry& entry, const platform::FileInfo& now)
+{
+    // A file with another name by now would live on under it: removing this name would not make it gone.
+    return entry.identity.Known() && platform::IdentityOf(now) == entry.identity &&
+           (entry.subfolder ? now.kind == platform::FileKind::Directory : now.links <= entry.links);
+}
+
 bool ShreddedEntries::StillThere(Entry& entry) const
 {
     if (entry.replaced)
         return false;
-    const platform::FileInfo now = mFolder.Stat(entry.name);
-    // A file with another name by now would live on under it: removing this name would not make it gone.
-    const bool same = entry.identity.Known() && platform::IdentityOf(now) == entry.identity &&
-                      (entry.subfolder ? now.kind == platform::FileKind::Directory : now.links <= entry.links);
+    const bool same = Same(entry, mFolder.Stat(entry.name));
     if (!same) {
         entry.replaced = true;
         entry.renaming = false;
     }
     return same;
+}
+
+EntryFate
+ShreddedEntries::Remove(Entry& entry,
+                        const std::function<int(const platform::FolderHandle&, const std::string&, bool)>& remove)
+{
+    if (entry.replaced)
+        return EntryFate::Replaced;
+    // Held while its name goes: a program that puts another file under the name between the look and the removal
+    // takes that file's name away, not this one's, and the object held then keeps its names.
+    const platform::FileHandle held = mFolder.Hold(entry.name);
+    const platform::FileInfo before = held.valid() ? platform::FolderHandle::HeldStat(held) : platform::FileInfo{};
+    if (!held.valid() || !Same(entry, before)) {
+        entry.replaced = true;
+        return EntryFate::Replaced;
+    }
+    if (remove(mFolder, entry.name, entry.subfolder) == 0)
+        return EntryFate::Left;
+    const platform::FileInfo after = platform::FolderHandle::HeldStat(held);
+    // An object that can no longer be asked (a network or FUSE filesystem forgets it with its name) went with it.
+    if (after.kind == platform::FileKind::Missing || after.links < before.links)
+        return EntryFate::Removed;
+    entry.replaced = true;
+    return EntryFate::Replaced;
 }
 
 void ShreddedEntries::Moment(EntryMoment moment) const
@@ -221,10 +249,8 @@ std::vector<EntryFate> ShreddedEntries::RemoveAll(
     for (Entry& entry : mEntries) {
         if (entry.dropped)
             fates.push_back(EntryFate::Left);
-        else if (!StillThere(entry))
-            fates.push_back(EntryFate::Replaced);
         else
-            fates.push_back(remove(mFolder, entry.name, entry.subfolder) != 0 ? EntryFate::Removed : EntryFate::Left);
+            fates.push_back(Remove(entry, remove));
     }
     if (mRenameCount <= 0 && mCoverNow && CoverFreedNames(mFolder, OriginalLengths()))
         mFolder.Sync();

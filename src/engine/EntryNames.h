@@ -115,6 +115,12 @@ private:
 
     // Whether the entry's name still names the object added; marks it replaced when not.
     bool StillThere(Entry& entry) const;
+    // Whether `now` is the object the entry was added as.
+    static bool Same(const Entry& entry, const platform::FileInfo& now);
+    // Removes the entry with `remove`, if its name still names the object added, and tells whether the name that
+    // went was that object's.
+    EntryFate Remove(Entry& entry,
+                     const std::function<int(const platform::FolderHandle&, const std::string&, bool)>& remove);
     // Tells the test hook of `moment` for every entry that may still go.
     void Moment(EntryMoment moment) const;
 

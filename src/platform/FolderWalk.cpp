@@ -251,6 +251,22 @@ FileInfo FolderHandle::Stat(const std::string& name) const
     return FileInfoOf(st);
 }
 
+FileHandle FolderHandle::Hold(const std::string& name) const
+{
+    FileHandle held(::openat(mFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!held.valid())
+        held.lastError = errno;
+    return held;
+}
+
+FileInfo FolderHandle::HeldStat(const FileHandle& held)
+{
+    struct stat st = {};
+    if (::fstat(held.fd(), &st) != 0)
+        return FailedFileInfo(errno);
+    return FileInfoOf(st);
+}
+
 FolderHandle FolderHandle::OpenFolder(const std::string& name, const FileIdentity& listed) const
 {
     if (OpenHook()) {

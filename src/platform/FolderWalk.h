@@ -62,6 +62,11 @@ public:
     // The folder's identity, looked up once for the handle (an open folder stays the object it is).
     FileIdentity Identity() const;
     FileInfo Stat(const std::string& name) const;
+    // Holds the entry `name` itself, never through a link, by a handle that can neither read nor write it, so that
+    // what it is can be asked again (HeldStat), also once the name is gone. Invalid on failure, errno in lastError.
+    FileHandle Hold(const std::string& name) const;
+    // What an object held is now: its names, among others.
+    static FileInfo HeldStat(const FileHandle& held);
 
     // Opens the subfolder `name`, never through a link. With `listed`, it must be the folder looked at then:
     // another folder in its place is refused with ESTALE.

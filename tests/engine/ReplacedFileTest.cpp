@@ -266,6 +266,26 @@ TEST_F(ReplacedFileTest, AFolderReplacedBeforeItsRemovalIsLeft)
     }
 }
 
+// Between the last look and the removal another program moves the shredded file away and puts a file of its own
+// under the name: the removal takes that file's name, and the shredded file, which lives on under another name, is
+// not told as removed.
+TEST_F(ReplacedFileTest, AFileSwappedAwayAtTheLastMomentIsNotToldAsRemoved)
+{
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(mFs.path());
+    ASSERT_TRUE(folder.valid());
+    WriteFile(mFs / "theirs", "another program's");
+    engine::ShreddedEntries entries(folder, 0, false);
+    entries.Add("file", folder.Stat("file"));
+    const std::vector<engine::EntryFate> fates =
+        entries.RemoveAll([](const platform::FolderHandle& in, const std::string& last, bool) {
+            EXPECT_EQ(::renameat(in.fd(), last.c_str(), in.fd(), "moved"), 0);
+            EXPECT_EQ(::renameat(in.fd(), "theirs", in.fd(), last.c_str()), 0);
+            return in.Delete(last, false);
+        });
+    EXPECT_EQ(fates, std::vector<engine::EntryFate>{engine::EntryFate::Replaced});
+    EXPECT_EQ(ReadFile(mFs / "moved"), std::string(3000, 'S'));
+}
+
 // What another program does to a shredded file that waits for its folder's renames and removal, at one moment.
 struct ReplacedCase
 {

@@ -75,7 +75,7 @@ void SetEntryMomentHook(std::function<void(const platform::FolderHandle& folder,
 // Before each rename and before the removal, the entry's name is looked up through the folder's handle, without
 // following a link: only while it still names the object added (its device and inode; for a file or a link, with no
 // more names than it had) is the entry renamed or removed. Another program may have put another file under the name
-// meanwhile.
+// meanwhile. The object is held while its name goes, and counts as removed only when the name that went was its own.
 class ShreddedEntries
 {
 public:

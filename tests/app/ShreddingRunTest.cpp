@@ -404,22 +404,22 @@ protected:
 // reported; the rows around it go, and its folder stays, not empty.
 TEST_P(ShreddingRunReplaced, TheRowFailsAndWhatStandsUnderTheNameStays)
 {
-    TempDir dir;
+    TempDir dir; // names with a dot, which no random name has: none takes the place of a row's file
     const std::string folder = dir / "folder", theirs = dir / "theirs";
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    for (const char* name : {"a", "b", "c"})
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
         WriteFile(folder + "/" + name, "secret");
     WriteFile(theirs, "another program's");
     std::string placed;
     engine::SetEntryMomentHook([&](const platform::FolderHandle& in, const std::string& added, const std::string& now,
                                    engine::EntryMoment moment) {
-        if (added != "b" || moment != GetParam().moment || !placed.empty())
+        if (added != "b.txt" || moment != GetParam().moment || !placed.empty())
             return;
         placed = now;
         ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), in.fd(), now.c_str()), 0);
     });
-    Rows rows(
-        {Listed(folder + "/a"), Listed(folder + "/b"), Listed(folder + "/c"), Listed(folder, RunRowKind::Folder)});
+    Rows rows({Listed(folder + "/a.txt"), Listed(folder + "/b.txt"), Listed(folder + "/c.txt"),
+               Listed(folder, RunRowKind::Folder)});
 
     EXPECT_TRUE(RunOver(rows, 100, RecordRenaming(GetParam().renames)));
     engine::SetEntryMomentHook({});
@@ -429,10 +429,10 @@ TEST_P(ShreddingRunReplaced, TheRowFailsAndWhatStandsUnderTheNameStays)
                                                       RowOutcome::NotEmpty}));
     EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
     EXPECT_EQ(testsupport::ReadFile(folder + "/" + placed), "another program's");
-    EXPECT_FALSE(Exists(folder + "/a"));
-    EXPECT_FALSE(Exists(folder + "/c"));
+    EXPECT_FALSE(Exists(folder + "/a.txt"));
+    EXPECT_FALSE(Exists(folder + "/c.txt"));
     ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
-    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + folder + "/b' " + engine::kReplacedReason),
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + folder + "/b.txt' " + engine::kReplacedReason),
               std::string::npos);
 }
 

@@ -74,6 +74,30 @@ Deinstallieren Sie es stattdessen mit Ihrer Paketverwaltung.</translation>
         <translation>Die Deinstallationsprotokolldatei von Tarnwick wurde nicht gefunden!</translation>
     </message>
     <message>
+        <source>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</source>
+        <translation>Die Dateien dieses Ordners wurden behalten: Er ist nicht der Ordner einer Tarnwick-Installation (lib/tarnwick mit ST5UNST und seinem Protokoll).</translation>
+    </message>
+    <message>
+        <source>Some of your Tarnwick shortcuts could not be removed.</source>
+        <translation>Einige Ihrer Tarnwick-Verknüpfungen konnten nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick shortcuts were removed.</source>
+        <translation>Ihre Tarnwick-Verknüpfungen wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings could not be removed.</source>
+        <translation>Ihre Tarnwick-Einstellungen konnten nicht entfernt werden.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings were removed.</source>
+        <translation>Ihre Tarnwick-Einstellungen wurden entfernt.</translation>
+    </message>
+    <message>
+        <source>The program itself belongs to your package manager: use it to uninstall Tarnwick.</source>
+        <translation>Das Programm selbst gehört Ihrer Paketverwaltung: Deinstallieren Sie Tarnwick mit ihr.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
         <translation>Die Verknüpfung auf der Arbeitsfläche konnte nicht entfernt werden</translation>
     </message>
@@ -201,6 +225,33 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     <message>
         <source>Couldn&apos;t Remove &apos;SendTo&apos; Shortcut</source>
         <translation>Die Verknüpfung im Skriptmenü des Dateimanagers konnte nicht entfernt werden</translation>
+    </message>
+</context>
+<context>
+    <name>app::ShreddingRun</name>
+    <message>
+        <source>access to it was refused</source>
+        <translation>der Zugriff darauf wurde verweigert</translation>
+    </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>es ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>the folder still holds files or folders</source>
+        <translation>der Ordner enthält noch Dateien oder Ordner</translation>
+    </message>
+    <message>
+        <source>the shredding of the free space was cancelled</source>
+        <translation>das Vernichten des freien Speichers wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>the free space could not be shredded</source>
+        <translation>der freie Speicher konnte nicht vernichtet werden</translation>
+    </message>
+    <message>
+        <source>it could not be shredded, for a reason not told</source>
+        <translation>es konnte aus einem nicht genannten Grund nicht vernichtet werden</translation>
     </message>
 </context>
 <context>
@@ -370,6 +421,14 @@ Sehen Sie auf der Website von Tarnwick (</translation>
     <message>
         <source>Status: %1, %2</source>
         <translation>Status: %1, %2</translation>
+    </message>
+    <message>
+        <source>Status: %1 (%2), %3</source>
+        <translation>Status: %1 (%2), %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -752,6 +811,10 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
     <message>
         <source>The template every run uses</source>
         <translation>Die Vorlage, die jeder Lauf verwendet</translation>
+    </message>
+    <message>
+        <source>... and %1 more (the tooltip of each row tells why).</source>
+        <translation>... und %1 weitere (der Tooltip jeder Zeile nennt den Grund).</translation>
     </message>
 </context>
 <context>

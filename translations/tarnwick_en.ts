@@ -74,6 +74,30 @@ Use your package manager to uninstall instead.</translation>
         <translation>Could not find Tarnwick Uninstall Log File!</translation>
     </message>
     <message>
+        <source>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</source>
+        <translation>The files of this folder were kept: it is not the folder of a Tarnwick installation (lib/tarnwick, holding ST5UNST and its log).</translation>
+    </message>
+    <message>
+        <source>Some of your Tarnwick shortcuts could not be removed.</source>
+        <translation>Some of your Tarnwick shortcuts could not be removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick shortcuts were removed.</source>
+        <translation>Your Tarnwick shortcuts were removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings could not be removed.</source>
+        <translation>Your Tarnwick settings could not be removed.</translation>
+    </message>
+    <message>
+        <source>Your Tarnwick settings were removed.</source>
+        <translation>Your Tarnwick settings were removed.</translation>
+    </message>
+    <message>
+        <source>The program itself belongs to your package manager: use it to uninstall Tarnwick.</source>
+        <translation>The program itself belongs to your package manager: use it to uninstall Tarnwick.</translation>
+    </message>
+    <message>
         <source>Couldn&apos;t Remove Desktop Shortcut</source>
         <translation>Couldn&apos;t Remove Desktop Shortcut</translation>
     </message>
@@ -201,6 +225,33 @@ The settings it holds are used, but changes made now will not be kept.</translat
     <message>
         <source>Couldn&apos;t Remove &apos;SendTo&apos; Shortcut</source>
         <translation>Couldn&apos;t Remove &apos;Scripts Menu&apos; Shortcut</translation>
+    </message>
+</context>
+<context>
+    <name>app::ShreddingRun</name>
+    <message>
+        <source>access to it was refused</source>
+        <translation>access to it was refused</translation>
+    </message>
+    <message>
+        <source>it no longer exists</source>
+        <translation>it no longer exists</translation>
+    </message>
+    <message>
+        <source>the folder still holds files or folders</source>
+        <translation>the folder still holds files or folders</translation>
+    </message>
+    <message>
+        <source>the shredding of the free space was cancelled</source>
+        <translation>the shredding of the free space was cancelled</translation>
+    </message>
+    <message>
+        <source>the free space could not be shredded</source>
+        <translation>the free space could not be shredded</translation>
+    </message>
+    <message>
+        <source>it could not be shredded, for a reason not told</source>
+        <translation>it could not be shredded, for a reason not told</translation>
     </message>
 </context>
 <context>
@@ -370,6 +421,14 @@ We suggest you check the Tarnwick web site (</translation>
     <message>
         <source>Status: %1, %2</source>
         <translation>Status: %1, %2</translation>
+    </message>
+    <message>
+        <source>Status: %1 (%2), %3</source>
+        <translation>Status: %1 (%2), %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -752,6 +811,10 @@ Solution:  Drag and Drop those files/folders from the file manager to an already
     <message>
         <source>The template every run uses</source>
         <translation>The template every run uses</translation>
+    </message>
+    <message>
+        <source>... and %1 more (the tooltip of each row tells why).</source>
+        <translation>... and %1 more (the tooltip of each row tells why).</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
+#include "platform/Translate.h"
 #include "platform/Yield.h"
 
 #include <algorithm>
@@ -40,6 +41,108 @@ RowOutcome FolderOutcome(int16_t result)
     default:
         return RowOutcome::Error;
     }
+}
+
+std::string OutcomeReason(RowOutcome outcome, bool freeSpace)
+{
+    const char* reason = nullptr;
+    switch (outcome) {
+    case RowOutcome::Shredded:
+        return {};
+    case RowOutcome::FileOpen:
+        reason = QT_TRANSLATE_NOOP("app::ShreddingRun", "access to it was refused");
+        break;
+    case RowOutcome::NotFound:
+        reason = QT_TRANSLATE_NOOP("app::ShreddingRun", "it no longer exists");
+        break;
+    case RowOutcome::NotEmpty:
+        reason = QT_TRANSLATE_NOOP("app::ShreddingRun", "the folder still holds files or folders");
+        break;
+    case RowOutcome::Cancelled:
+        reason = QT_TRANSLATE_NOOP("app::ShreddingRun", "the shredding of the free space was cancelled");
+        break;
+    case RowOutcome::Error:
+        reason = freeSpace ? QT_TRANSLATE_NOOP("app::ShreddingRun", "the free space could not be shredded")
+                           : QT_TRANSLATE_NOOP("app::ShreddingRun", "it could not be shredded, for a reason not told");
+        break;
+    }
+    return platform::Translate("app::ShreddingRun", reason);
+}
+
+namespace {
+
+// A report's description without the object's quoted path, which the object's line or row names already.
+std::string WithoutPath(const std::string& description, const std::string& path)
+{
+    std::string reason = description;
+    for (const std::string& named : {" '" + path + "'", "'" + path + "' ", "'" + path + "'"}) {
+        const size_t at = reason.find(named);
+        if (at != std::string::npos) {
+            reason.erase(at, named.size());
+            break;
+        }
+    }
+    return reason;
+}
+
+} // namespace
+
+ObjectReasons::ObjectReasons(bool holdReports)
+    : mEngine([this](const std::string& path, const std::string& reason) { Add(path, reason); }),
+      mReports([this, holdReports](int16_t, const std::string& description, const std::string&,
+                                   const std::string& routine, const std::optional<std::string>& additionalInfo) {
+          if (routine != "ShredFile" || !additionalInfo || additionalInfo->empty())
+              return false;
+          Add(*additionalInfo, WithoutPath(description, *additionalInfo));
+          return holdReports;
+      })
+{}
+
+void ObjectReasons::Add(const std::string& path, const std::string& reason)
+{
+    std::string& kept = mReasons[path];
+    if (kept.empty())
+        mOrder.push_back(path);
+    else if (kept.find(reason) == std::string::npos)
+        kept += "; ";
+    else
+        return; // told twice (a report and the engine's reason for the same failure)
+    kept += reason;
+}
+
+std::string ObjectReasons::Take(const std::string& path)
+{
+    const auto found = mReasons.find(path);
+    if (found == mReasons.end())
+        return {};
+    std::string reason = std::move(found->second);
+    mReasons.erase(found);
+    if (mReasons.empty())
+        mOrder.clear();
+    return reason;
+}
+
+std::string ObjectReasons::ReasonFor(const std::string& path, RowOutcome outcome, bool freeSpace)
+{
+    std::string told = Take(path);
+    if (outcome == RowOutcome::Shredded)
+        return {};
+    return told.empty() ? OutcomeReason(outcome, freeSpace) : told;
+}
+
+std::vector<std::pair<std::string, std::string>> ObjectReasons::TakeAll()
+{
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const std::string& path : mOrder) {
+        const auto found = mReasons.find(path);
+        if (found != mReasons.end()) {
+            all.emplace_back(path, std::move(found->second));
+            mReasons.erase(found);
+        }
+    }
+    mOrder.clear();
+    mReasons.clear();
+    return all;
 }
 
 namespace {
@@ -110,21 +213,22 @@ namespace {
 class RowsByFolder
 {
 public:
-    RowsByFolder(const std::string& record, int16_t renameCount, engine::RunState& state, RunObserver& observer)
-        : mRecord(record), mRenameCount(renameCount), mState(state), mObserver(observer)
+    RowsByFolder(const std::string& record, int16_t renameCount, engine::RunState& state, RunObserver& observer,
+                 ObjectReasons& reasons)
+        : mRecord(record), mRenameCount(renameCount), mState(state), mObserver(observer), mReasons(reasons)
     {}
 
     // The next row was begun (the rows begin in order).
     void Begun() { mOutcomes.emplace_back(); }
 
-    // The outcome of row `index` is known: told once every row before it was.
-    void Done(int index, RowOutcome outcome)
+    // The outcome of row `index`, whose object is `path`, is known: told once every row before it was.
+    void Done(int index, const std::string& path, RowOutcome outcome, bool freeSpace = false)
     {
-        mOutcomes[static_cast<size_t>(index - mTold)] = outcome;
+        mOutcomes[static_cast<size_t>(index - mTold)] = Told{outcome, mReasons.ReasonFor(path, outcome, freeSpace)};
         while (!mOutcomes.empty() && mOutcomes.front().has_value()) {
-            const RowOutcome told = *mOutcomes.front();
+            const Told told = std::move(*mOutcomes.front());
             mOutcomes.pop_front();
-            mObserver.RowDone(mTold++, told);
+            mObserver.RowDone(mTold++, told.outcome, told.reason);
         }
     }
 
@@ -143,10 +247,10 @@ public:
         const size_t before = mOpen != nullptr ? mOpen->files->Waiting() : 0;
         const int16_t result = ShredFileRow(row, mRecord, mState);
         if (mOpen == nullptr || mOpen->files->Waiting() == before) {
-            Done(index, FileOutcome(result));
+            Done(index, row.text, FileOutcome(result));
             return;
         }
-        mOpen->rows.push_back(index);
+        mOpen->rows.emplace_back(index, row.text);
         if (mOpen->rows.size() == ShreddingRun::kMostRowsWaiting)
             Close();
     }
@@ -164,7 +268,7 @@ private:
         platform::FileIdentity identity; // as the rows list it
         platform::FolderHandle handle;
         std::unique_ptr<engine::FolderOfShreddedFiles> files;
-        std::vector<int> rows; // the rows waiting, in the order they came
+        std::vector<std::pair<int, std::string>> rows; // the rows waiting, with their paths, in the order they came
     };
 
     bool Holding() const { return mOpen != nullptr && mOpen->files->Waiting() > 0; }
@@ -190,7 +294,7 @@ private:
         const std::unique_ptr<OpenFolder> open = std::move(mOpen);
         const std::vector<bool> removed = open->files->RemoveAll();
         for (size_t k = 0; k < open->rows.size(); ++k)
-            Done(open->rows[k], removed[k] ? RowOutcome::Shredded : RowOutcome::Error);
+            Done(open->rows[k].first, open->rows[k].second, removed[k] ? RowOutcome::Shredded : RowOutcome::Error);
         if (mWorkingDeferred || mDeferred.empty())
             return;
         mWorkingDeferred = true;
@@ -204,10 +308,16 @@ private:
     int16_t mRenameCount;
     engine::RunState& mState;
     RunObserver& mObserver;
+    ObjectReasons& mReasons;
     std::unique_ptr<OpenFolder> mOpen;
     std::vector<std::pair<int, RunRow>> mDeferred;
     bool mWorkingDeferred = false;
-    std::deque<std::optional<RowOutcome>> mOutcomes; // of the rows begun and not yet told, from mTold on
+    struct Told
+    {
+        RowOutcome outcome;
+        std::string reason;
+    };
+    std::deque<std::optional<Told>> mOutcomes; // of the rows begun and not yet told, from mTold on
     int mTold = 0;
 };
 
@@ -220,7 +330,9 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
     // Each folder's removals reach the disk once, not once a file, and all of them before the run ends; the rows of
     // one folder share its handle and their rounds of renames.
     engine::RunState state;
-    RowsByFolder rows(mRecord, fields.renameCount, state, observer);
+    // What is told about each object becomes its row's reason; the reports are still shown as they are made.
+    ObjectReasons reasons;
+    RowsByFolder rows(mRecord, fields.renameCount, state, observer, reasons);
     for (int j = 0; j < count; ++j) {
         if (observer.StopRequested()) {
             // The rows begun are finished: none is left with its passes done and its name still there.
@@ -244,15 +356,23 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
         case RunRowKind::Folder:
             // Its files went first.
             rows.Settle();
-            rows.Done(j, FolderOutcome(engine::RemoveFolder(row.text, row.listed, fields.renameCount, &state)));
+            rows.Done(j, row.text,
+                      FolderOutcome(engine::RemoveFolder(row.text, row.listed, fields.renameCount, &state)));
             break;
         case RunRowKind::FreeSpace: {
             // The files before it are gone, and their space free, before it is filled.
             rows.Settle();
-            const int16_t result = observer.ShredFreeSpace(row.drive, mRecord);
-            rows.Done(j, result == engine::FREE_SPACE_DONE        ? RowOutcome::Shredded
-                         : result == engine::FREE_SPACE_CANCELLED ? RowOutcome::Cancelled
-                                                                  : RowOutcome::Error);
+            int16_t result = 0;
+            {
+                // The filling's own files end on a full drive, as they should: nothing about them is a reason.
+                const engine::ReasonWatch unheard({});
+                result = observer.ShredFreeSpace(row.drive, mRecord);
+            }
+            rows.Done(j, row.text,
+                      result == engine::FREE_SPACE_DONE        ? RowOutcome::Shredded
+                      : result == engine::FREE_SPACE_CANCELLED ? RowOutcome::Cancelled
+                                                               : RowOutcome::Error,
+                      true);
             break;
         }
         case RunRowKind::File:

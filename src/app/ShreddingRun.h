@@ -5,10 +5,15 @@
 // names are gone. The run yields to the event loop every few rows, and a request to stop is seen between rows.
 #pragma once
 
+#include "common/ErrorReport.h"
+#include "engine/Reasons.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -54,6 +59,38 @@ const char* StatusWord(RowOutcome outcome); // empty for a shredded row, which l
 RowOutcome FileOutcome(int16_t result);
 RowOutcome FolderOutcome(int16_t result);
 
+// The reason an outcome gives by itself, for an object that nothing more was told about, in the user's language
+// (a free-space row's failure has a wording of its own); empty for a shredded one.
+std::string OutcomeReason(RowOutcome outcome, bool freeSpace = false);
+
+// While it lives, what is told about each object of a run is kept by the object's path: the reasons the engine tells
+// (engine::ReasonWatch), and the error reports that name their object (routine "ShredFile", the object's path as
+// additional info), their description without the quoted path. With `holdReports`, such a report is not shown or
+// handed on when it is made: whoever asks for the object's reason tells it with the object's outcome.
+class ObjectReasons
+{
+public:
+    explicit ObjectReasons(bool holdReports = false);
+    ObjectReasons(const ObjectReasons&) = delete;
+    ObjectReasons& operator=(const ObjectReasons&) = delete;
+
+    // Everything told about `path` since it was last asked, joined by "; ", and forgotten; empty when nothing was.
+    std::string Take(const std::string& path);
+    // The reason of an object that ended with `outcome`: what was told about it, or else what the outcome gives.
+    // Empty for a shredded one (what was told about it is forgotten).
+    std::string ReasonFor(const std::string& path, RowOutcome outcome, bool freeSpace = false);
+    // Whatever has not been asked for, by path, in the order first told; forgotten.
+    std::vector<std::pair<std::string, std::string>> TakeAll();
+
+private:
+    void Add(const std::string& path, const std::string& reason);
+
+    std::unordered_map<std::string, std::string> mReasons;
+    std::vector<std::string> mOrder; // the paths, as first told; some may have been taken
+    engine::ReasonWatch mEngine;
+    ErrorReportWatch mReports;
+};
+
 // The side of the run that holds the rows and shows what happens to them.
 class RunObserver
 {
@@ -67,8 +104,9 @@ public:
     // Row `index` as it stands now (after the yield, and after whatever the engine's yields did).
     virtual RunRow Row(int index) = 0;
     // Row `index` is finished: told in the rows' order, a file row once its name is gone, which may be after later
-    // rows were begun (those of its folder share their renames).
-    virtual void RowDone(int index, RowOutcome outcome) = 0;
+    // rows were begun (those of its folder share their renames). `reason` tells why a row that was not shredded was
+    // left (ObjectReasons::ReasonFor); empty for a shredded one.
+    virtual void RowDone(int index, RowOutcome outcome, const std::string& reason) = 0;
     // Shreds the free space of `drive` with the template `record`, showing its progress: engine::ShredFreeSpace's
     // result.
     virtual int16_t ShredFreeSpace(const std::string& drive, const std::string& record) = 0;

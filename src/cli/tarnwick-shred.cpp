@@ -1,7 +1,8 @@
 // tarnwick-shred: the shredding engine without windows, for scripts, benchmarks and checks. Each path is shredded
 // in order; a folder with everything beneath it, contents first, links never followed. One line per object:
 // a status word, a tab, the path (quoted for the shell where it holds a control character), or with --null one
-// record per object, ended by a NUL, the path as it is.
+// record per object, ended by a NUL, the path as it is. Every object not shredded has a line with its reason on
+// standard error just before its own.
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
@@ -10,6 +11,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Progress.h"
+#include "engine/RunState.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
@@ -67,6 +69,8 @@ const char* const kUsage =
     "  --help         show this text\n"
     "\n"
     "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
+    "Every object not shredded has a line on standard error just before, which says why:\n"
+    "tarnwick-shred: PATH: reason.\n"
     "A path that holds a control character (a line break, a tab...) or a single quote is quoted as a\n"
     "shell reads it back: 'a'$'\\n''b' for a, a line break and b.\n"
     "Exit status: 0 every object shredded, 1 some object not shredded, 2 usage error.\n";
@@ -206,6 +210,18 @@ void PrintStatus(const char* word, const std::string& path)
         FlushStatus();
 }
 
+// The path with each run of slashes inside it as one slash, which names the same object: the engine names the
+// objects it tells of so, and each object's line is then found by its path.
+std::string OneSlashEach(const std::string& path)
+{
+    std::string single;
+    for (const char c : path) {
+        if (c != '/' || single.empty() || single.back() != '/')
+            single += c;
+    }
+    return single;
+}
+
 // Why a record given on the command line is not a well-formed template record, or nothing when it is. The
 // record's own parser takes anything (a field without digits reads as 0), so a typo would otherwise become a
 // template of no passes, a plain delete; here every field must be exactly what the format says.
@@ -264,20 +280,38 @@ const char* StatusOf(app::RowOutcome outcome)
     return outcome == app::RowOutcome::Shredded ? "SHREDDED" : app::StatusWord(outcome);
 }
 
-// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
+void TellError(int16_t, const std::string& description, const std::string&, const std::string& routine,
+               const std::optional<std::string>& additionalInfo);
+
+// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded. Every
+// object that is not shredded has one line on standard error before its status line, "tarnwick-shred: PATH: reason":
+// what was reported or told about it during the run, or else what its outcome says.
 bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
 {
-    return engine::ShredTrees(
+    app::ObjectReasons reasons(true);
+    const auto tell = [](const std::string& path, const std::string& reason) {
+        TellError(0, reason, "Application", "ShredFile", path);
+    };
+    const bool all = engine::ShredTrees(
         paths, options.record, options.keep,
-        [](const engine::TreeOutcome& outcome) {
-            PrintStatus(
-                StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
-                outcome.path);
-            if (!outcome.reason.empty()) {
-                Say("tarnwick-shred: %s\n", outcome.reason.c_str());
-            }
+        [&](const engine::TreeOutcome& outcome) {
+            const app::RowOutcome result =
+                outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
+            // A folder that could not be gone into says why itself.
+            std::string reason = reasons.Take(outcome.path);
+            if (!outcome.reason.empty())
+                reason = reason.empty() ? outcome.reason : outcome.reason + "; " + reason;
+            if (reason.empty())
+                reason = app::OutcomeReason(result);
+            if (!reason.empty())
+                tell(outcome.path, reason);
+            PrintStatus(StatusOf(result), outcome.path);
         },
         &run);
+    // What was said of anything else (an entry that was not one of the objects told): nothing goes unsaid.
+    for (const auto& [path, reason] : reasons.TakeAll())
+        tell(path, reason);
+    return all;
 }
 
 bool ParseBuiltin(const char* text, std::string& record)
@@ -359,6 +393,9 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
 
 int main(int argc, char** argv)
 {
+    // A folder's files are held open in batches while their passes go to the disk together: the more descriptors,
+    // the larger the batches (a limit that cannot be raised leaves them smaller).
+    (void)engine::RaiseDescriptorLimit();
     // No boxes here: every message and error is one line on standard error.
     app::SetErrorReportHandler(TellError);
     platform::SetMessageBoxHandler([](const platform::MessageBoxRecord& box) {
@@ -370,7 +407,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.paths.push_back(platform::WithoutTrailingSlashes(arg));
+            options.paths.push_back(OneSlashEach(platform::WithoutTrailingSlashes(arg)));
         } else if (arg == "--") {
             endOfOptions = true;
         } else if (arg == "--help") {

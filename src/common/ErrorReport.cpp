@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace app {
 
@@ -16,6 +17,12 @@ ErrorReportHandler& Handler()
 {
     static ErrorReportHandler handler;
     return handler;
+}
+
+ErrorReportWatch*& InnermostWatch()
+{
+    static ErrorReportWatch* watch = nullptr;
+    return watch;
 }
 
 std::string& Title()
@@ -41,6 +48,8 @@ void ReportError(int16_t number, const std::string& description, const std::stri
                  const std::optional<std::string>& additionalInfo)
 {
     try {
+        if (ErrorReportWatch::Hear(number, description, module, routine, additionalInfo))
+            return;
         if (const ErrorReportHandler& handler = Handler()) {
             handler(number, description, module, routine, additionalInfo);
             return;
@@ -56,6 +65,24 @@ void ReportError(int16_t number, const std::string& description, const std::stri
 void SetErrorReportHandler(ErrorReportHandler handler)
 {
     Handler() = std::move(handler);
+}
+
+ErrorReportWatch::ErrorReportWatch(Listener listener) : mListener(std::move(listener)), mOuter(InnermostWatch())
+{
+    InnermostWatch() = this;
+}
+
+ErrorReportWatch::~ErrorReportWatch()
+{
+    InnermostWatch() = mOuter;
+}
+
+bool ErrorReportWatch::Hear(int16_t number, const std::string& description, const std::string& module,
+                            const std::string& routine, const std::optional<std::string>& additionalInfo)
+{
+    const ErrorReportWatch* watch = InnermostWatch();
+    return watch != nullptr && watch->mListener &&
+           watch->mListener(number, description, module, routine, additionalInfo);
 }
 
 void ReportCurrentError(const std::string& module, const std::string& routine,

@@ -24,6 +24,29 @@ using ErrorReportHandler =
                        const std::string& routine, const std::optional<std::string>& additionalInfo)>;
 void SetErrorReportHandler(ErrorReportHandler handler);
 
+// While one lives, it hears every report first (the innermost one that lives): a run that tells each object's
+// outcome with its reason collects what was reported about its objects. Its listener answers true for a report that
+// it tells later itself, with the object the report names; that report is then neither shown nor handed to the
+// handler.
+class ErrorReportWatch
+{
+public:
+    using Listener = std::function<bool(int16_t number, const std::string& description, const std::string& module,
+                                        const std::string& routine, const std::optional<std::string>& additionalInfo)>;
+    explicit ErrorReportWatch(Listener listener);
+    ~ErrorReportWatch();
+    ErrorReportWatch(const ErrorReportWatch&) = delete;
+    ErrorReportWatch& operator=(const ErrorReportWatch&) = delete;
+
+    // Whether the innermost watch keeps the report to itself.
+    static bool Hear(int16_t number, const std::string& description, const std::string& module,
+                     const std::string& routine, const std::optional<std::string>& additionalInfo);
+
+private:
+    Listener mListener;
+    ErrorReportWatch* mOuter;
+};
+
 // For a catch block: reports the exception being handled with its own number and description
 // (a platform::RuntimeError keeps its number; running out of memory is 7; anything else 5).
 void ReportCurrentError(const std::string& module, const std::string& routine,

@@ -200,8 +200,14 @@ ShreddedEntries::Remove(Entry& entry,
     // Held while its name goes: a program that puts another file under the name between the look and the removal
     // takes that file's name away, not this one's, and the object held then keeps its names.
     const platform::FileHandle held = mFolder.Hold(entry.name);
-    const platform::FileInfo before = held.valid() ? platform::FolderHandle::HeldStat(held) : platform::FileInfo{};
-    if (!held.valid() || !Same(entry, before)) {
+    if (!held.valid()) {
+        // Nothing to hold it by (no descriptor left, for one): only its name is looked at.
+        if (!StillThere(entry))
+            return EntryFate::Replaced;
+        return remove(mFolder, entry.name, entry.subfolder) != 0 ? EntryFate::Removed : EntryFate::Left;
+    }
+    const platform::FileInfo before = platform::FolderHandle::HeldStat(held);
+    if (!Same(entry, before)) {
         entry.replaced = true;
         return EntryFate::Replaced;
     }

@@ -5,6 +5,8 @@
 #include "Progress.h"
 #include "RandomSource.h"
 #include "ReadBack.h"
+#include "Reasons.h"
+#include "RunState.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <sys/statvfs.h>
@@ -218,13 +221,39 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
     return false;
 }
 
+namespace {
+
+bool OutOfDescriptors(int err)
+{
+    return err == EMFILE || err == ENFILE;
+}
+
+// Why the file could not be opened to write a pass: a file swapped in under its name, or what the system said.
+void TellNotOpened(const platform::FolderHandle& folder, const std::string& name, int err)
+{
+    if (err == ESTALE)
+        ReasonWatch::Tell(folder.PathOf(name), "it was replaced by something else while it was being shredded");
+    else
+        TellFailure(folder.PathOf(name), "it could not be opened for writing", err);
+}
+
+} // namespace
+
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
                         HeldLastPasses* held)
 {
+    const auto failed = [&](const char* what, int err) {
+        TellFailure(folder.PathOf(name), what, err);
+        return SHRED_FAILED;
+    };
+    const auto writeFailed = [&](const char* what, int err) {
+        TellFailure(folder.PathOf(name), what, err);
+        return IsFull(err) ? SHRED_DISK_FULL : SHRED_FAILED;
+    };
     constexpr uint32_t kOwnerReadWrite = 0600;
     if ((seen.mode & kOwnerReadWrite) != kOwnerReadWrite && !folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
-        return SHRED_FAILED;
+        return failed("its permissions could not be changed to let it be written", errno);
     PassWriter writer(seen.length);
     if (FileProgressWatch::Watching())
         FileProgressWatch::Begin(folder.PathOf(name), seen.length, std::max<int16_t>(passCount, 0));
@@ -233,20 +262,26 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
             platform::DoEvents();
         // Every pass opens the file again: a file swapped in or given another name since is left as it is.
         platform::FileHandle handle = folder.OpenFile(name, seen);
+        // Out of descriptors while files of the folder are held open for their sync: they are finished now, and
+        // their descriptors taken for this one.
+        if (!handle.valid() && OutOfDescriptors(handle.lastError) && held != nullptr && held->MakeRoom())
+            handle = folder.OpenFile(name, seen);
         if (!handle.valid()) {
             if (handle.lastError == EMLINK)
                 ReportHardLinked(folder, name);
+            else
+                TellNotOpened(folder, name, handle.lastError);
             return SHRED_FAILED;
         }
         if (k == 1)
             OverwriteLimitWatch::Note(handle.fd(), seen.device);
         if (static_cast<size_t>(k) > passes.size())
-            return SHRED_FAILED;
+            return failed("the template holds fewer passes than it counts", 0);
         PassBytes bytes;
         if (!DecodePass(passes[static_cast<size_t>(k - 1)], bytes))
-            return SHRED_FAILED;
+            return failed("a pass of the template writes no byte value from 0 to 255", 0);
         if (!writer.Write(handle, bytes.Stream(), bytes.value))
-            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+            return writeFailed("it could not be written", handle.lastError);
         if (k == passCount && held != nullptr) {
             held->Hold(name, std::move(handle), seen, std::move(bytes), truncate);
             break;
@@ -256,18 +291,39 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         // and the old contents would then stay on the disk. The cut itself is not flushed: the file is deleted
         // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
-            return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+            return writeFailed("its pass could not be put on the disk", handle.lastError);
         if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
-                return SHRED_FAILED;
+                return failed("it could not be cut to nothing", handle.lastError);
         }
         if (!platform::CloseHandle(handle))
-            return SHRED_FAILED;
+            return failed("it could not be closed after its pass", handle.lastError);
     }
     FileProgressWatch::Done();
     return SHRED_DONE;
+}
+
+HeldLastPasses::HeldLastPasses(const platform::FolderHandle& folder) : mFolder(folder), mBatch(BatchNow()) {}
+
+size_t HeldLastPasses::BatchNow() const
+{
+    // Reading back together opens each file again, from a few threads at once.
+    const size_t kept = kDescriptorReserve + (VerifyLastPass ? kReadTogetherThreads : 0);
+    const size_t free = DescriptorsFree();
+    return std::clamp<size_t>(free > kept ? free - kept : 0, 1, mMostHeld);
+}
+
+bool HeldLastPasses::MakeRoom()
+{
+    if (mFiles.empty())
+        return false;
+    mMostHeld = std::max<size_t>(1, mFiles.size() / 2);
+    bool synced = false;
+    std::vector<std::string> failed = Settle(synced);
+    mFailedEarly.insert(mFailedEarly.end(), failed.begin(), failed.end());
+    return true;
 }
 
 void HeldLastPasses::Hold(const std::string& name, platform::FileHandle handle, const platform::FileInfo& seen,
@@ -279,26 +335,37 @@ void HeldLastPasses::Hold(const std::string& name, platform::FileHandle handle, 
 std::vector<std::string> HeldLastPasses::Settle(bool& synced)
 {
     synced = false;
-    std::vector<std::string> failed;
+    std::vector<std::string> failed = std::exchange(mFailedEarly, {});
     if (mFiles.empty())
         return failed;
     // Where the sync fails, each file is flushed by itself instead.
     synced = mFolder.SyncFilesystem();
     std::vector<bool> onDisk(mFiles.size());
-    for (size_t k = 0; k < mFiles.size(); ++k)
+    for (size_t k = 0; k < mFiles.size(); ++k) {
         onDisk[k] = synced || platform::FlushFileBuffers(mFiles[k].handle);
+        if (!onDisk[k])
+            TellFailure(mFolder.PathOf(mFiles[k].name), "its last pass could not be put on the disk",
+                        mFiles[k].handle.lastError);
+    }
     if (VerifyLastPass)
         ReadBackAll(onDisk);
     for (size_t k = 0; k < mFiles.size(); ++k) {
         File& file = mFiles[k];
         bool ok = onDisk[k];
-        if (ok && file.cut)
+        if (ok && file.cut) {
             ok = platform::SetFilePointer(file.handle, 0) == 0 && platform::SetEndOfFile(file.handle);
-        ok = platform::CloseHandle(file.handle) && ok;
+            if (!ok)
+                TellFailure(mFolder.PathOf(file.name), "it could not be cut to nothing", file.handle.lastError);
+        }
+        if (!platform::CloseHandle(file.handle) && ok) {
+            TellFailure(mFolder.PathOf(file.name), "it could not be closed after its pass", file.handle.lastError);
+            ok = false;
+        }
         if (!ok)
             failed.push_back(file.name);
     }
     mFiles.clear();
+    mBatch = BatchNow();
     return failed;
 }
 

@@ -60,30 +60,41 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
 // filesystem puts all of them there, where each small file would pay a flush of its own. Each is held open by the
 // handle its pass was written through. Settle syncs, then reads each back (VerifyLastPass), cuts it to nothing when
 // its template says, and closes it; nothing of a file is cut before its pass is on the disk.
+// The files held at a time are as many as the descriptors free allow, less those kept for the toolkit
+// (kDescriptorReserve) and for reading back, at least one and at most kMostHeld: a process with few descriptors
+// settles in smaller batches.
 class HeldLastPasses
 {
 public:
     // A sync of the filesystem for this many files at most: the handles held stay few.
     static constexpr size_t kMostHeld = 128;
 
-    explicit HeldLastPasses(const platform::FolderHandle& folder) : mFolder(folder) {}
+    explicit HeldLastPasses(const platform::FolderHandle& folder);
     HeldLastPasses(const HeldLastPasses&) = delete;
     HeldLastPasses& operator=(const HeldLastPasses&) = delete;
 
-    bool Full() const { return mFiles.size() >= kMostHeld; }
+    bool Full() const { return mFiles.size() >= mBatch; }
+    // How many files it holds before it is full.
+    size_t Batch() const { return mBatch; }
     // The file `name` of the folder (by this handle or another of the same folder), the object `seen`, just written
     // with `bytes` through `handle`.
     void Hold(const std::string& name, platform::FileHandle handle, const platform::FileInfo& seen, PassBytes bytes,
               bool cut);
     // Puts every file held on the disk and finishes it; the names of those that failed (their pass did not reach
-    // the disk, or did not read back, or the cut or the close failed), which stay as they are. `synced` tells whether
-    // the whole filesystem was synced for them.
+    // the disk, or did not read back, or the cut or the close failed), which stay as they are, each told with its
+    // reason (ReasonWatch). `synced` tells whether the whole filesystem was synced for them. The names of files
+    // that failed when room was made (MakeRoom) come first.
     std::vector<std::string> Settle(bool& synced);
+    // Descriptors ran out while it held files: they are settled now, to free theirs, and the batches from now on
+    // hold half as many. False when it held none, and so could free nothing.
+    bool MakeRoom();
 
 private:
     // Reads back the files whose pass is on the disk (`ok`), the small ones together; those that do not read back
     // as written are reported and no longer ok.
     void ReadBackAll(std::vector<bool>& ok);
+    // The batch the descriptors free allow now, within mMostHeld.
+    size_t BatchNow() const;
 
     struct File
     {
@@ -96,6 +107,9 @@ private:
 
     const platform::FolderHandle& mFolder;
     std::vector<File> mFiles;
+    size_t mMostHeld = kMostHeld; // halved each time descriptors ran out
+    size_t mBatch = 1;
+    std::vector<std::string> mFailedEarly; // by MakeRoom, for the next Settle to tell
 };
 
 } // namespace engine

@@ -2,9 +2,63 @@
 
 #include "EntryNames.h"
 
+#include <cstdint>
+
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace engine {
+
+namespace {
+
+size_t CountDescriptorsFree()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    DIR* open = ::opendir("/proc/self/fd");
+    if (open == nullptr)
+        return 0;
+    size_t count = 0;
+    while (const dirent* entry = ::readdir(open)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(open);
+    count = count > 0 ? count - 1 : 0; // the listing's own
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX / 2;
+    const auto soft = static_cast<size_t>(limit.rlim_cur);
+    return soft > count ? soft - count : 0;
+}
+
+DescriptorCountFunction gDescriptorsFree = CountDescriptorsFree;
+
+} // namespace
+
+bool RaiseDescriptorLimit()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur == limit.rlim_max)
+        return true;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+size_t DescriptorsFree()
+{
+    return gDescriptorsFree();
+}
+
+DescriptorCountFunction SetDescriptorsFreeForTesting(DescriptorCountFunction function)
+{
+    const DescriptorCountFunction previous = gDescriptorsFree;
+    gDescriptorsFree = function != nullptr ? function : CountDescriptorsFree;
+    return previous;
+}
 
 RunState::~RunState()
 {
@@ -25,7 +79,8 @@ RunState::Waiting* RunState::Find(const platform::FolderHandle& folder)
         if (waiting->identity == identity)
             return &*waiting;
     }
-    platform::FolderHandle own = folder.Duplicate();
+    // A handle of its own would take a descriptor the toolkit may need: the folder is synced now instead.
+    platform::FolderHandle own = DescriptorsFree() > kDescriptorReserve ? folder.Duplicate() : platform::FolderHandle();
     if (!own.valid()) {
         folder.Sync();
         return nullptr;

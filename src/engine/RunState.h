@@ -5,11 +5,30 @@
 
 #include "platform/FolderWalk.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// Descriptors kept free while a run holds files and folders open: the toolkit's event loop and its helpers open
+// their own as the run goes on (an event loop that cannot make its wake-up pipe ends the program), and so do the
+// error report and the settings. A run's own batches never take these.
+inline constexpr size_t kDescriptorReserve = 24;
+
+// Raises the process's soft limit of open descriptors to its hard limit, as a program may that never waits on
+// descriptors with select (poll takes any number). False when the limit could not be read or raised; it then stays.
+bool RaiseDescriptorLimit();
+
+// How many more descriptors the process may open now: its soft limit less those open. 0 when that cannot be told
+// (the count itself needs one).
+size_t DescriptorsFree();
+
+// Test seam: the count DescriptorsFree gives (the real one until replaced; null puts it back), so that a test can
+// make descriptors scarce. Returns the one it replaces.
+using DescriptorCountFunction = size_t (*)();
+DescriptorCountFunction SetDescriptorsFreeForTesting(DescriptorCountFunction function);
 
 class FolderOfShreddedFiles;
 
@@ -81,7 +100,8 @@ private:
         platform::FolderHandle folder;
     };
 
-    // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early.
+    // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early, and so is a folder
+    // that would take a descriptor of the reserve (kDescriptorReserve).
     static constexpr size_t kMostWaiting = 64;
 
     // The folder's place among the waiting, added when missing; null when no handle of its own could be had (it is

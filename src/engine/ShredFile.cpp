@@ -3,6 +3,7 @@
 #include "EntryNames.h"
 #include "Passes.h"
 #include "RandomSource.h"
+#include "Reasons.h"
 #include "RunState.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -18,11 +19,12 @@ namespace {
 // Deletes a shredded entry; its removal reaches the disk now, or with its folder's sync in the run.
 int DeleteShredded(const platform::FolderHandle& folder, const std::string& name, RunState* run)
 {
-    if (run == nullptr)
-        return folder.Delete(name);
-    if (!folder.Delete(name, false))
+    if (!folder.Delete(name, run == nullptr)) {
+        TellFailure(folder.PathOf(name), "it could not be removed", errno);
         return 0;
-    run->DeferSync(folder);
+    }
+    if (run != nullptr)
+        run->DeferSync(folder);
     return 1;
 }
 
@@ -47,11 +49,18 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
                       const platform::FileIdentity& listed, platform::FileInfo& info, platform::FolderHandle& folder)
 {
     info = parent.Stat(name);
-    if (info.kind != platform::FileKind::Directory || !listed.Admits(info))
+    if (info.kind != platform::FileKind::Directory || !listed.Admits(info)) {
+        ReasonWatch::Tell(parent.PathOf(name), info.kind == platform::FileKind::Missing ? "it no longer exists"
+                                               : info.kind == platform::FileKind::Directory
+                                                   ? "it was replaced by another folder since it was listed"
+                                                   : "it is no longer a folder");
         return FOLDER_ERROR;
+    }
     folder = parent.OpenFolder(name, platform::IdentityOf(info));
-    if (!folder.valid())
+    if (!folder.valid()) {
+        TellFailure(parent.PathOf(name), "it could not be opened", folder.error());
         return FOLDER_ERROR;
+    }
     int err = 0;
     if (folder.HoldsAnything(err))
         return FOLDER_NOT_EMPTY;
@@ -176,8 +185,10 @@ std::vector<bool> FolderOfShreddedFiles::RemoveAll()
     return RemoveEntries(*mEntries, [run](const platform::FolderHandle& in, const std::string& last, bool subfolder) {
         if (!subfolder)
             return DeleteShredded(in, last, run);
-        if (!in.RemoveFolder(last, false))
+        if (!in.RemoveFolder(last, false)) {
+            TellFailure(in.PathOf(last), "it could not be removed", errno);
             return 0;
+        }
         run->DeferSync(in);
         return 1;
     });
@@ -220,8 +231,10 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
     default:
         break;
     }
-    if (!listed.Admits(seen))
-        return SHRED_FAILED; // something else has taken the name since it was listed
+    if (!listed.Admits(seen)) {
+        ReasonWatch::Tell(folder.PathOf(name), "it was replaced by something else since it was listed");
+        return SHRED_FAILED;
+    }
     // In a gathering, the entry goes with the folder's others, and a file's last pass reaches the disk with theirs.
     FolderOfShreddedFiles* gathered = keep || run == nullptr ? nullptr : run->GatheredFor(folder);
     switch (seen.kind) {
@@ -231,7 +244,9 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
     case platform::FileKind::Regular:
         break;
     default:
-        return SHRED_FAILED; // folders, FIFOs, sockets and devices are never overwritten
+        // Folders, FIFOs, sockets and devices are never overwritten.
+        ReasonWatch::Tell(folder.PathOf(name), "it is not a regular file, and only regular files are overwritten");
+        return SHRED_FAILED;
     }
     if (seen.links > 1) {
         ReportHardLinked(folder, name);
@@ -245,6 +260,7 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
         return RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
+        ReasonWatch::Tell(folder.PathOf(name), "there was no memory to write its passes with");
         return SHRED_FAILED;
     }
 }
@@ -275,7 +291,9 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
         ReportPathTooLong(path);
         return SHRED_FAILED;
     default:
-        return SHRED_FAILED; // a folder swapped since it was listed, among others
+        // A folder swapped since it was listed, among others.
+        TellFailure(path, "the folder that holds it could not be opened", folder.error());
+        return SHRED_FAILED;
     }
 }
 
@@ -441,8 +459,11 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
         // Renamed and removed only while its name still names this very folder.
         ShreddedEntries entry(parent, renameCount, false);
         entry.Add(name, info, true);
-        const auto remove = [](const platform::FolderHandle& in, const std::string& last, bool) {
-            return in.RemoveFolder(last);
+        const auto remove = [&](const platform::FolderHandle& in, const std::string& last, bool) {
+            if (in.RemoveFolder(last))
+                return 1;
+            TellFailure(in.PathOf(name), "it could not be removed", errno);
+            return 0;
         };
         if (!RemoveEntries(entry, remove).front())
             return FOLDER_ERROR;
@@ -463,8 +484,14 @@ int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& li
     try {
         std::string name;
         const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name, listed.folder);
-        if (!parent.valid())
+        if (!parent.valid()) {
+            TellFailure(path,
+                        parent.error() == ENOENT || parent.error() == ENOTDIR
+                            ? "it no longer exists"
+                            : "the folder that holds it could not be opened",
+                        parent.error() == ENOENT || parent.error() == ENOTDIR ? 0 : parent.error());
             return FOLDER_ERROR;
+        }
         return RemoveFolderIn(parent, name, listed.object, renameCount, run);
     } catch (...) {
         return FOLDER_ERROR;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ inline constexpr long ERROR_KEY_DELETED = 1018;        // the key behind an open
 
 // The hive's file: $TARNWICK_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/tarnwick/registry.sqlite3.
 std::string RegistryHivePath();
+// Where the hive lies when TARNWICK_REGISTRY names none: the folder "tarnwick" there is the layer's own.
+std::string DefaultRegistryHivePath();
 
 // Whether this program may write the hive: its file and its folder, or the folder it would be made in. When it may
 // not, keys still open and read (with the read rights alone), and every write is refused with ERROR_ACCESS_DENIED.
@@ -82,10 +85,15 @@ long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values);
 // holds exactly these. Needs the right to set values.
 long RegWriteValues(HKEY key, const std::vector<RegistryValue>& values, bool replaceOthers);
 
-// Not a Win32 call: deletes the hive's file, and SQLite's "-wal" and "-shm" beside it, when it holds no key but
-// `keys` (sub-keys of HKEY_LOCAL_MACHINE, letter case aside) and values only in them; a hive that holds anything
+// Not a Win32 call: deletes the hive's file, and SQLite's "-wal" and "-shm" beside it, when the database holds the
+// layer's two tables and nothing else (no table, index, view or trigger of another program's) and they hold no key
+// but `keys` (sub-keys of HKEY_LOCAL_MACHINE, letter case aside) and values only in them; a hive that holds anything
 // else stays as it is. The contents are looked at in a write transaction, and the file deleted is the one looked
 // at. True when the hive was deleted; false when it stays or there is none.
 bool DeleteHiveHoldingOnly(const std::vector<std::string>& keys);
+
+// For tests: called by DeleteHiveHoldingOnly with the hive's path after its contents were looked at and before the
+// file is deleted, the moment another program could put another file in its place. Empty to remove.
+void SetHiveDeleteHook(std::function<void(const std::string& hive)> hook);
 
 } // namespace platform

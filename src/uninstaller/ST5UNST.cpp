@@ -5,6 +5,7 @@
 // this step asks none. Only names below the prefix are touched, each reached folder by folder from the prefix
 // without following a link, and a link is removed as itself; a log line naming anything else is kept and named on
 // standard error, and a folder that still holds something stays, with what it holds.
+#include "UninstallLog.h"
 #include "platform/Files.h"
 #include "platform/FolderWalk.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 const std::string kProductFolder = "/lib/tarnwick";
 const std::string kLogName = "ST5UNST.LOG";
-const std::string kTag = "PrivateFile:";
 
 // What the installation puts under the prefix, relative to it: all this step ever removes.
 const char* const kInstalledPaths[] = {
@@ -44,64 +44,6 @@ bool Installed(const std::vector<std::string>& names)
 void Complain(const std::string& what, int error)
 {
     std::fprintf(stderr, "ST5UNST: %s: %s\n", what.c_str(), std::strerror(error));
-}
-
-// Reads the log whole through the product folder's handle; a link or anything but a regular file in its place is
-// refused.
-bool ReadLog(const platform::FolderHandle& product, std::string& text)
-{
-    const platform::FileHandle log(
-        ::openat(product.fd(), kLogName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!log.valid())
-        return false;
-    struct stat st = {};
-    if (::fstat(log.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return false;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(log.fd(), buffer, sizeof buffer);
-        if (got == 0)
-            return true;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-// The paths of the log's "PrivateFile:" lines: after the tag one blank, then the path in double quotes.
-std::vector<std::string> ListedPaths(const std::string& log)
-{
-    std::vector<std::string> paths;
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos)
-            end = log.size();
-        const std::string line = log.substr(start, end - start);
-        start = end + 1;
-        const auto tag = line.find(kTag);
-        if (tag == std::string::npos || tag + kTag.size() + 1 > line.size())
-            continue;
-        std::string path = Trimmed(line.substr(tag + kTag.size() + 1));
-        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-            path = path.substr(1, path.size() - 2);
-        if (!path.empty())
-            paths.push_back(path);
-    }
-    return paths;
 }
 
 // The names of a path below the prefix; empty when it is not below it or goes anywhere but down ("", ".", "..").
@@ -204,8 +146,10 @@ int main(int argc, char** argv)
     const platform::FolderHandle lib = prefixFolder.OpenFolder(libName);
     const platform::FolderHandle product = lib.valid() ? lib.OpenFolder("tarnwick") : platform::FolderHandle();
     std::string text;
-    if (!product.valid() || !ReadLog(product, text)) {
-        Complain("cannot read the uninstall log " + log, errno != 0 ? errno : EINVAL);
+    const int unread = product.valid() ? uninstaller::ReadUninstallLog(product, kLogName, text)
+                                       : (product.error() != 0 ? product.error() : ENOENT);
+    if (unread != 0) {
+        Complain("cannot read the uninstall log " + log, unread);
         return 1;
     }
 
@@ -219,7 +163,7 @@ int main(int argc, char** argv)
 
     size_t removed = 0;
     size_t kept = 0;
-    for (const std::string& path : ListedPaths(text)) {
+    for (const std::string& path : uninstaller::PrivateFiles(text)) {
         const std::vector<std::string> names = NamesBelow(path, prefixes);
         if (names.empty()) {
             std::fprintf(stderr, "ST5UNST: kept %s: it lies outside %s\n", path.c_str(), prefix.c_str());

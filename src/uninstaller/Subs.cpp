@@ -1,5 +1,7 @@
 #include "Subs.h"
 
+#include "TrustedMark.h"
+#include "UninstallLog.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
@@ -55,15 +57,16 @@ platform::FolderHandle OpenProductFolder(const std::string& folder)
                                               folder == InstallFolder ? gProductIdentity : platform::FileIdentity{});
 }
 
-// Starts the program with these arguments, as they are (no shell between), without waiting for it.
-void StartProgram(const std::vector<std::string>& argv)
+// Starts the program with these arguments, as they are (no shell between), without waiting for it. Its process id,
+// or 0 when it could not be started.
+pid_t StartProgram(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t child = 0;
-    ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ);
+    return ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ) == 0 ? child : 0;
 }
 
 void ShowNotFound()
@@ -83,13 +86,85 @@ bool MadeByPackageManager()
            product.Stat(kFinalStep).kind == platform::FileKind::Missing;
 }
 
+// Whether the open folder `product`, whose path is `folder`, is where an installation puts its files:
+// "<prefix>/lib/tarnwick" (that very folder, reached from "<prefix>/lib" without a link) holding the last step as a
+// regular file. A folder of the user's that holds copies of the programs and of a log is none.
+bool InstallationFolder(const platform::FolderHandle& product, const std::string& folder)
+{
+    const std::string shape = "/lib/tarnwick/";
+    const std::string path = app::AddBackslash(folder);
+    if (!product.valid() || path.size() <= shape.size() ||
+        path.compare(path.size() - shape.size(), shape.size(), shape) != 0)
+        return false;
+    std::string name;
+    const platform::FolderHandle lib = platform::FolderHandle::OpenParentOf(path.substr(0, path.size() - 1), name);
+    if (!lib.valid())
+        return false;
+    const platform::FolderHandle named = lib.OpenFolder(name);
+    return named.valid() && named.Identity() == product.Identity() &&
+           product.Stat(kFinalStep).kind == platform::FileKind::Regular;
+}
+
+// Removes the folder `path` when it is empty; a folder that holds anything, or a link in its place, stays.
+void RemoveEmptyFolder(const std::string& path)
+{
+    std::string name;
+    const platform::FolderHandle parent = platform::FolderHandle::OpenParentOf(path, name);
+    if (parent.valid() && parent.Stat(name).kind == platform::FileKind::Directory)
+        parent.RemoveFolder(name);
+}
+
+// The folders the program made for itself alone, innermost first, when they are empty: the quick-launch folder and
+// the one it lies in, and, when the settings lived where the program keeps them by default, their folder (a hive
+// that TARNWICK_REGISTRY names elsewhere lies in a folder of the user's). The desktop's shared folders
+// (the autostart folder, the applications menu, the scripts menu, the desktop) stay even when empty: other
+// programs use them too.
+void RemoveOwnFolders(bool hiveDeleted)
+{
+    const std::string quickLaunch = platform::ShellLinkFile(platform::ShellPlace::QuickLaunch, ProductName);
+    if (!quickLaunch.empty()) {
+        const std::string folder = platform::ParentFolder(quickLaunch);
+        RemoveEmptyFolder(folder);
+        RemoveEmptyFolder(platform::ParentFolder(folder));
+    }
+    const std::string hive = platform::RegistryHivePath();
+    if (hiveDeleted && !hive.empty() && hive == platform::DefaultRegistryHivePath())
+        RemoveEmptyFolder(platform::ParentFolder(hive));
+}
+
+TrustedMarkRemover gTrustedMarkRemover;
+
+// What a package's uninstall did, in one box: whether the shortcuts and the settings went, and that the program
+// itself is the package manager's.
+void ShowPackageOutcome()
+{
+    int shortcutsLeft = 0;
+    for (platform::ShellPlace place :
+         {platform::ShellPlace::QuickLaunch, platform::ShellPlace::Desktop, platform::ShellPlace::ProgramsMenu,
+          platform::ShellPlace::Startup, platform::ShellPlace::StartMenu, platform::ShellPlace::SendTo})
+        shortcutsLeft += platform::ShellLinkExists(place, ProductName) ? 1 : 0;
+    const bool settingsLeft = app::RegKeyExist(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+    std::string text = shortcutsLeft != 0
+                           ? platform::Translate("Subs", "Some of your Tarnwick shortcuts could not be removed.")
+                           : platform::Translate("Subs", "Your Tarnwick shortcuts were removed.");
+    text += kLF;
+    text += settingsLeft ? platform::Translate("Subs", "Your Tarnwick settings could not be removed.")
+                         : platform::Translate("Subs", "Your Tarnwick settings were removed.");
+    text += kLF + kLF +
+            platform::Translate("Subs", "The program itself belongs to your package manager: use it to uninstall "
+                                        "Tarnwick.");
+    platform::MessageBoxA(text, app::ProgramTitle(),
+                          platform::MB_OK | (shortcutsLeft != 0 || settingsLeft ? platform::MB_ICONEXCLAMATION
+                                                                                : platform::MB_ICONINFORMATION));
+}
+
 } // namespace
 
-void RunUninstall(bool confirmed)
+pid_t RunUninstall(bool confirmed)
 {
     if (!FindProduct()) {
         ShowNotFound();
-        return;
+        return 0;
     }
     // No is the box's default button: the uninstall never goes ahead on a box that nobody answered.
     if (!confirmed &&
@@ -98,9 +173,10 @@ void RunUninstall(bool confirmed)
                                         "(Before uninstalling, ensure Tarnwick is not currently running)"),
             platform::Translate("Subs", "Confirm Uninstall"),
             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) != platform::IDYES)
-        return;
+        return 0;
 
     const bool packaged = MadeByPackageManager();
+    const bool installation = !packaged && InstallationFolder(OpenProductFolder(InstallFolder), InstallFolder);
     {
         frmUninstall window;
         try {
@@ -121,7 +197,7 @@ void RunUninstall(bool confirmed)
         }
         try {
             DeleteRegistryKeys();
-            RemoveEmptyHive();
+            RemoveOwnFolders(RemoveEmptyHive());
         } catch (...) {
         }
         window.close();
@@ -129,14 +205,18 @@ void RunUninstall(bool confirmed)
     platform::DoEvents();
 
     // The program itself is removed by whoever installed it: the package manager, or the installation's own last
-    // step, which lies in the product folder and gets the log's path as one argument, whatever it holds.
+    // step, which lies in the product folder and gets the log's path as one argument, whatever it holds. A folder
+    // that is not an installation's has no last step to hand over to.
     if (packaged) {
-        ShowNotFound();
-        return;
+        ShowPackageOutcome();
+        return 0;
     }
+    if (!installation)
+        return 0;
     try {
-        StartProgram({InstallFolder + kFinalStep, "-n", InstallFolder + kLogName});
+        return StartProgram({InstallFolder + kFinalStep, "-n", InstallFolder + kLogName});
     } catch (...) {
+        return 0;
     }
 }
 
@@ -203,43 +283,12 @@ bool KnownFilesIn(const platform::FolderHandle& product, std::vector<std::string
             return false;
         }
         // Read whole through the folder's handle, refusing a link put in the log's place since it was looked at.
-        const std::string log = product.PathOf(logName);
         std::string text;
-        {
-            const platform::FileHandle file(
-                ::openat(product.fd(), logName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            if (!file.valid())
-                throw platform::ErrnoError(errno, "open", log);
-            char buffer[8192];
-            ssize_t got = 0;
-            while ((got = ::read(file.fd(), buffer, sizeof buffer)) != 0) {
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0)
-                    throw platform::ErrnoError(errno, "read", log);
-                text.append(buffer, static_cast<size_t>(got));
-            }
-        }
-        const std::string tag = "PrivateFile:";
+        if (const int error = ReadUninstallLog(product, logName, text); error != 0)
+            throw platform::ErrnoError(error, "read", product.PathOf(logName));
         std::vector<std::string> list(1);
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const auto at = line.find(tag);
-            if (at == std::string::npos)
-                continue;
-            std::string path = line.substr(std::min(line.size(), at + tag.size() + 1));
-            const auto first = path.find_first_not_of(' ');
-            path =
-                first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of(' ') - first + 1);
-            list.push_back(path);
-        }
+        for (const std::string& path : PrivateFiles(text))
+            list.push_back("\"" + path + "\"");
         knownFiles = std::move(list);
         return true;
     } catch (...) {
@@ -257,9 +306,9 @@ bool GetKnownFiles(std::vector<std::string>& knownFiles, const std::string& logN
 
 bool IsKnownFile(const std::string& path, const std::vector<std::string>& knownFiles)
 {
-    const std::string wanted = "\"" + Upper(path) + "\"";
+    const std::string wanted = "\"" + path + "\"";
     for (size_t i = 1; i < knownFiles.size(); ++i) {
-        if (Upper(knownFiles[i]) == wanted)
+        if (knownFiles[i] == wanted)
             return true;
     }
     return false;
@@ -276,6 +325,15 @@ void DeleteUnknownFiles(const std::string& folder, const std::string& logName)
         std::vector<std::string> knownFiles;
         if (!KnownFilesIn(product, knownFiles, logName))
             return;
+        // A log and copies of the programs do not make a folder of the user's an installation: its files stay.
+        if (!InstallationFolder(product, folder)) {
+            platform::MessageBoxA(platform::Translate("Subs", "The files of this folder were kept: it is not the "
+                                                              "folder of a Tarnwick installation (lib/tarnwick, "
+                                                              "holding ST5UNST and its log).") +
+                                      kLF + kLF + folder,
+                                  app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return;
+        }
 
         std::vector<std::string> names;
         int error = 0;
@@ -317,6 +375,16 @@ bool RemoveShortcuts(const std::string& shortcutName)
         {"..\\..\\Start Menu", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove Start Menu Shortcut")},
         {"..\\..\\SendTo", QT_TRANSLATE_NOOP("Subs", "Couldn't Remove 'SendTo' Shortcut")},
     };
+    const std::string desktopEntry = platform::ShellLinkFile(platform::ShellPlace::Desktop, shortcutName);
+    if (!desktopEntry.empty() && platform::LStatA(desktopEntry).kind == platform::FileKind::Regular) {
+        try {
+            if (gTrustedMarkRemover)
+                gTrustedMarkRemover(desktopEntry);
+            else
+                ForgetTrustedMark(desktopEntry);
+        } catch (...) {
+        }
+    }
     std::string messages;
     for (const Place& place : kPlaces) {
         bool removed = false;
@@ -342,10 +410,16 @@ void DeleteRegistryKeys()
     }
 }
 
-void RemoveEmptyHive()
+bool RemoveEmptyHive()
 {
     // What the program itself keeps beside the settings: the keys the drive table hangs from, and the table.
-    platform::DeleteHiveHoldingOnly({"SOFTWARE", "SYSTEM", platform::kDriveTableKey});
+    return platform::DeleteHiveHoldingOnly({"SOFTWARE", "SYSTEM", platform::kDriveTableKey});
+}
+
+TrustedMarkRemover SetTrustedMarkRemoverForTesting(TrustedMarkRemover remover)
+{
+    std::swap(gTrustedMarkRemover, remover);
+    return remover;
 }
 
 } // namespace uninstaller

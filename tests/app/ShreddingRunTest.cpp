@@ -1,5 +1,6 @@
 #include "app/ShreddingRun.h"
 
+#include "common/ErrorReport.h"
 #include "engine/EntryNames.h"
 #include "engine/FreeSpace.h"
 #include "engine/ShredFile.h"
@@ -13,13 +14,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,9 +76,10 @@ public:
             onBegun(index);
     }
     RunRow Row(int index) override { return mRows.at(static_cast<size_t>(index)); }
-    void RowDone(int index, RowOutcome outcome) override
+    void RowDone(int index, RowOutcome outcome, const std::string& reason) override
     {
         outcomes.push_back(outcome);
+        reasons.push_back(reason);
         events.push_back("done " + std::to_string(index));
         beganWhenDone.push_back(static_cast<int>(begun.size()));
         if (outcome == RowOutcome::Shredded && Exists(mRows.at(static_cast<size_t>(index)).text))
@@ -95,6 +101,7 @@ public:
     std::vector<int> beganWhenDone;  // for each row told, how many rows were begun by then
     std::vector<int> toldBeforeGone; // rows told shredded while their path still named something
     std::vector<RowOutcome> outcomes;
+    std::vector<std::string> reasons; // with the outcomes
     std::vector<std::string> events;
     std::vector<std::string> freeSpaceAsked;
 
@@ -120,6 +127,100 @@ size_t NewNamesOfLength(const testsupport::SyncEvent& event, size_t length, cons
     return static_cast<size_t>(std::count_if(event.names.begin(), event.names.end(), [&](const std::string& name) {
         return name.size() == length && std::find(old.begin(), old.end(), name) == old.end();
     }));
+}
+
+ssize_t PwriteFindsNoRoom(int, const void*, size_t, off_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t PwriteFailsOnTheDevice(int, const void*, size_t, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Every row the run leaves comes with the reason it was left: what the engine told of it, what an error report said
+// of it (a report that names the object still reaches its box), or else what its outcome says. Each case shreds one
+// file in a folder of its own, with a second row that is shredded, so that a reason never strays to another row.
+TEST(ShreddingRun, EachRowLeftSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        // Readies the file, after it was listed; false when the machine cannot make the case.
+        std::function<bool(const std::string& file)> ready;
+        RowOutcome outcome;
+        std::string reason;
+        bool reported = false; // the reason came through the error report, which still shows it
+    };
+    platform::PwriteFunction pwrite = nullptr;
+    struct rlimit saved = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const std::vector<Case> cases = {
+        {"no room left on the drive",
+         [&](const std::string&) { return (pwrite = platform::SetPwriteForTesting(&PwriteFindsNoRoom)), true; },
+         RowOutcome::Error, "it could not be written: No space left on device"},
+        {"the device fails",
+         [&](const std::string&) { return (pwrite = platform::SetPwriteForTesting(&PwriteFailsOnTheDevice)), true; },
+         RowOutcome::Error, "it could not be written: Input/output error"},
+        {"no descriptor left",
+         [&](const std::string&) {
+             // Below those open now: the run can open nothing more, however many it closes.
+             struct rlimit none = saved;
+             none.rlim_cur = 0;
+             return ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+         },
+         RowOutcome::Error, "Too many open files"},
+        {"permission refused",
+         [](const std::string& file) { return testsupport::System("chattr +i '" + file + "' 2>/dev/null") == 0; },
+         RowOutcome::Error, "it could not be opened for writing: Operation not permitted"},
+        {"replaced since it was listed",
+         [](const std::string& file) {
+             // Made while the listed one is still there, so that it is another object.
+             WriteFile(file + ".new", "another file of the same name");
+             return ::rename((file + ".new").c_str(), file.c_str()) == 0;
+         },
+         RowOutcome::Error, "it was replaced by something else since it was listed"},
+        {"reported: another name shares it",
+         [](const std::string& file) { return ::link(file.c_str(), (file + ".other").c_str()) == 0; },
+         RowOutcome::Error, "has other names (hard links); overwriting it would change them too", true},
+        {"gone", [](const std::string& file) { return ::unlink(file.c_str()) == 0; }, RowOutcome::NotFound,
+         "it no longer exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::mkdir((dir / "in").c_str(), 0700), 0);
+        const std::string file = dir / "in/left.txt", other = dir / "other.txt";
+        WriteFile(file, "secret contents");
+        WriteFile(other, "secret contents");
+        Rows rows({Listed(other), Listed(file)});
+        std::vector<std::string> reports;
+        app::SetErrorReportHandler([&](int16_t, const std::string& description, const std::string&, const std::string&,
+                                       const std::optional<std::string>&) { reports.push_back(description); });
+        // The one that is shredded goes first: the case's fault hits only the second.
+        rows.onBegun = [&](int index) {
+            if (index == 1 && !c.ready(file))
+                rows.Stop();
+        };
+        RunOver(rows);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        if (pwrite != nullptr)
+            platform::SetPwriteForTesting(std::exchange(pwrite, nullptr));
+        testsupport::System("chattr -i '" + file + "' 2>/dev/null");
+        app::SetErrorReportHandler({});
+        if (rows.outcomes.size() == 1) {
+            std::cout << "[  SKIPPED ] this machine cannot make the case: " << c.what << "\n";
+            continue;
+        }
+        ASSERT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, c.outcome}));
+        EXPECT_EQ(rows.reasons.front(), "");
+        EXPECT_TRUE(rows.reasons.back().ends_with(c.reason)) << rows.reasons.back();
+        EXPECT_EQ(reports.size(), c.reported ? 1u : 0u);
+        EXPECT_FALSE(Exists(other));
+    }
 }
 
 // Real files: one shredded, one gone before the run, one that cannot be written inside a folder that therefore
@@ -427,6 +528,7 @@ TEST_P(ShreddingRunReplaced, TheRowFailsAndWhatStandsUnderTheNameStays)
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error, RowOutcome::Shredded,
                                                       RowOutcome::NotEmpty}));
+    EXPECT_EQ(rows.reasons[1], engine::kReplacedReason);
     EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
     EXPECT_EQ(testsupport::ReadFile(folder + "/" + placed), "another program's");
     EXPECT_FALSE(Exists(folder + "/a.txt"));

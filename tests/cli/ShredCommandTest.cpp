@@ -1,6 +1,7 @@
 #include "support/AdversarialTree.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -171,6 +172,68 @@ TEST(ShredCommandTest, AnErrorIsOneLineNamingThePath)
     EXPECT_EQ(result.out, "ERROR!\t" + dir / "linked\n");
     EXPECT_EQ(result.err, "tarnwick-shred: " + dir / "linked" +
                               ": has other names (hard links); overwriting it would change them too\n");
+}
+
+// Every object that is not shredded has one line on standard error, before its status line, that says why: what
+// failed, or what its outcome means. Here a path that is not there, a file that cannot be changed (and so its
+// folder, which stays), and a sparse file on a full drive, which takes room to overwrite.
+TEST(ShredCommandTest, EveryObjectNotShreddedHasALineWithItsReason)
+{
+    testsupport::MountedFs drive = testsupport::MountedFs::Tmpfs(1 << 20);
+    if (!drive.ok())
+        GTEST_SKIP() << drive.reason();
+    const std::string missing = drive / "missing", locked = drive / "locked", kept = drive / "kept",
+                      pinned = kept + "/pinned", sparse = drive / "sparse";
+    ASSERT_EQ(::mkdir(kept.c_str(), 0700), 0);
+    WriteFile(locked, "cannot be changed");
+    WriteFile(pinned, "cannot be changed");
+    ASSERT_EQ(::truncate((WriteFile(sparse, ""), sparse).c_str(), 8 << 20), 0);
+    if (testsupport::System("chattr +i '" + locked + "' '" + pinned + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+    const auto result = RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", TARNWICK_SHRED_PROGRAM, "--builtin",
+                                    "1", missing, locked, kept, sparse});
+    testsupport::System("chattr -i '" + locked + "' '" + pinned + "'");
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string notWritable = ": it could not be opened for writing: Operation not permitted\n";
+    EXPECT_EQ(result.out, "tarnwick-shred: " + missing + ": it no longer exists\nNOT FOUND\t" + missing + "\n" +
+                              "tarnwick-shred: " + locked + notWritable + "ERROR!\t" + locked + "\n" +
+                              "tarnwick-shred: " + pinned + notWritable + "ERROR!\t" + pinned + "\n" +
+                              "tarnwick-shred: " + kept + ": the folder still holds files or folders\nNOT EMPTY!\t" +
+                              kept + "\n" + "tarnwick-shred: " + sparse +
+                              ": it could not be written: No space left on device\nERROR!\t" + sparse + "\n");
+    EXPECT_EQ(ReadFile(locked), "cannot be changed");
+    EXPECT_TRUE(Exists(sparse));
+}
+
+// With few descriptors, and a hard limit the program cannot raise, a thousand files are all shredded: a folder's
+// files are held open for their shared sync only as far as the descriptors allow.
+TEST(ShredCommandTest, AThousandFilesUnderALowDescriptorLimitAreAllShredded)
+{
+    for (const char* limit : {"40", "64"}) {
+        SCOPED_TRACE(limit);
+        testsupport::TempDir dir;
+        const std::string folder = dir / "many";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        std::vector<std::string> named;
+        for (int k = 0; k < 1000; ++k) {
+            WriteFile(folder + "/f" + std::to_string(k), "secret");
+            if (k % 2 == 0)
+                named.push_back(folder + "/f" + std::to_string(k));
+        }
+        // Half of them named one by one, then the folder with the rest.
+        // The shell's ulimit sets the soft and the hard limit.
+        std::vector<std::string> argv = {
+            "/bin/sh",   "-c", std::string("ulimit -n ") + limit + " && exec \"$0\" \"$@\"", TARNWICK_SHRED_PROGRAM,
+            "--builtin", "1"};
+        argv.insert(argv.end(), named.begin(), named.end());
+        argv.push_back(folder);
+        const auto result = RunProgram(argv);
+        EXPECT_EQ(result.exitCode, 0) << result.err.substr(0, 2000);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1001);
+        EXPECT_EQ(result.out.find("ERROR!"), std::string::npos);
+        EXPECT_FALSE(Exists(folder));
+    }
 }
 
 // Paths named one after another in one folder go through it in their order: a name given again is gone by then, a

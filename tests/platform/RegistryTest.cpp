@@ -423,6 +423,93 @@ TEST(RegistryTest, ReplacedAndDeletedValuesLeaveNoBytesBehind)
     }
 }
 
+// A child of fork() reads the hive as it is, on a connection of its own: its parent's connection, in the middle of a
+// batch, still holds the state the batch began with.
+TEST(RegistryTest, AChildOfForkReadsTheHiveNotItsParentsBatch)
+{
+    IsolatedEnvironment env;
+    HKEY key = Create("SOFTWARE\\Tarnwick");
+    ASSERT_EQ(SetText(key, "Seen", "before"), ERROR_SUCCESS);
+    const RegistryBatch batch;
+    ASSERT_EQ(Read(key, "Seen"), std::string("before\0", 7));
+    Sql(env.hive(), "UPDATE reg_values SET data = CAST('after' AS BLOB) WHERE name = 'Seen'");
+    ASSERT_EQ(Read(key, "Seen"), std::string("before\0", 7));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(Read(key, "Seen") == "after" ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child read its parent's batch";
+    EXPECT_EQ(Read(key, "Seen"), std::string("before\0", 7)) << "the parent's batch after the child's reads";
+    RegCloseKey(key);
+}
+
+// The hive's file goes only when it holds the layer's tables alone, with nothing in them but the keys allowed: a
+// database of the user's that the hive's path names keeps its own tables and everything else in it.
+TEST(RegistryTest, DeletesTheHiveOnlyWhenItHoldsNothingElse)
+{
+    const struct
+    {
+        const char* name;
+        const char* before; // SQL run on the file before the layer first opens it
+        const char* after;  // SQL run once the layer's tables are there
+        bool deleted;
+    } cases[] = {
+        {"only the keys allowed", "", "", true},
+        {"a table of another program's", "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');", "", false},
+        {"an index of another program's", "", "CREATE INDEX by_type ON reg_values(type);", false},
+        {"a view", "", "CREATE VIEW everything AS SELECT * FROM reg_values;", false},
+        {"a trigger", "", "CREATE TRIGGER kept AFTER DELETE ON reg_keys BEGIN SELECT 1; END;", false},
+        {"a key beside them", "", "INSERT INTO reg_keys VALUES('HKEY_LOCAL_MACHINE\\SOFTWARE\\Other');", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsolatedEnvironment env;
+        const std::string hive = env / "mine.sqlite3";
+        ASSERT_EQ(::setenv("TARNWICK_REGISTRY", hive.c_str(), 1), 0);
+        if (*c.before != '\0')
+            Sql(hive, c.before);
+        HKEY key = Create("SYSTEM\\MountedDevices");
+        ASSERT_EQ(SetText(key, "\\DosDevices\\D:", "/mnt"), ERROR_SUCCESS);
+        RegCloseKey(key);
+        RegCloseKey(Create("SOFTWARE\\Tarnwick\\UserFolders"));
+        ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick\\UserFolders"), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick"), ERROR_SUCCESS);
+        if (*c.after != '\0')
+            Sql(hive, c.after);
+
+        EXPECT_EQ(DeleteHiveHoldingOnly({"SOFTWARE", "SYSTEM", "SYSTEM\\MountedDevices"}), c.deleted);
+
+        for (const std::string& file : {hive, hive + "-wal", hive + "-shm"})
+            EXPECT_EQ(::access(file.c_str(), F_OK) == 0, !c.deleted) << file;
+        if (*c.before != '\0') {
+            EXPECT_EQ(Sql(hive, "SELECT text FROM notes"), "mine\n");
+        }
+        CloseRegistryHive();
+    }
+}
+
+// The file deleted is the one looked at: another file put in the hive's place after the look stays.
+TEST(RegistryTest, HiveSwappedAfterTheLookIsNotDeleted)
+{
+    IsolatedEnvironment env;
+    RegCloseKey(Create("SYSTEM"));
+    const std::string hive = env.hive();
+    SetHiveDeleteHook([&](const std::string& path) {
+        EXPECT_EQ(path, hive);
+        ASSERT_EQ(::rename(hive.c_str(), (hive + ".looked").c_str()), 0);
+        testsupport::WriteFile(hive, "someone else's file");
+    });
+    const bool deleted = DeleteHiveHoldingOnly({"SYSTEM"});
+    SetHiveDeleteHook({});
+
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(testsupport::ReadFile(hive), "someone else's file");
+    EXPECT_EQ(::access((hive + ".looked").c_str(), F_OK), 0);
+}
+
 TEST(RegistryTest, BrokenHiveIsSetAsideAndAFreshOneStarted)
 {
     IsolatedEnvironment env;

@@ -8,6 +8,7 @@
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
 #include "platform/Drives.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellLink.h"
@@ -27,6 +28,7 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::Exists;
@@ -221,12 +223,20 @@ private slots:
                                             "PrivateFile: \"/opt/T/Ravelin\"\n"
                                             "  x PrivateFile:  \"/opt/t/with blank\"   \r\n"
                                             "SharedFile: \"/opt/t/shared\"\n"
+                                            "PrivateFile: \"/opt/t/tab and \"quote\"\"\t\r\n"
+                                            "PrivateFile: /opt/t/unquoted\n"
                                             "PrivateFile:\n");
         std::vector<std::string> files;
         QVERIFY(uninstaller::GetKnownFiles(files, "ST5UNST.LOG"));
-        QCOMPARE(files, (std::vector<std::string>{"", "\"/opt/T/Ravelin\"", "\"/opt/t/with blank\"", ""}));
-        QVERIFY(uninstaller::IsKnownFile("/opt/t/ravelin", files));
-        QVERIFY(uninstaller::IsKnownFile("/OPT/T/WITH BLANK", files));
+        // Read as the final step reads it: blanks, tabs and a carriage return around the quoted path do not count,
+        // quotes inside it do, and a line without a quoted path names no file.
+        QCOMPARE(files, (std::vector<std::string>{"", "\"/opt/T/Ravelin\"", "\"/opt/t/with blank\"",
+                                                  "\"/opt/t/tab and \"quote\"\""}));
+        QVERIFY(uninstaller::IsKnownFile("/opt/T/Ravelin", files));
+        QVERIFY(uninstaller::IsKnownFile("/opt/t/with blank", files));
+        // Paths are compared as the filesystem compares them: another letter case is another file.
+        QVERIFY(!uninstaller::IsKnownFile("/opt/t/ravelin", files));
+        QVERIFY(!uninstaller::IsKnownFile("/OPT/T/WITH BLANK", files));
         QVERIFY(!uninstaller::IsKnownFile("/opt/t/shared", files));
         QVERIFY(!uninstaller::IsKnownFile("/opt/t/ravelin", {}));
         QVERIFY(platform::MessageBoxHistory().empty());
@@ -362,7 +372,7 @@ private slots:
     {
         QFETCH(bool, withLog);
         // A product folder whose path holds a blank and a quote still reaches the final step as one argument.
-        mProduct = *mFs / "lib/tarn \"wick\"/";
+        mProduct = *mFs / "pre fix \"q\"/lib/tarnwick/";
         QCOMPARE(testsupport::System("mkdir -p '" + mProduct + "'"), 0);
         Install(StandardLog());
         if (!withLog)
@@ -381,7 +391,7 @@ private slots:
             return platform::IDOK;
         });
 
-        uninstaller::RunUninstall();
+        const pid_t finalStep = uninstaller::RunUninstall();
         platform::SetMessageBoxHandler({});
 
         if (!withLog)
@@ -393,7 +403,14 @@ private slots:
         for (const std::string& key : {app::kUserTemplatesKey, app::kUserFoldersKey, app::kProductKey})
             QVERIFY2(!KeyExists(key), key.c_str());
         QVERIFY(!Exists(platform::RegistryHivePath()));
-        QTRY_VERIFY_WITH_TIMEOUT(Exists(mRecord), 10000);
+        // The folders the program made for itself, emptied, go with it.
+        QVERIFY(!Exists(platform::ParentFolder(platform::RegistryHivePath())));
+        QVERIFY(!Exists(*mEnv / "data/tarnwick"));
+        QVERIFY(Exists(*mEnv / "data/applications"));
+        QVERIFY(finalStep > 0);
+        int status = -1;
+        QCOMPARE(::waitpid(finalStep, &status, 0), finalStep);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QCOMPARE(ReadFile(mRecord), "-n\n" + mProduct + "ST5UNST.LOG\n");
 
         const auto& boxes = platform::MessageBoxHistory();
@@ -444,12 +461,11 @@ private slots:
         if (answer != 0)
             platform::MessageBoxSetNextAnswer(answer);
 
-        uninstaller::RunUninstall();
+        QCOMPARE(uninstaller::RunUninstall(), pid_t{0});
 
         QCOMPARE(Listing(mFs->path()), files);
         QCOMPARE(Listing(mEnv->root()), home);
         QVERIFY(KeyExists(app::kUserFoldersKey));
-        QTest::qWait(200);
         QVERIFY(!Exists(mRecord));
         const auto& boxes = platform::MessageBoxHistory();
         QCOMPARE(boxes.size(), size_t{1});
@@ -464,30 +480,99 @@ private slots:
         }
     }
 
-    // A package manager's installation (no log, no final step): the user's shortcuts and settings go, every file
-    // of the product folder stays, nothing is started, and the user is told to use the package manager.
+    // A package manager's installation (no log, no final step): the user's shortcuts and settings go, with the
+    // desktop's trust in the desktop launcher (taken back while the launcher is still there to be named), every file
+    // of the product folder stays, nothing is started, and the last box says what went and that the program is the
+    // package manager's.
     void runUninstallOfAPackage()
     {
+        // Settings kept in a folder of the user's: the file goes, the folder, emptied, stays.
+        const std::string documents = *mEnv / "documents";
+        QCOMPARE(::mkdir(documents.c_str(), 0700), 0);
+        ::setenv("TARNWICK_REGISTRY", (documents + "/tarnwick.sqlite3").c_str(), 1);
         Install(StandardLog());
         for (const char* file : {"ST5UNST.LOG", "ST5UNST"})
             QCOMPARE(::unlink((mProduct + file).c_str()), 0);
         WriteFile(mProduct + "notes.txt", "notes");
         MakeKeysAndShortcuts();
+        const std::string desktopEntry = platform::ShellLinkFile(platform::ShellPlace::Desktop, "Tarnwick");
+        std::vector<std::string> untrusted;
+        uninstaller::SetTrustedMarkRemoverForTesting(
+            [&](const std::string& path) { untrusted.push_back(path + (Exists(path) ? "" : " (already gone)")); });
         const std::vector<std::string> files = Listing(mFs->path());
         platform::MessageBoxSetNextAnswer(platform::IDYES);
 
-        uninstaller::RunUninstall();
+        const pid_t finalStep = uninstaller::RunUninstall();
+        uninstaller::SetTrustedMarkRemoverForTesting({});
 
+        QCOMPARE(finalStep, pid_t{0});
+        QVERIFY(!Exists(mRecord));
         QCOMPARE(Listing(mFs->path()), files);
         QCOMPARE(ShortcutsLeft(), 0);
+        QCOMPARE(untrusted, std::vector<std::string>{desktopEntry});
         QVERIFY(!KeyExists(app::kProductKey));
+        QVERIFY(!Exists(documents + "/tarnwick.sqlite3"));
+        QVERIFY(Exists(documents));
+        QVERIFY(!Exists(*mEnv / "data/tarnwick"));
         const auto& boxes = platform::MessageBoxHistory();
         QCOMPARE(boxes.size(), size_t{2});
-        QCOMPARE(boxes[1].text, std::string("Tarnwick or one of it's components was not found.\n\n"
-                                            "Use the 'Add/Remove Programs' from your control panel to uninstall "
-                                            "instead."));
-        QTest::qWait(200);
+        QCOMPARE(boxes[1].text, std::string("Your Tarnwick shortcuts were removed.\n"
+                                            "Your Tarnwick settings were removed.\n\n"
+                                            "The program itself belongs to your package manager: use it to "
+                                            "uninstall Tarnwick."));
+        QCOMPARE(boxes[1].style, platform::MB_OK | platform::MB_ICONINFORMATION);
+    }
+
+    // A folder of the user's that holds copies or hard links of the programs and of an installation's log, with
+    // "Path" naming it and the uninstaller run from it, is not an installation: its files all stay, nothing is
+    // started, and a box says why. Only "<prefix>/lib/tarnwick" holding the final step is one.
+    void runUninstallKeepsAFolderThatIsNoInstallation_data()
+    {
+        QTest::addColumn<QString>("folder"); // below the test's filesystem
+        QTest::addColumn<QString>("how");    // "copies" or "hard links" of the product's files
+        QTest::addColumn<bool>("finalStep"); // the final step among them
+        QTest::newRow("copies in a folder of the user's") << "home/stuff/"
+                                                          << "copies" << false;
+        QTest::newRow("hard links in a folder of the user's") << "home/stuff/"
+                                                              << "hard links" << false;
+        QTest::newRow("with the final step too") << "home/stuff/"
+                                                 << "copies" << true;
+        QTest::newRow("named lib/tarnwick, without the final step") << "home/lib/tarnwick/"
+                                                                    << "copies" << false;
+    }
+
+    void runUninstallKeepsAFolderThatIsNoInstallation()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, how);
+        QFETCH(bool, finalStep);
+        Install(StandardLog(), false);
+        const std::string user = *mFs / folder.toStdString();
+        QCOMPARE(testsupport::System("mkdir -p '" + user + "'"), 0);
+        std::vector<std::string> names = {"ravelin", "ravelout", "ST5UNST.LOG"};
+        if (finalStep)
+            names.push_back("ST5UNST");
+        for (const std::string& name : names) {
+            const std::string command = how == QLatin1String("copies") ? "cp -p" : "ln";
+            QCOMPARE(testsupport::System(command + " '" + mProduct + name + "' '" + user + name + "'"), 0);
+        }
+        for (const char* document : {"letter.odt", ".profile", "photo.jpg", "notes.txt"})
+            WriteFile(user + document, "the user's");
+        uninstaller::ProgramFolder = user;
+        app::SetKeyValue(app::HKEY_LOCAL_MACHINE, app::kProductKey, "Path", user + "ravelin", app::REG_SZ);
+        const std::vector<std::string> files = Listing(mFs->path());
+        platform::MessageBoxSetNextAnswer(platform::IDYES);
+
+        QCOMPARE(uninstaller::RunUninstall(), pid_t{0});
+
+        QCOMPARE(Listing(mFs->path()), files);
         QVERIFY(!Exists(mRecord));
+        const auto& boxes = platform::MessageBoxHistory();
+        QCOMPARE(boxes.size(), size_t{2});
+        QCOMPARE(boxes[1].text, "The files of this folder were kept: it is not the folder of a Tarnwick installation "
+                                "(lib/tarnwick, holding ST5UNST and its log).\n\n" +
+                                    user);
+        QCOMPARE(boxes[1].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
 
     // The hive goes, with SQLite's files beside it, when the settings are gone and only the drive table is left;
@@ -498,6 +583,7 @@ private slots:
         QTest::newRow("only the drive table") << "";
         QTest::newRow("another key") << "SOFTWARE\\Other";
         QTest::newRow("the settings still there") << "SOFTWARE\\Tarnwick";
+        QTest::newRow("another program's table") << "CREATE TABLE bookmarks(url TEXT)";
     }
 
     void removeEmptyHive()
@@ -508,12 +594,14 @@ private slots:
                          app::REG_SZ);
         QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kUserFoldersKey));
         uninstaller::DeleteRegistryKeys();
-        if (!other.isEmpty())
-            QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, other.toStdString()));
         const std::string hive = platform::RegistryHivePath();
+        if (other.startsWith(QLatin1String("CREATE")))
+            QCOMPARE(testsupport::RunProgram({"/usr/bin/sqlite3", hive, other.toStdString()}).exitCode, 0);
+        else if (!other.isEmpty())
+            QVERIFY(app::CreateNewKey(app::HKEY_LOCAL_MACHINE, other.toStdString()));
         QVERIFY(Exists(hive) && Exists(hive + "-wal") && Exists(hive + "-shm"));
 
-        uninstaller::RemoveEmptyHive();
+        QCOMPARE(uninstaller::RemoveEmptyHive(), other.isEmpty());
 
         for (const std::string& file : {hive, hive + "-wal", hive + "-shm"})
             QCOMPARE(Exists(file), !other.isEmpty());
@@ -558,7 +646,7 @@ private slots:
         QTest::newRow("--yes") << "--yes" << noDisplay << "<product>" << 0 << ""
                                << "uninstalled";
         QTest::newRow("--yes, a package")
-            << "--yes" << noDisplay << "<package>" << 0 << "Use your package manager to uninstall instead."
+            << "--yes" << noDisplay << "<package>" << 0 << "Your Tarnwick settings were removed."
             << "the user's things";
     }
 

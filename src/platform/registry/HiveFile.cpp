@@ -243,6 +243,11 @@ std::string RegistryHivePath()
     const char* hive = std::getenv("TARNWICK_REGISTRY");
     if (hive != nullptr && *hive != '\0')
         return hive;
+    return DefaultRegistryHivePath();
+}
+
+std::string DefaultRegistryHivePath()
+{
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/')
         return std::string(config) + "/tarnwick/registry.sqlite3";

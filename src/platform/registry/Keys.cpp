@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -372,6 +373,58 @@ long RegCloseKey(HKEY key)
     return gHandles.erase(key) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+namespace {
+
+std::function<void(const std::string&)> gHiveDeleteHook;
+
+// The columns of each of the hive's tables as the layer makes them: name, declared type, NOT NULL, place in the
+// primary key.
+struct Column
+{
+    const char* name;
+    const char* type;
+    int notNull;
+    int primaryKey;
+};
+const Column kKeyColumns[] = {{"path", "TEXT", 0, 1}};
+const Column kValueColumns[] = {
+    {"path", "TEXT", 1, 1}, {"name", "TEXT", 1, 2}, {"type", "INTEGER", 1, 0}, {"data", "BLOB", 1, 0}};
+
+template <size_t N>
+bool HasColumns(sqlite3* db, const char* table, const Column (&columns)[N])
+{
+    Statement info(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+    info.Text(1, table);
+    size_t at = 0;
+    while (info.Step()) {
+        if (at == N || info.ColumnText(0) != columns[at].name || info.ColumnText(1) != columns[at].type ||
+            info.ColumnInt(2) != columns[at].notNull || info.ColumnInt(3) != columns[at].primaryKey)
+            return false;
+        ++at;
+    }
+    return at == N;
+}
+
+// Whether the database holds the layer's two tables and nothing else: no other table, index, view or trigger (a
+// file of the user's that the hive's path names keeps whatever else it holds).
+bool OnlyTheHiveTables(sqlite3* db)
+{
+    Statement objects(db, "SELECT type, name FROM sqlite_schema ORDER BY type, name");
+    std::vector<std::string> found;
+    while (objects.Step())
+        found.push_back(objects.ColumnText(0) + " " + objects.ColumnText(1));
+    const std::vector<std::string> own = {"index sqlite_autoindex_reg_keys_1", "index sqlite_autoindex_reg_values_1",
+                                          "table reg_keys", "table reg_values"};
+    return found == own && HasColumns(db, "reg_keys", kKeyColumns) && HasColumns(db, "reg_values", kValueColumns);
+}
+
+} // namespace
+
+void SetHiveDeleteHook(std::function<void(const std::string& hive)> hook)
+{
+    gHiveDeleteHook = std::move(hook);
+}
+
 bool DeleteHiveHoldingOnly(const std::vector<std::string>& keys)
 {
     const std::string path = RegistryHivePath();
@@ -384,6 +437,8 @@ bool DeleteHiveHoldingOnly(const std::vector<std::string>& keys)
     FileIdentity looked;
     const long rc = InTransaction(true, [&](sqlite3* db) -> long {
         holdsOnly = false;
+        if (!OnlyTheHiveTables(db))
+            return ERROR_SUCCESS;
         Statement paths(db, "SELECT path FROM reg_keys UNION SELECT path FROM reg_values");
         while (paths.Step()) {
             const std::string stored = paths.ColumnText(0);
@@ -401,8 +456,11 @@ bool DeleteHiveHoldingOnly(const std::vector<std::string>& keys)
     // Closing the last connection puts the log into the file and removes the log and the shared memory; whatever
     // of them another program keeps open goes with the hive.
     CloseRegistryHive();
+    if (gHiveDeleteHook)
+        gHiveDeleteHook(path);
     std::string name;
     const FolderHandle folder = FolderHandle::OpenParentOf(path, name);
+    // Another file put in the hive's place since it was looked at is not the hive that was looked at.
     if (!folder.valid() || !looked.Known() || !(IdentityOf(folder.Stat(name)) == looked))
         return false;
     folder.Delete(name + "-wal", false);

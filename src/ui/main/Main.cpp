@@ -6,6 +6,7 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
+#include "engine/RunState.h"
 #include "platform/Drives.h"
 #include "platform/Instance.h"
 #include "platform/MessageBox.h"
@@ -96,6 +97,9 @@ bool DaysSinceModified(const std::string& path, int64_t& days)
 
 std::unique_ptr<frmMain> Main(const StartupOptions& options)
 {
+    // A run holds a folder's files open in batches while their passes go to the disk together; the more
+    // descriptors, the larger the batches (a limit that cannot be raised leaves them smaller).
+    (void)engine::RaiseDescriptorLimit();
     try {
         // The first look at the hive is where a damaged one is set aside: the user hears of that, and of a hive that
         // cannot be written, before anything else.

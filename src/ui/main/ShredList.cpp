@@ -120,13 +120,15 @@ void PackedRow::Pack(const ShredRow& row)
     const QByteArray status = row.status.toUtf8();
     const QByteArray size = row.size.toUtf8();
     const QByteArray modified = row.modified.toUtf8();
+    const QByteArray reason = row.reason.toUtf8();
     const std::string_view fields[kFieldCount] = {
         row.text,
         std::string_view(status.constData(), static_cast<size_t>(status.size())),
         std::string_view(size.constData(), static_cast<size_t>(size.size())),
         std::string_view(modified.constData(), static_cast<size_t>(modified.size())),
         row.kind,
-        row.after};
+        row.after,
+        std::string_view(reason.constData(), static_cast<size_t>(reason.size()))};
     Header header{row.listed, {}};
     size_t total = sizeof(Header);
     for (size_t k = 0; k < kFieldCount; ++k) {
@@ -166,9 +168,10 @@ std::string_view PackedRow::Field(FieldIndex field) const
 
 ShredRow PackedRow::Unpack() const
 {
-    return ShredRow{std::string(Text()),        FromUtf8(Field(kStatus)),  FromUtf8(Field(kSize)),
-                    FromUtf8(Field(kModified)), std::string(Field(kKind)), Head().listed,
-                    std::string(After())};
+    return ShredRow{std::string(Text()),       FromUtf8(Field(kStatus)),
+                    FromUtf8(Field(kSize)),    FromUtf8(Field(kModified)),
+                    std::string(Field(kKind)), Head().listed,
+                    std::string(After()),      Reason()};
 }
 
 QString PackedRow::Cell(int column) const
@@ -189,12 +192,23 @@ QString PackedRow::Cell(int column) const
     }
 }
 
-void PackedRow::SetStatus(const QString& status)
+QString PackedRow::Reason() const
 {
-    const QByteArray bytes = status.toUtf8();
+    return FromUtf8(Field(kReason));
+}
+
+void PackedRow::SetStatus(const QString& status, const QString& reason)
+{
+    SetField(kStatus, status.toUtf8());
+    if (!reason.isEmpty() || Head().lengths[kReason] != 0)
+        SetField(kReason, reason.toUtf8());
+}
+
+void PackedRow::SetField(FieldIndex field, const QByteArray& bytes)
+{
     const size_t length = static_cast<size_t>(bytes.size());
     Header header = Head();
-    const size_t at = Offset(header, kStatus), old = header.lengths[kStatus];
+    const size_t at = Offset(header, field), old = header.lengths[field];
     if (length == old) {
         // A word of the same length (the one a row shows while it is worked on, again) goes where the old one was.
         std::memcpy(mBytes.get() + at, bytes.constData(), length);
@@ -202,7 +216,7 @@ void PackedRow::SetStatus(const QString& status)
     }
     // The other fields' bytes are moved as they are, never taken apart.
     const size_t rest = Offset(header, kFieldCount) - at - old;
-    header.lengths[kStatus] = static_cast<uint32_t>(length);
+    header.lengths[field] = static_cast<uint32_t>(length);
     std::unique_ptr<unsigned char[]> changed(new unsigned char[at + length + rest]);
     std::memcpy(changed.get(), &header, sizeof header);
     std::memcpy(changed.get() + sizeof header, mBytes.get() + sizeof header, at - sizeof header);
@@ -266,13 +280,18 @@ void ShredListModel::Clear()
     endResetModel();
 }
 
-void ShredListModel::SetStatus(int position, const QString& status)
+void ShredListModel::SetStatus(int position, const QString& status, const QString& reason)
 {
     if (position < 0 || position >= Count())
         return;
-    mRows[mHead + static_cast<size_t>(position)].SetStatus(status);
+    PackedRow& row = mRows[mHead + static_cast<size_t>(position)];
+    const bool hadReason = !row.Reason().isEmpty();
+    row.SetStatus(status, reason);
     const QModelIndex cell = index(position, ColumnStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
+    // Every cell's tooltip tells the reason.
+    if (hadReason || !reason.isEmpty())
+        emit dataChanged(index(position, ColumnObject), index(position, ColumnReserved - 1), {Qt::ToolTipRole});
     // The row's description, which a screen reader may keep, tells the status too. Each cell on its own: a view
     // repaints a single cell for it, but all of itself for a stretch of cells.
     const QModelIndex object = index(position, ColumnObject);
@@ -310,11 +329,25 @@ QVariant ShredListModel::data(const QModelIndex& index, int role) const
         const QString size =
             QCoreApplication::translate("mainwindow::ShredListModel", "Size: %1").arg(Shown(row, ColumnSize));
         const QString status = Shown(row, ColumnStatus);
-        return status.isEmpty()
-                   ? size
-                   : QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1, %2").arg(status, size);
+        const QString reason = row.Reason();
+        if (status.isEmpty())
+            return size;
+        if (reason.isEmpty())
+            return QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1, %2").arg(status, size);
+        return QCoreApplication::translate("mainwindow::ShredListModel", "Status: %1 (%2), %3")
+            .arg(status, reason, size);
     }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    // A row that a run left tells why on every cell, below what the cell shows.
+    if (role == Qt::ToolTipRole) {
+        const QString reason = row.Reason();
+        const QString shown = index.column() < ColumnReserved ? Shown(row, index.column()) : QString();
+        if (reason.isEmpty())
+            return shown;
+        const QString why =
+            QCoreApplication::translate("mainwindow::ShredListModel", "%1: %2").arg(Shown(row, ColumnStatus), reason);
+        return index.column() == ColumnStatus || shown.isEmpty() ? why : shown + QLatin1Char('\n') + why;
+    }
+    if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case ColumnObject:

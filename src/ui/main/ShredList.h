@@ -58,6 +58,9 @@ struct ShredRow
     // The object this row waits for: the row is shredded only once that object is gone, and stands right below
     // that object's rows. A trashed item's info file waits for the item. Empty for every other row.
     std::string after = {};
+    // Why the last run left the row (with its status word): the row's tooltip and its description tell it. Empty
+    // for a row no run has left.
+    QString reason = {};
 };
 
 // How a row is shredded, by the rules every reader uses, in this order: "[DIR]" in "Size" is a folder; a kind code
@@ -84,7 +87,9 @@ public:
     std::string_view After() const { return Field(kAfter); }
     // The cell of a column as the list shows it.
     QString Cell(int column) const;
-    void SetStatus(const QString& status);
+    QString Reason() const;
+    // The status word, and the reason with it (empty for a row being worked on).
+    void SetStatus(const QString& status, const QString& reason = {});
 
 private:
     enum FieldIndex : size_t
@@ -95,6 +100,7 @@ private:
         kModified,
         kKind,
         kAfter,
+        kReason,
         kFieldCount
     };
     struct Header
@@ -106,6 +112,8 @@ private:
     // Where a field's bytes begin (for kFieldCount, where the row ends).
     static size_t Offset(const Header& header, size_t field);
     std::string_view Field(FieldIndex field) const;
+    // Puts `bytes` in the place of the field.
+    void SetField(FieldIndex field, const QByteArray& bytes);
     Header Head() const;
     void Pack(const ShredRow& row);
 
@@ -141,7 +149,8 @@ public:
     int Count() const { return static_cast<int>(mRows.size() - mHead); }
     // A copy of the row at `position`, made from what the list keeps.
     ShredRow Row(int position) const { return mRows.at(mHead + static_cast<size_t>(position)).Unpack(); }
-    void SetStatus(int position, const QString& status);
+    // The row's status word, and why the run left it (empty while it is worked on).
+    void SetStatus(int position, const QString& status, const QString& reason = {});
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -17,9 +17,12 @@
 #include "ui/messages/frmMessage.h"
 
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -124,6 +127,27 @@ private:
     PaintInterval mInterval;
     bool mReleased = false;
 };
+
+// The summary names this many of the objects a run left, each with its reason; the rows' tooltips tell the rest.
+constexpr size_t kReasonsInSummary = 10;
+
+// The objects a run left and why, for its summary: one line each after an empty line, and how many more there are.
+QString ReasonsText(const std::vector<std::pair<std::string, QString>>& left, int count)
+{
+    if (left.empty())
+        return {};
+    const QString lineBreak = QStringLiteral("\r\n");
+    QString text = lineBreak;
+    for (const auto& [path, why] : left)
+        text += lineBreak + QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())) + QStringLiteral(": ") +
+                why;
+    const int more = count - static_cast<int>(left.size());
+    if (more > 0)
+        text += lineBreak + QCoreApplication::translate("mainwindow::frmMain", "... and %1 more (the tooltip of each "
+                                                                               "row tells why).")
+                                .arg(more);
+    return text;
+}
 
 // A row of the list as the run takes it.
 app::RunRow RunRowOf(const ShredRow& row)
@@ -245,14 +269,22 @@ bool frmMain::StartShredding()
                 }
                 // The engine may yield too, so the row's position is looked up again each time.
                 app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
-                void RowDone(int index, app::RowOutcome outcome) override
+                void RowDone(int index, app::RowOutcome outcome, const std::string& reason) override
                 {
                     const int position = mDone.PositionOf(index + 1);
-                    if (outcome == app::RowOutcome::Shredded)
+                    if (outcome == app::RowOutcome::Shredded) {
                         mDone.Add(position);
-                    else
-                        mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)));
+                        return;
+                    }
+                    const QString why = QString::fromStdString(reason);
+                    mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)), why);
+                    ++mLeftCount;
+                    if (mLeft.size() < kReasonsInSummary)
+                        mLeft.emplace_back(mWindow.mShredList->Row(position).text, why);
                 }
+                // The first objects the run left, with their reasons, and how many it left in all.
+                const std::vector<std::pair<std::string, QString>>& Left() const { return mLeft; }
+                int LeftCount() const { return mLeftCount; }
                 int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
                 {
                     return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
@@ -265,6 +297,8 @@ bool frmMain::StartShredding()
                 ShreddedRows& mDone;
                 int& mCurrent;
                 PaintInterval mProgressGate;
+                std::vector<std::pair<std::string, QString>> mLeft;
+                int mLeftCount = 0;
             };
             ListFollowsRun follows(*this, done, current);
             const bool completed =
@@ -286,7 +320,8 @@ bool frmMain::StartShredding()
             SetObjectCount(remaining);
             EndRun();
             const QString warning = tr("Warning!  ") + QString::number(remaining) +
-                                    tr(" object(s) could not be shredded.  Please review the list.");
+                                    tr(" object(s) could not be shredded.  Please review the list.") +
+                                    ReasonsText(follows.Left(), follows.LeftCount());
             if (mbUnloading) {
                 // The window is gone: nobody is left to read a summary.
             } else if (app::ShowFinishedPrompt == 1) {

@@ -112,9 +112,35 @@ TEST_F(EndToEndTest, WarnsAboutRowsLeftAndEnds)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_FALSE(Exists(file));
     EXPECT_EQ(testsupport::ReadFile(locked), "cannot be changed");
-    EXPECT_TRUE(
-        ShowedBox(result.err, "Tarnwick", "Warning!  3 object(s) could not be shredded.  Please review the list."))
+    // The summary names each object left with its reason.
+    EXPECT_TRUE(ShowedBox(result.err, "Tarnwick",
+                          "Warning!  3 object(s) could not be shredded.  Please review the list.\r\n\r\n" +
+                              *this / "missing.txt: it no longer exists\r\n" + locked +
+                              ": it could not be opened for writing: Operation not permitted\r\n" + folder +
+                              ": the folder still holds files or folders"))
         << result.err;
+}
+
+// With few descriptors, and a hard limit the program cannot raise, the window shreds a thousand files and ends as
+// it should: the run holds only as many files open as leave the toolkit its own, whose event loop would otherwise
+// end the program when it cannot make its wake-up pipe.
+TEST_F(EndToEndTest, AThousandFilesUnderALowDescriptorLimit)
+{
+    for (const char* limit : {"40", "64"}) {
+        SCOPED_TRACE(limit);
+        const std::string folder = *this / (std::string("many") + limit);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        for (int k = 0; k < 1000; ++k)
+            testsupport::WriteFile(folder + "/f" + std::to_string(k), "secret");
+        // The shell's ulimit sets the soft and the hard limit.
+        const testsupport::ProgramResult result =
+            testsupport::RunProgram({"/bin/sh", "-c", std::string("ulimit -n ") + limit + " && exec \"$0\" \"$@\"",
+                                     "/usr/bin/timeout", "--kill-after=5", kTimeLimit, TARNWICK_RAVELIN, folder},
+                                    {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(result.exitCode, 0) << result.err.substr(0, 2000);
+        EXPECT_FALSE(Exists(folder));
+        EXPECT_EQ(result.err.find("Warning!"), std::string::npos) << result.err.substr(0, 2000);
+    }
 }
 
 // Every argument is a path, also one that looks like an option of the window system's: here three files named so

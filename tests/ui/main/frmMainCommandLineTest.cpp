@@ -143,7 +143,9 @@ private slots:
         QCOMPARE(Window().Row(0).size, QString());
         QCOMPARE(Window().Row(0).modified, QString());
         QCOMPARE(BoxTexts(),
-                 QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.")});
+                 QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.\r\n"
+                                            "\r\n") +
+                             QString::fromStdString(missing) + QStringLiteral(": it no longer exists")});
     }
 
     // The job's second passes while a run the user started is still going: the job waits for that run to end,

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -588,9 +589,32 @@ private slots:
         QCOMPARE(Statuses(Window()),
                  (QStringList{QStringLiteral("NOT FOUND"), QStringLiteral("ERROR!"), QStringLiteral("NOT EMPTY!")}));
         QVERIFY(!Exists(plain));
+        // Each row left says why, and so does the summary.
+        const QString missingWhy = QStringLiteral("it no longer exists");
+        const QString pipeWhy = QStringLiteral("it is not a regular file, and only regular files are overwritten");
+        const QString keptWhy = QStringLiteral("the folder still holds files or folders");
         QCOMPARE(BoxTexts(),
-                 QStringList{QStringLiteral("Warning!  3 object(s) could not be shredded.  Please review the list.")});
+                 QStringList{QStringLiteral("Warning!  3 object(s) could not be shredded.  Please review the list.\r\n"
+                                            "\r\n") +
+                             QString::fromStdString(missing) + QStringLiteral(": ") + missingWhy +
+                             QStringLiteral("\r\n") + QString::fromStdString(pipe) + QStringLiteral(": ") + pipeWhy +
+                             QStringLiteral("\r\n") + QString::fromStdString(kept) + QStringLiteral(": ") + keptWhy});
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        const mainwindow::ShredListModel& model = *Window().mShredList;
+        QCOMPARE(model.data(model.index(0, mainwindow::ColumnStatus), Qt::ToolTipRole).toString(),
+                 QStringLiteral("NOT FOUND: ") + missingWhy);
+        QCOMPARE(model.data(model.index(1, mainwindow::ColumnObject), Qt::ToolTipRole).toString(),
+                 QString::fromStdString(pipe) + QStringLiteral("\nERROR!: ") + pipeWhy);
+        QCOMPARE(model.data(model.index(2, mainwindow::ColumnSize), Qt::ToolTipRole).toString(),
+                 QStringLiteral("[DIR]\nNOT EMPTY!: ") + keptWhy);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Window().lvwShred);
+        QVERIFY(list != nullptr && list->tableInterface() != nullptr);
+        QCOMPARE(list->tableInterface()->cellAt(1, 0)->text(QAccessible::Description),
+                 QStringLiteral("Status: ERROR! (") + pipeWhy + QStringLiteral("), Size: "));
+        // A row worked on again no longer tells the old reason.
+        Window().mShredList->SetStatus(1, mainwindow::kStatusShredding);
+        QCOMPARE(model.data(model.index(1, mainwindow::ColumnStatus), Qt::ToolTipRole).toString(),
+                 mainwindow::kStatusShredding);
         QCOMPARE(Window().sbPanels[1]->text(), QStringLiteral("Objects To Be Shredded: 3"));
         QCOMPARE(States(ListCommands(Window())), QStringLiteral("all on"));
         QCOMPARE(States(OtherCommands(Window())), QStringLiteral("all on"));
@@ -843,8 +867,12 @@ private slots:
         app::ShowFinishedPrompt = 0;
         AddMissingRows(2);
         QVERIFY(Window().StartShredding());
+        const QString missing = QString::fromStdString(mEnv->root() + "/missing/");
         QCOMPARE(BoxTexts(),
-                 QStringList{QStringLiteral("Warning!  2 object(s) could not be shredded.  Please review the list.")});
+                 QStringList{QStringLiteral("Warning!  2 object(s) could not be shredded.  Please review the list.\r\n"
+                                            "\r\n") +
+                             missing + QStringLiteral("10001: it no longer exists\r\n") + missing +
+                             QStringLiteral("10000: it no longer exists")});
     }
 
     // An error that ends a run leaves the window idle again, with the rows there are.
@@ -909,7 +937,9 @@ private slots:
         QVERIFY(!Exists(file));
         QVERIFY(!Exists(drive / "SSTEMP"));
         QCOMPARE(BoxTexts(),
-                 QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.")});
+                 QStringList{QStringLiteral("Warning!  1 object(s) could not be shredded.  Please review the list.\r\n"
+                                            "\r\n*** FREE DISK SPACE ON DRIVE D ***: the shredding of the free space "
+                                            "was cancelled")});
     }
 };
 

@@ -191,9 +191,7 @@ bool ShreddedEntries::StillThere(Entry& entry) const
     return same;
 }
 
-EntryFate
-ShreddedEntries::Remove(Entry& entry,
-                        const std::function<int(const platform::FolderHandle&, const std::string&, bool)>& remove)
+EntryFate ShreddedEntries::Remove(Entry& entry, const Removal& remove)
 {
     if (entry.replaced)
         return EntryFate::Replaced;
@@ -204,14 +202,14 @@ ShreddedEntries::Remove(Entry& entry,
         // Nothing to hold it by (no descriptor left, for one): only its name is looked at.
         if (!StillThere(entry))
             return EntryFate::Replaced;
-        return remove(mFolder, entry.name, entry.subfolder) != 0 ? EntryFate::Removed : EntryFate::Left;
+        return remove(mFolder, entry.name, entry.added, entry.subfolder) != 0 ? EntryFate::Removed : EntryFate::Left;
     }
     const platform::FileInfo before = platform::FolderHandle::HeldStat(held);
     if (!Same(entry, before)) {
         entry.replaced = true;
         return EntryFate::Replaced;
     }
-    if (remove(mFolder, entry.name, entry.subfolder) == 0)
+    if (remove(mFolder, entry.name, entry.added, entry.subfolder) == 0)
         return EntryFate::Left;
     const platform::FileInfo after = platform::FolderHandle::HeldStat(held);
     // An object that can no longer be asked (a network or FUSE filesystem forgets it with its name) went with it.
@@ -231,8 +229,7 @@ void ShreddedEntries::Moment(EntryMoment moment) const
     }
 }
 
-std::vector<EntryFate> ShreddedEntries::RemoveAll(
-    const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
+std::vector<EntryFate> ShreddedEntries::RemoveAll(const Removal& remove)
 {
     for (int16_t round = 0; round < mRenameCount; ++round) {
         if (round > 0)

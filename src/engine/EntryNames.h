@@ -92,10 +92,13 @@ public:
     // The name the `k`th entry (in the order added) was added with.
     const std::string& AddedName(size_t k) const { return mEntries[k].added; }
 
-    // Renames and removes every entry added; for each, in the order added, what became of it. `remove` is given the
-    // entry's last name and whether it is a subfolder, and answers nonzero on success, as FolderHandle::Delete does.
-    std::vector<EntryFate>
-    RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove);
+    // How an entry is removed: given its last name, the name it was added with (which names it in messages) and
+    // whether it is a subfolder; nonzero on success, as FolderHandle::Delete answers.
+    using Removal = std::function<int(const platform::FolderHandle& folder, const std::string& last,
+                                      const std::string& added, bool subfolder)>;
+
+    // Renames and removes every entry added, each with `remove`; for each, in the order added, what became of it.
+    std::vector<EntryFate> RemoveAll(const Removal& remove);
 
     // The lengths of the names the entries that go had when they were added.
     std::vector<size_t> OriginalLengths() const;
@@ -119,8 +122,7 @@ private:
     static bool Same(const Entry& entry, const platform::FileInfo& now);
     // Removes the entry with `remove`, if its name still names the object added, and tells whether the name that
     // went was that object's.
-    EntryFate Remove(Entry& entry,
-                     const std::function<int(const platform::FolderHandle&, const std::string&, bool)>& remove);
+    EntryFate Remove(Entry& entry, const Removal& remove);
     // Tells the test hook of `moment` for every entry that may still go.
     void Moment(EntryMoment moment) const;
 

@@ -16,11 +16,13 @@ namespace engine {
 
 namespace {
 
-// Deletes a shredded entry; its removal reaches the disk now, or with its folder's sync in the run.
-int DeleteShredded(const platform::FolderHandle& folder, const std::string& name, RunState* run)
+// Deletes a shredded entry, now named `last` (`added` names it for the reason of a failure); its removal reaches the
+// disk now, or with its folder's sync in the run.
+int DeleteShredded(const platform::FolderHandle& folder, const std::string& last, const std::string& added,
+                   RunState* run)
 {
-    if (!folder.Delete(name, run == nullptr)) {
-        TellFailure(folder.PathOf(name), "it could not be removed", errno);
+    if (!folder.Delete(last, run == nullptr)) {
+        TellFailure(folder.PathOf(added), "it could not be removed", errno);
         return 0;
     }
     if (run != nullptr)
@@ -73,9 +75,7 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
 
 // Renames and removes the waiting entries with `remove`; whether each was removed. One whose name names something
 // else by now is reported and left.
-std::vector<bool>
-RemoveEntries(ShreddedEntries& entries,
-              const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
+std::vector<bool> RemoveEntries(ShreddedEntries& entries, const ShreddedEntries::Removal& remove)
 {
     const std::vector<EntryFate> fates = entries.RemoveAll(remove);
     std::vector<bool> removed(fates.size());
@@ -102,9 +102,8 @@ bool RemoveShredded(const platform::FolderHandle& folder, const std::string& nam
     const bool coverLater = run != nullptr && renameCount <= 1;
     ShreddedEntries entries(folder, renameCount, !coverLater);
     entries.Add(name, seen);
-    const auto remove = [run](const platform::FolderHandle& in, const std::string& last, bool) {
-        return DeleteShredded(in, last, run);
-    };
+    const auto remove = [run](const platform::FolderHandle& in, const std::string& last, const std::string& added,
+                              bool) { return DeleteShredded(in, last, added, run); };
     const bool removed = RemoveEntries(entries, remove).front();
     if (coverLater)
         run->DeferSyncAndCover(folder, name.size());
@@ -182,11 +181,12 @@ std::vector<bool> FolderOfShreddedFiles::RemoveAll()
     if (synced)
         mRun.FilesystemSynced(folder.Stat().device, {});
     RunState* run = &mRun;
-    return RemoveEntries(*mEntries, [run](const platform::FolderHandle& in, const std::string& last, bool subfolder) {
+    return RemoveEntries(*mEntries, [run](const platform::FolderHandle& in, const std::string& last,
+                                          const std::string& added, bool subfolder) {
         if (!subfolder)
-            return DeleteShredded(in, last, run);
+            return DeleteShredded(in, last, added, run);
         if (!in.RemoveFolder(last, false)) {
-            TellFailure(in.PathOf(last), "it could not be removed", errno);
+            TellFailure(in.PathOf(added), "it could not be removed", errno);
             return 0;
         }
         run->DeferSync(in);
@@ -459,10 +459,11 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
         // Renamed and removed only while its name still names this very folder.
         ShreddedEntries entry(parent, renameCount, false);
         entry.Add(name, info, true);
-        const auto remove = [&](const platform::FolderHandle& in, const std::string& last, bool) {
+        const auto remove = [](const platform::FolderHandle& in, const std::string& last, const std::string& added,
+                               bool) {
             if (in.RemoveFolder(last))
                 return 1;
-            TellFailure(in.PathOf(name), "it could not be removed", errno);
+            TellFailure(in.PathOf(added), "it could not be removed", errno);
             return 0;
         };
         if (!RemoveEntries(entry, remove).front())

@@ -546,6 +546,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplacedMoment{"BeforeItsRemovalRenamed", engine::EntryMoment::BeforeRemoval, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A row's file that cannot be removed once it was renamed is told with the reason, under the row's own path and not
+// under the random name it had by then.
+TEST(ShreddingRun, ARenamedFileThatCannotBeRemovedIsToldUnderItsRowsPath)
+{
+    TempDir dir;
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteFile(folder + "/" + name, "secret");
+    std::string pinned;
+    bool canPin = true;
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& in, const std::string& added, const std::string& now,
+                                   engine::EntryMoment moment) {
+        if (added != "b.txt" || moment != engine::EntryMoment::BeforeRemoval || !pinned.empty())
+            return;
+        pinned = in.PathOf(now);
+        canPin = testsupport::System("chattr +i '" + pinned + "' 2>/dev/null") == 0;
+    });
+    Rows rows({Listed(folder + "/a.txt"), Listed(folder + "/b.txt")});
+    EXPECT_TRUE(RunOver(rows, 100, RecordRenaming(1)));
+    engine::SetEntryMomentHook({});
+    testsupport::System("chattr -i '" + pinned + "' 2>/dev/null");
+    if (!canPin)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error}));
+    EXPECT_TRUE(rows.reasons[1].ends_with("it could not be removed: Operation not permitted")) << rows.reasons[1];
+    EXPECT_NE(pinned, folder + "/b.txt") << "renamed before its removal";
+}
+
 // However many rows a folder holds, no more than kMostRowsWaiting of them wait with their names: past that they go
 // and are told, and the rows after them begin rounds of their own.
 TEST(ShreddingRun, AFolderOfManyRowsGoesAGroupOfRowsAtATime)

@@ -277,7 +277,7 @@ TEST_F(ReplacedFileTest, AFileSwappedAwayAtTheLastMomentIsNotToldAsRemoved)
     engine::ShreddedEntries entries(folder, 0, false);
     entries.Add("file", folder.Stat("file"));
     const std::vector<engine::EntryFate> fates =
-        entries.RemoveAll([](const platform::FolderHandle& in, const std::string& last, bool) {
+        entries.RemoveAll([](const platform::FolderHandle& in, const std::string& last, const std::string&, bool) {
             EXPECT_EQ(::renameat(in.fd(), last.c_str(), in.fd(), "moved"), 0);
             EXPECT_EQ(::renameat(in.fd(), "theirs", in.fd(), last.c_str()), 0);
             return in.Delete(last, false);

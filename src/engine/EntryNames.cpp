@@ -23,6 +23,12 @@ std::function<void(const platform::FolderHandle&, const std::string&)>& Covering
     return hook;
 }
 
+std::function<void(const platform::FolderHandle&, const std::string&, const std::string&, EntryMoment)>& MomentHook()
+{
+    static std::function<void(const platform::FolderHandle&, const std::string&, const std::string&, EntryMoment)> hook;
+    return hook;
+}
+
 // An empty file made to cover freed names, and what it is.
 struct Covering
 {
@@ -121,13 +127,22 @@ void SetCoveringHook(std::function<void(const platform::FolderHandle& folder, co
     CoveringHook() = std::move(hook);
 }
 
+void SetEntryMomentHook(std::function<void(const platform::FolderHandle& folder, const std::string& added,
+                                           const std::string& now, EntryMoment moment)>
+                            hook)
+{
+    MomentHook() = std::move(hook);
+}
+
 ShreddedEntries::ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow)
     : mFolder(folder), mRenameCount(renameCount), mCoverNow(coverNow)
 {}
 
-void ShreddedEntries::Add(const std::string& name, bool subfolder)
+void ShreddedEntries::Add(const std::string& name, const platform::FileInfo& seen, bool subfolder)
 {
-    mEntries.push_back(Entry{name, name.size(), !name.empty(), subfolder});
+    mEntries.push_back(Entry{name, name, platform::IdentityOf(seen), seen.links, !name.empty(), subfolder});
+    if (MomentHook())
+        MomentHook()(mFolder, name, name, EntryMoment::Waiting);
 }
 
 void ShreddedEntries::Drop(const std::string& name)
@@ -152,19 +167,78 @@ std::vector<size_t> ShreddedEntries::OriginalLengths() const
     lengths.reserve(mEntries.size());
     for (const Entry& entry : mEntries) {
         if (!entry.dropped)
-            lengths.push_back(entry.length);
+            lengths.push_back(entry.added.size());
     }
     return lengths;
 }
 
-std::vector<bool> ShreddedEntries::RemoveAll(
-    const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove)
+bool ShreddedEntries::Same(const Entry& entry, const platform::FileInfo& now)
+{
+    // A file with another name by now would live on under it: removing this name would not make it gone.
+    return entry.identity.Known() && platform::IdentityOf(now) == entry.identity &&
+           (entry.subfolder ? now.kind == platform::FileKind::Directory : now.links <= entry.links);
+}
+
+bool ShreddedEntries::StillThere(Entry& entry) const
+{
+    if (entry.replaced)
+        return false;
+    const bool same = Same(entry, mFolder.Stat(entry.name));
+    if (!same) {
+        entry.replaced = true;
+        entry.renaming = false;
+    }
+    return same;
+}
+
+EntryFate ShreddedEntries::Remove(Entry& entry, const Removal& remove)
+{
+    if (entry.replaced)
+        return EntryFate::Replaced;
+    // Held while its name goes: a program that puts another file under the name between the look and the removal
+    // takes that file's name away, not this one's, and the object held then keeps its names.
+    const platform::FileHandle held = mFolder.Hold(entry.name);
+    if (!held.valid()) {
+        // Nothing to hold it by (no descriptor left, for one): only its name is looked at.
+        if (!StillThere(entry))
+            return EntryFate::Replaced;
+        return remove(mFolder, entry.name, entry.added, entry.subfolder) != 0 ? EntryFate::Removed : EntryFate::Left;
+    }
+    const platform::FileInfo before = platform::FolderHandle::HeldStat(held);
+    if (!Same(entry, before)) {
+        entry.replaced = true;
+        return EntryFate::Replaced;
+    }
+    if (remove(mFolder, entry.name, entry.added, entry.subfolder) == 0)
+        return EntryFate::Left;
+    const platform::FileInfo after = platform::FolderHandle::HeldStat(held);
+    // An object that can no longer be asked (a network or FUSE filesystem forgets it with its name) went with it.
+    if (after.kind == platform::FileKind::Missing || after.links < before.links)
+        return EntryFate::Removed;
+    entry.replaced = true;
+    return EntryFate::Replaced;
+}
+
+void ShreddedEntries::Moment(EntryMoment moment) const
+{
+    if (!MomentHook())
+        return;
+    for (const Entry& entry : mEntries) {
+        if (!entry.dropped && !entry.replaced)
+            MomentHook()(mFolder, entry.added, entry.name, moment);
+    }
+}
+
+std::vector<EntryFate> ShreddedEntries::RemoveAll(const Removal& remove)
 {
     for (int16_t round = 0; round < mRenameCount; ++round) {
+        if (round > 0)
+            Moment(EntryMoment::BetweenRounds);
         bool renamed = false;
         for (Entry& entry : mEntries) {
-            if (entry.renaming)
-                entry.renaming = RenameToRandom(mFolder, entry.name, ObscuredLength(entry.length, mRenameCount, round));
+            if (entry.renaming && StillThere(entry))
+                entry.renaming =
+                    RenameToRandom(mFolder, entry.name, ObscuredLength(entry.added.size(), mRenameCount, round));
             renamed = renamed || entry.renaming;
         }
         if (round == 0 && mCoverNow)
@@ -172,13 +246,18 @@ std::vector<bool> ShreddedEntries::RemoveAll(
         if (renamed)
             mFolder.Sync();
     }
-    std::vector<bool> removed;
-    removed.reserve(mEntries.size());
-    for (const Entry& entry : mEntries)
-        removed.push_back(!entry.dropped && remove(mFolder, entry.name, entry.subfolder) != 0);
+    Moment(EntryMoment::BeforeRemoval);
+    std::vector<EntryFate> fates;
+    fates.reserve(mEntries.size());
+    for (Entry& entry : mEntries) {
+        if (entry.dropped)
+            fates.push_back(EntryFate::Left);
+        else
+            fates.push_back(Remove(entry, remove));
+    }
     if (mRenameCount <= 0 && mCoverNow && CoverFreedNames(mFolder, OriginalLengths()))
         mFolder.Sync();
-    return removed;
+    return fates;
 }
 
 } // namespace engine

@@ -44,28 +44,61 @@ bool CoverFreedNames(const platform::FolderHandle& folder, const std::vector<siz
 // For tests: called with each covering file's name once it is made, before it is removed again.
 void SetCoveringHook(std::function<void(const platform::FolderHandle& folder, const std::string& name)> hook);
 
+// What became of a shredded entry that waited to be renamed and removed.
+enum class EntryFate
+{
+    Removed,
+    Left,     // not removed: it was dropped, or its removal failed; it keeps the name it has
+    Replaced, // its name no longer named the object that was shredded (another program put something else there, or
+              // gave the object another name): what stands under the name is left as it is
+};
+
+// The moments at which a waiting entry is most exposed to another program: once it waits (its passes done), between
+// two rounds of renames, and just before its removal.
+enum class EntryMoment
+{
+    Waiting,
+    BetweenRounds,
+    BeforeRemoval,
+};
+
+// For tests: called at each moment with the name the entry was added with and the name it has now, before the entry
+// is looked at again. Empty to remove.
+void SetEntryMomentHook(std::function<void(const platform::FolderHandle& folder, const std::string& added,
+                                           const std::string& now, EntryMoment moment)>
+                            hook);
+
 // The shredded entries of one folder, renamed and removed together. Each round of renames gives every entry its
 // next random name and then puts the folder on the disk once, so that every name is there before the next round and
 // before the removal; with `coverNow`, the space the first names left is covered before the first round's sync (or,
 // without renames, right after the removals). The entries are then removed with `remove`, under their last names.
+// Before each rename and before the removal, the entry's name is looked up through the folder's handle, without
+// following a link: only while it still names the object added (its device and inode; for a file or a link, with no
+// more names than it had) is the entry renamed or removed. Another program may have put another file under the name
+// meanwhile. The object is held while its name goes, and counts as removed only when the name that went was its own.
 class ShreddedEntries
 {
 public:
     ShreddedEntries(const platform::FolderHandle& folder, int16_t renameCount, bool coverNow);
 
-    // An entry to rename and remove; `subfolder` for an emptied folder.
-    void Add(const std::string& name, bool subfolder = false);
+    // The entry `name`, which is the object `seen` when it was shredded (a file or a link; with `subfolder`, an
+    // emptied folder), to rename and remove.
+    void Add(const std::string& name, const platform::FileInfo& seen, bool subfolder = false);
     // The entry added as `name` stays as it is: it is neither renamed nor removed.
     void Drop(const std::string& name);
     size_t size() const { return mEntries.size(); }
     bool HoldsSubfolders() const;
     const platform::FolderHandle& folder() const { return mFolder; }
+    // The name the `k`th entry (in the order added) was added with.
+    const std::string& AddedName(size_t k) const { return mEntries[k].added; }
 
-    // Renames and removes every entry added; for each, in the order added, whether it was removed. `remove` is
-    // given the entry's last name and whether it is a subfolder, and answers nonzero on success, as
-    // FolderHandle::Delete does.
-    std::vector<bool>
-    RemoveAll(const std::function<int(const platform::FolderHandle&, const std::string&, bool subfolder)>& remove);
+    // How an entry is removed: given its last name, the name it was added with (which names it in messages) and
+    // whether it is a subfolder; nonzero on success, as FolderHandle::Delete answers.
+    using Removal = std::function<int(const platform::FolderHandle& folder, const std::string& last,
+                                      const std::string& added, bool subfolder)>;
+
+    // Renames and removes every entry added, each with `remove`; for each, in the order added, what became of it.
+    std::vector<EntryFate> RemoveAll(const Removal& remove);
 
     // The lengths of the names the entries that go had when they were added.
     std::vector<size_t> OriginalLengths() const;
@@ -74,11 +107,24 @@ private:
     struct Entry
     {
         std::string name;
-        size_t length = 0;    // of the name it was added with
+        std::string added; // the name it was added with
+        platform::FileIdentity identity;
+        nlink_t links = 0;    // the names it had (one, for a regular file shredded)
         bool renaming = true; // false once a rename failed: the entry keeps the name it has
         bool subfolder = false;
-        bool dropped = false; // stays as it is
+        bool dropped = false;  // stays as it is
+        bool replaced = false; // its name names something else now, which stays as it is
     };
+
+    // Whether the entry's name still names the object added; marks it replaced when not.
+    bool StillThere(Entry& entry) const;
+    // Whether `now` is the object the entry was added as.
+    static bool Same(const Entry& entry, const platform::FileInfo& now);
+    // Removes the entry with `remove`, if its name still names the object added, and tells whether the name that
+    // went was that object's.
+    EntryFate Remove(Entry& entry, const Removal& remove);
+    // Tells the test hook of `moment` for every entry that may still go.
+    void Moment(EntryMoment moment) const;
 
     const platform::FolderHandle& mFolder;
     int16_t mRenameCount;

@@ -16,11 +16,13 @@ namespace engine {
 
 namespace {
 
-// Deletes a shredded entry; its removal reaches the disk now, or with its folder's sync in the run.
-int DeleteShredded(const platform::FolderHandle& folder, const std::string& name, RunState* run)
+// Deletes a shredded entry, now named `last` (`added` names it for the reason of a failure); its removal reaches the
+// disk now, or with its folder's sync in the run.
+int DeleteShredded(const platform::FolderHandle& folder, const std::string& last, const std::string& added,
+                   RunState* run)
 {
-    if (!folder.Delete(name, run == nullptr)) {
-        TellFailure(folder.PathOf(name), "it could not be removed", errno);
+    if (!folder.Delete(last, run == nullptr)) {
+        TellFailure(folder.PathOf(added), "it could not be removed", errno);
         return 0;
     }
     if (run != nullptr)
@@ -28,9 +30,23 @@ int DeleteShredded(const platform::FolderHandle& folder, const std::string& name
     return 1;
 }
 
+void ReportListingError(int err, const std::string& path)
+{
+    const platform::RuntimeError error = platform::ErrnoError(err, "List folder", path);
+    app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
+}
+
+// Tells that the entry `name` of `folder` was not removed because its name no longer named the object shredded.
+void ReportReplaced(const platform::FolderHandle& folder, const std::string& name)
+{
+    const std::string path = folder.PathOf(name);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kReplacedReason, "Application", "ShredFile", path);
+}
+
 // Whether the subfolder `name` may go: FOLDER_REMOVED when it is the real, empty folder `listed` (`info` then tells
 // what it is, and `folder` holds it open), FOLDER_NOT_EMPTY when it still holds something, FOLDER_ERROR when it is
-// missing, a link (never entered), a file, or another folder in the place of the one listed.
+// missing, a link (never entered), a file, another folder in the place of the one listed, or a folder that cannot be
+// listed (reported): what cannot be seen to be empty is never renamed or removed.
 int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& name,
                       const platform::FileIdentity& listed, platform::FileInfo& info, platform::FolderHandle& folder)
 {
@@ -47,16 +63,37 @@ int16_t EmptiedFolder(const platform::FolderHandle& parent, const std::string& n
         TellFailure(parent.PathOf(name), "it could not be opened", folder.error());
         return FOLDER_ERROR;
     }
-    return DirContainsData(folder) ? FOLDER_NOT_EMPTY : FOLDER_REMOVED;
+    int err = 0;
+    if (folder.HoldsAnything(err))
+        return FOLDER_NOT_EMPTY;
+    if (err != 0) {
+        ReportListingError(err, folder.path());
+        return FOLDER_ERROR;
+    }
+    return FOLDER_REMOVED;
 }
 
-// Renames the shredded entry `name` as often as the template says and removes it; or, while a walk of the run
-// gathers the entries of this very folder (`gathered`, RunState::GatheredFor), leaves that to the walk.
-bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, int16_t renameCount, RunState* run,
-                    FolderOfShreddedFiles* gathered)
+// Renames and removes the waiting entries with `remove`; whether each was removed. One whose name names something
+// else by now is reported and left.
+std::vector<bool> RemoveEntries(ShreddedEntries& entries, const ShreddedEntries::Removal& remove)
+{
+    const std::vector<EntryFate> fates = entries.RemoveAll(remove);
+    std::vector<bool> removed(fates.size());
+    for (size_t k = 0; k < fates.size(); ++k) {
+        removed[k] = fates[k] == EntryFate::Removed;
+        if (fates[k] == EntryFate::Replaced)
+            ReportReplaced(entries.folder(), entries.AddedName(k));
+    }
+    return removed;
+}
+
+// Renames the shredded entry `name`, the object `seen`, as often as the template says and removes it; or, while a
+// walk of the run gathers the entries of this very folder (`gathered`, RunState::GatheredFor), leaves that to the walk.
+bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
+                    int16_t renameCount, RunState* run, FolderOfShreddedFiles* gathered)
 {
     if (gathered != nullptr) {
-        gathered->Add(name);
+        gathered->Add(name, seen);
         return true;
     }
     // Alone. With one rename at most, the old name's space is covered once, when the run puts the folder's removals
@@ -64,11 +101,10 @@ bool RemoveShredded(const platform::FolderHandle& folder, const std::string& nam
     // first of them.
     const bool coverLater = run != nullptr && renameCount <= 1;
     ShreddedEntries entries(folder, renameCount, !coverLater);
-    entries.Add(name);
-    const auto remove = [run](const platform::FolderHandle& in, const std::string& last, bool) {
-        return DeleteShredded(in, last, run);
-    };
-    const bool removed = entries.RemoveAll(remove).front();
+    entries.Add(name, seen);
+    const auto remove = [run](const platform::FolderHandle& in, const std::string& last, const std::string& added,
+                              bool) { return DeleteShredded(in, last, added, run); };
+    const bool removed = RemoveEntries(entries, remove).front();
     if (coverLater)
         run->DeferSyncAndCover(folder, name.size());
     return removed;
@@ -109,9 +145,9 @@ size_t FolderOfShreddedFiles::Waiting() const
     return mEntries->size();
 }
 
-void FolderOfShreddedFiles::Add(const std::string& name)
+void FolderOfShreddedFiles::Add(const std::string& name, const platform::FileInfo& seen)
 {
-    mEntries->Add(name);
+    mEntries->Add(name, seen);
 }
 
 HeldLastPasses& FolderOfShreddedFiles::LastPasses()
@@ -145,11 +181,12 @@ std::vector<bool> FolderOfShreddedFiles::RemoveAll()
     if (synced)
         mRun.FilesystemSynced(folder.Stat().device, {});
     RunState* run = &mRun;
-    return mEntries->RemoveAll([run](const platform::FolderHandle& in, const std::string& last, bool subfolder) {
+    return RemoveEntries(*mEntries, [run](const platform::FolderHandle& in, const std::string& last,
+                                          const std::string& added, bool subfolder) {
         if (!subfolder)
-            return DeleteShredded(in, last, run);
+            return DeleteShredded(in, last, added, run);
         if (!in.RemoveFolder(last, false)) {
-            TellFailure(in.PathOf(last), "it could not be removed", errno);
+            TellFailure(in.PathOf(added), "it could not be removed", errno);
             return 0;
         }
         run->DeferSync(in);
@@ -163,7 +200,7 @@ int16_t FolderOfShreddedFiles::AddEmptiedFolder(const std::string& name, const p
     platform::FolderHandle folder;
     const int16_t state = EmptiedFolder(mEntries->folder(), name, listed, info, folder);
     if (state == FOLDER_REMOVED)
-        mEntries->Add(name, true);
+        mEntries->Add(name, info, true);
     return state;
 }
 
@@ -203,7 +240,7 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || RemoveShredded(folder, name, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
+        return keep || RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
     case platform::FileKind::Regular:
         break;
     default:
@@ -220,7 +257,7 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
                                                gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;
-        return RemoveShredded(folder, name, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
+        return RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         ReasonWatch::Tell(folder.PathOf(name), "there was no memory to write its passes with");
@@ -291,12 +328,6 @@ int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path,
     if (reusable)
         run->KeepFolder(folderPath, listed.folder, std::move(folder));
     return result;
-}
-
-void ReportListingError(int err, const std::string& path)
-{
-    const platform::RuntimeError error = platform::ErrnoError(err, "List folder", path);
-    app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
 }
 
 // ShredFile's work on a parsed template, wherever the file is reached from; `path` names the file for a report.
@@ -425,10 +456,18 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
         folder.SyncFilesystem();
         if (run != nullptr)
             run->FilesystemSynced(info.device, platform::IdentityOf(info));
-        if (!parent.RemoveFolder(ObscureName(parent, name, renameCount))) {
-            TellFailure(parent.PathOf(name), "it could not be removed", errno);
+        // Renamed and removed only while its name still names this very folder.
+        ShreddedEntries entry(parent, renameCount, false);
+        entry.Add(name, info, true);
+        const auto remove = [](const platform::FolderHandle& in, const std::string& last, const std::string& added,
+                               bool) {
+            if (in.RemoveFolder(last))
+                return 1;
+            TellFailure(in.PathOf(added), "it could not be removed", errno);
+            return 0;
+        };
+        if (!RemoveEntries(entry, remove).front())
             return FOLDER_ERROR;
-        }
         // The name it had may stay in the block of the folder above, which may stay.
         if (run != nullptr)
             run->DeferSyncAndCover(parent, name.size());

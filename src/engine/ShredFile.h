@@ -90,12 +90,13 @@ public:
     // FOLDER_ERROR as RemoveFolderIn answers, untouched. Before the entries go, one sync of the filesystem puts the
     // blocks of all the waiting subfolders on the disk without their removed names.
     int16_t AddEmptiedFolder(const std::string& name, const platform::FileIdentity& listed = {});
-    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. Nothing
+    // Renames and removes the waiting entries; for each, in the order they came, whether it was removed. An entry
+    // whose name no longer names the object shredded is left as it stands and reported (kReplacedReason). Nothing
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
-    // For the files shredded into the gathering: the shredded entry `name` waits.
-    void Add(const std::string& name);
+    // For the files shredded into the gathering: the shredded entry `name`, the object `seen`, waits.
+    void Add(const std::string& name, const platform::FileInfo& seen);
     // Where the file's last pass waits for its sync, with room for one more.
     HeldLastPasses& LastPasses();
 
@@ -131,8 +132,9 @@ void SetReadBackHook(std::function<void(const std::string& path)> hook);
 std::string RandomBytes(int32_t count);
 
 // Removes a folder once it holds nothing: 2 when it still holds something, 1 when removed, 0 on any error
-// (missing, refused). Never reports.
-// A link where the folder was, or another folder swapped in since it was listed (`listed`), gives 0.
+// (missing, refused), without a report but for the two below. A link where the folder was, or another folder swapped
+// in since it was listed (`listed`), gives 0; so do another object put under its name while it is renamed (reported,
+// kReplacedReason) and a folder that cannot be listed (reported: it may hold anything), which keep their names.
 // With a `renameCount`, the folder's name is obscured first (ObscureName). With a `run`, the removals of its files
 // waiting in the run reach the disk before its own.
 int16_t RemoveFolder(const std::string& path, const platform::ListedIdentity& listed = {}, int16_t renameCount = 0,
@@ -148,6 +150,9 @@ bool DirContainsData(const platform::FolderHandle& folder);
 
 // The reason a file with other names is left, as the error report shows it.
 inline constexpr const char* kHardLinkReason = "has other names (hard links); overwriting it would change them too";
+// The reason a shredded entry is left when its name no longer names the object that was overwritten (another file
+// put in its place, or a second name given to it) by the time it was to be renamed or removed.
+inline constexpr const char* kReplacedReason = "replaced while it was being shredded";
 
 // The size of the buffer one pass is written from: memory stays bounded whatever the file's size.
 inline constexpr size_t kPassChunkBytes = size_t{4} << 20;

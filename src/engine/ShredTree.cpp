@@ -51,13 +51,16 @@ public:
 
     // Everything inside an open folder. The names are read first: the folder changes as its entries go. Its files
     // are overwritten one by one, its subfolders emptied, and then all of them renamed and removed together; each is
-    // told once it is gone. `stays`: the folder is kept afterwards.
-    bool Contents(const platform::FolderHandle& folder, bool stays = false)
+    // told once it is gone. `stays`: the folder is kept afterwards. A folder that cannot be listed is told, with the
+    // reason, and nothing in it is touched; `listed` is then false.
+    bool Contents(const platform::FolderHandle& folder, bool stays = false, bool* listed = nullptr)
     {
         std::vector<std::string> names;
         int err = 0;
         if (!folder.Names(names, err)) {
             Tell(folder.path(), true, FOLDER_ERROR, Reason(err, "List the folder", folder.path()));
+            if (listed != nullptr)
+                *listed = false;
             return false;
         }
         FolderOfShreddedFiles files(folder, mRenameCount, stays, *mRun);
@@ -198,8 +201,10 @@ private:
             Tell(path, true, FOLDER_ERROR, Reason(folder.error(), "Open the folder", path));
             return false;
         }
-        const bool all = Contents(folder);
-        if (mKeep)
+        bool listed = true;
+        const bool all = Contents(folder, false, &listed);
+        // A folder that could not be listed was told already, and keeps its name: what it holds is unknown.
+        if (mKeep || !listed)
             return all;
         if (gathering != nullptr) {
             const int16_t result = gathering->AddEmptiedFolder(name, seen);

@@ -251,6 +251,22 @@ FileInfo FolderHandle::Stat(const std::string& name) const
     return FileInfoOf(st);
 }
 
+FileHandle FolderHandle::Hold(const std::string& name) const
+{
+    FileHandle held(::openat(mFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!held.valid())
+        held.lastError = errno;
+    return held;
+}
+
+FileInfo FolderHandle::HeldStat(const FileHandle& held)
+{
+    struct stat st = {};
+    if (::fstat(held.fd(), &st) != 0)
+        return FailedFileInfo(errno);
+    return FileInfoOf(st);
+}
+
 FolderHandle FolderHandle::OpenFolder(const std::string& name, const FileIdentity& listed) const
 {
     if (OpenHook()) {
@@ -376,9 +392,22 @@ int FolderHandle::RemoveFolder(const std::string& name, bool sync) const
     return 1;
 }
 
+namespace {
+
+RenameFunction gRename = &::renameat2;
+
+} // namespace
+
+RenameFunction SetRenameForTesting(RenameFunction function)
+{
+    const RenameFunction previous = gRename;
+    gRename = function != nullptr ? function : &::renameat2;
+    return previous;
+}
+
 int FolderHandle::RenameNoReplace(const std::string& from, const std::string& to, bool sync) const
 {
-    if (::renameat2(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (gRename(mFd, from.c_str(), mFd, to.c_str(), RENAME_NOREPLACE) != 0) {
         // Filesystems that cannot promise it (FUSE drivers such as those of FAT drives, NFS) refuse the flag. Their
         // entry is renamed only where no entry has the name: the names given here are random, and a program that
         // makes the very name between the look and the rename is all that could lose an entry.

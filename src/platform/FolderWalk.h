@@ -62,6 +62,11 @@ public:
     // The folder's identity, looked up once for the handle (an open folder stays the object it is).
     FileIdentity Identity() const;
     FileInfo Stat(const std::string& name) const;
+    // Holds the entry `name` itself, never through a link, by a handle that can neither read nor write it, so that
+    // what it is can be asked again (HeldStat), also once the name is gone. Invalid on failure, errno in lastError.
+    FileHandle Hold(const std::string& name) const;
+    // What an object held is now: its names, among others.
+    static FileInfo HeldStat(const FileHandle& held);
 
     // Opens the subfolder `name`, never through a link. With `listed`, it must be the folder looked at then:
     // another folder in its place is refused with ESTALE.
@@ -143,5 +148,10 @@ private:
 // For tests: called after a subfolder was looked at and just before it is opened, the moment another process could
 // swap it. Empty to remove.
 void SetFolderOpenHook(std::function<void(const FolderHandle& parent, const std::string& name)> hook);
+
+// Test seam: the call RenameNoReplace asks first to rename without replacing (renameat2 until replaced; null puts it
+// back), so that a test can answer as a filesystem that refuses the flag. Returns the one it replaces.
+using RenameFunction = int (*)(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags);
+RenameFunction SetRenameForTesting(RenameFunction function);
 
 } // namespace platform

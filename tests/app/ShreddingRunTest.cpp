@@ -1,9 +1,12 @@
 #include "app/ShreddingRun.h"
 
 #include "common/ErrorReport.h"
+#include "engine/EntryNames.h"
 #include "engine/FreeSpace.h"
+#include "engine/ShredFile.h"
 #include "engine/Template.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Yield.h"
 #include "support/ForensicImage.h"
 #include "support/SyncRecorder.h"
@@ -480,6 +483,97 @@ TEST(ShreddingRun, FileRowsOfOneFolderShareEachRoundOfRenames)
                   },
                   secondRound + 1),
               0);
+}
+
+// The moments at which another program puts a file of its own under the name of a file row that waits for its
+// folder's renames, with the renames the template asks for.
+struct ReplacedMoment
+{
+    const char* name;
+    engine::EntryMoment moment;
+    int renames;
+};
+
+class ShreddingRunReplaced : public ::testing::TestWithParam<ReplacedMoment>
+{
+protected:
+    void SetUp() override { platform::MessageBoxClearHistory(); }
+    void TearDown() override { engine::SetEntryMomentHook({}); }
+};
+
+// The row of the replaced file fails and the file under its name stays as it is, under that name; the reason is
+// reported; the rows around it go, and its folder stays, not empty.
+TEST_P(ShreddingRunReplaced, TheRowFailsAndWhatStandsUnderTheNameStays)
+{
+    TempDir dir; // names with a dot, which no random name has: none takes the place of a row's file
+    const std::string folder = dir / "folder", theirs = dir / "theirs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(folder + "/" + name, "secret");
+    WriteFile(theirs, "another program's");
+    std::string placed;
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& in, const std::string& added, const std::string& now,
+                                   engine::EntryMoment moment) {
+        if (added != "b.txt" || moment != GetParam().moment || !placed.empty())
+            return;
+        placed = now;
+        ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), in.fd(), now.c_str()), 0);
+    });
+    Rows rows({Listed(folder + "/a.txt"), Listed(folder + "/b.txt"), Listed(folder + "/c.txt"),
+               Listed(folder, RunRowKind::Folder)});
+
+    EXPECT_TRUE(RunOver(rows, 100, RecordRenaming(GetParam().renames)));
+    engine::SetEntryMomentHook({});
+
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error, RowOutcome::Shredded,
+                                                      RowOutcome::NotEmpty}));
+    EXPECT_EQ(rows.reasons[1], engine::kReplacedReason);
+    EXPECT_EQ(rows.toldBeforeGone, std::vector<int>{});
+    EXPECT_EQ(testsupport::ReadFile(folder + "/" + placed), "another program's");
+    EXPECT_FALSE(Exists(folder + "/a.txt"));
+    EXPECT_FALSE(Exists(folder + "/c.txt"));
+    ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + folder + "/b.txt' " + engine::kReplacedReason),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ShreddingRunReplaced,
+    ::testing::Values(ReplacedMoment{"AfterItsPasses", engine::EntryMoment::Waiting, 1},
+                      ReplacedMoment{"BetweenTwoRoundsOfRenames", engine::EntryMoment::BetweenRounds, 2},
+                      ReplacedMoment{"BeforeItsRemovalUnrenamed", engine::EntryMoment::BeforeRemoval, 0},
+                      ReplacedMoment{"BeforeItsRemovalRenamed", engine::EntryMoment::BeforeRemoval, 3}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A row's file that cannot be removed once it was renamed is told with the reason, under the row's own path and not
+// under the random name it had by then.
+TEST(ShreddingRun, ARenamedFileThatCannotBeRemovedIsToldUnderItsRowsPath)
+{
+    TempDir dir;
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteFile(folder + "/" + name, "secret");
+    std::string pinned;
+    bool canPin = true;
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& in, const std::string& added, const std::string& now,
+                                   engine::EntryMoment moment) {
+        if (added != "b.txt" || moment != engine::EntryMoment::BeforeRemoval || !pinned.empty())
+            return;
+        pinned = in.PathOf(now);
+        canPin = testsupport::System("chattr +i '" + pinned + "' 2>/dev/null") == 0;
+    });
+    Rows rows({Listed(folder + "/a.txt"), Listed(folder + "/b.txt")});
+    EXPECT_TRUE(RunOver(rows, 100, RecordRenaming(1)));
+    engine::SetEntryMomentHook({});
+    testsupport::System("chattr -i '" + pinned + "' 2>/dev/null");
+    if (!canPin)
+        GTEST_SKIP() << "this filesystem cannot make a file immutable (chattr +i)";
+
+    EXPECT_EQ(rows.outcomes, (std::vector<RowOutcome>{RowOutcome::Shredded, RowOutcome::Error}));
+    EXPECT_TRUE(rows.reasons[1].ends_with("it could not be removed: Operation not permitted")) << rows.reasons[1];
+    EXPECT_NE(pinned, folder + "/b.txt") << "renamed before its removal";
 }
 
 // However many rows a folder holds, no more than kMostRowsWaiting of them wait with their names: past that they go

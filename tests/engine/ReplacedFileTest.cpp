@@ -1,12 +1,16 @@
 // A file that another program replaces, or gives another name, after it was listed or between two passes is left
 // as it is; and every removal and rename reaches the disk with its folder's sync before the folder itself goes.
+#include "engine/EntryNames.h"
 #include "engine/ShredFile.h"
+#include "engine/ShredTree.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/SyncRecorder.h"
 #include "support/TestSupport.h"
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -213,5 +217,183 @@ TEST_F(ReplacedFileTest, InARunAFoldersRemovalsAreSyncedBeforeItGoes)
     }
     EXPECT_TRUE(syncs.SyncedHolding(inner, {}));
 }
+
+// The same for folders: an emptied subfolder that waits with the files of its folder, and the chosen folder itself,
+// for whose names another program puts an empty folder of its own just before they would go. That folder stays, and
+// the folder is told as not removed.
+TEST_F(ReplacedFileTest, AFolderReplacedBeforeItsRemovalIsLeft)
+{
+    struct Case
+    {
+        const char* replaced; // the name the other program's folder takes
+        int16_t subfolder;    // what the subfolder is told
+        int16_t chosen;       // what the chosen folder is told
+    };
+    for (const Case& c : {Case{"d", engine::FOLDER_ERROR, engine::FOLDER_NOT_EMPTY},
+                          Case{"tree", engine::FOLDER_REMOVED, engine::FOLDER_ERROR}}) {
+        SCOPED_TRACE(c.replaced);
+        platform::MessageBoxClearHistory();
+        const std::string top = mFs / (std::string("top-") + c.replaced), tree = top + "/tree";
+        for (const std::string& folder : {top, tree, tree + "/d"})
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        WriteFile(tree + "/d/file", "secret");
+        const std::string theirs = mFs / (std::string("theirs-") + c.replaced);
+        ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+        const platform::FileIdentity stranger = IdentityAt(theirs);
+        std::string placed;
+        engine::SetEntryMomentHook([&](const platform::FolderHandle& folder, const std::string& added,
+                                       const std::string& now, engine::EntryMoment moment) {
+            if (added != c.replaced || moment != engine::EntryMoment::BeforeRemoval || !placed.empty())
+                return;
+            placed = folder.PathOf(now);
+            ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), folder.fd(), now.c_str()), 0);
+        });
+        std::map<std::string, int16_t> told;
+        const bool all = engine::ShredTree(tree, ThreePasses(2), false, [&](const engine::TreeOutcome& outcome) {
+            told[outcome.path] = outcome.result;
+        });
+        engine::SetEntryMomentHook({});
+
+        EXPECT_FALSE(all);
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(IdentityAt(placed), stranger);
+        EXPECT_EQ(told[tree + "/d/file"], engine::SHRED_DONE);
+        EXPECT_EQ(told[tree + "/d"], c.subfolder);
+        EXPECT_EQ(told[tree], c.chosen);
+        const std::vector<platform::MessageBoxRecord>& reports = platform::MessageBoxHistory();
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(!reports.empty() && reports[0].text.find(engine::kReplacedReason) != std::string::npos);
+    }
+}
+
+// Between the last look and the removal another program moves the shredded file away and puts a file of its own
+// under the name: the removal takes that file's name, and the shredded file, which lives on under another name, is
+// not told as removed.
+TEST_F(ReplacedFileTest, AFileSwappedAwayAtTheLastMomentIsNotToldAsRemoved)
+{
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(mFs.path());
+    ASSERT_TRUE(folder.valid());
+    WriteFile(mFs / "theirs", "another program's");
+    engine::ShreddedEntries entries(folder, 0, false);
+    entries.Add("file", folder.Stat("file"));
+    const std::vector<engine::EntryFate> fates =
+        entries.RemoveAll([](const platform::FolderHandle& in, const std::string& last, const std::string&, bool) {
+            EXPECT_EQ(::renameat(in.fd(), last.c_str(), in.fd(), "moved"), 0);
+            EXPECT_EQ(::renameat(in.fd(), "theirs", in.fd(), last.c_str()), 0);
+            return in.Delete(last, false);
+        });
+    EXPECT_EQ(fates, std::vector<engine::EntryFate>{engine::EntryFate::Replaced});
+    EXPECT_EQ(ReadFile(mFs / "moved"), std::string(3000, 'S'));
+}
+
+// What another program does to a shredded file that waits for its folder's renames and removal, at one moment.
+struct ReplacedCase
+{
+    const char* name;
+    engine::EntryMoment moment;
+    int renames;
+    bool link; // gives the file a second name instead of putting another file under its name
+};
+
+const ReplacedCase kReplacedCases[] = {
+    {"AfterItsPasses", engine::EntryMoment::Waiting, 1, false},
+    {"BetweenTwoRoundsOfRenames", engine::EntryMoment::BetweenRounds, 2, false},
+    {"BeforeItsRemovalUnrenamed", engine::EntryMoment::BeforeRemoval, 0, false},
+    {"BeforeItsRemovalRenamed", engine::EntryMoment::BeforeRemoval, 3, false},
+    {"GivenASecondNameBeforeItsRemoval", engine::EntryMoment::BeforeRemoval, 1, true},
+};
+
+// The files of a folder walked, and files named one after another.
+enum class Named
+{
+    FolderWalked,
+    FilesNamed
+};
+
+class ReplacedWhileWaitingTest : public ::testing::TestWithParam<std::tuple<ReplacedCase, Named>>
+{
+protected:
+    void SetUp() override
+    {
+        platform::MessageBoxClearHistory();
+        if (!mFs.ok())
+            GTEST_SKIP() << mFs.reason();
+    }
+    void TearDown() override { engine::SetEntryMomentHook({}); }
+
+    testsupport::MountedFs mFs = testsupport::MountedFs::Tmpfs(16 << 20);
+};
+
+// Another program renames a file of its own over the name of a shredded file that waits (or gives that file a
+// second name): what stands under the name is left as it is, told as failed with the reason, never as shredded, and
+// the other files of the folder go.
+TEST_P(ReplacedWhileWaitingTest, WhatStandsUnderTheNameIsLeftAndToldAsFailed)
+{
+    const auto& [c, named] = GetParam();
+    const std::string tree = mFs / "tree";
+    ASSERT_EQ(::mkdir(tree.c_str(), 0700), 0);
+    for (const char* name : {"a", "b", "c"})
+        WriteFile(tree + "/" + name, "secret");
+    const std::string theirs = mFs / "theirs", second = mFs / "second";
+    WriteFile(theirs, "another program's");
+    int acted = 0;
+    std::string placed; // the name it was done to
+    engine::SetEntryMomentHook([&](const platform::FolderHandle& folder, const std::string& added,
+                                   const std::string& now, engine::EntryMoment moment) {
+        if (added != "b" || moment != c.moment || acted++ > 0)
+            return;
+        placed = now;
+        if (c.link) {
+            ASSERT_EQ(::linkat(folder.fd(), now.c_str(), AT_FDCWD, second.c_str(), 0), 0);
+        } else {
+            ASSERT_EQ(::renameat(AT_FDCWD, theirs.c_str(), folder.fd(), now.c_str()), 0);
+        }
+    });
+    std::map<std::string, int16_t> told;
+    const auto tell = [&](const engine::TreeOutcome& outcome) {
+        EXPECT_EQ(told.count(outcome.path), 0u) << outcome.path << " told twice";
+        told[outcome.path] = outcome.result;
+    };
+    const std::string record = ThreePasses(c.renames);
+    const bool all = named == Named::FolderWalked
+                         ? engine::ShredTree(tree, record, false, tell)
+                         : engine::ShredTrees({tree + "/a", tree + "/b", tree + "/c"}, record, false, tell);
+    engine::SetEntryMomentHook({});
+
+    EXPECT_EQ(acted, 1);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(told[tree + "/a"], engine::SHRED_DONE);
+    EXPECT_EQ(told[tree + "/b"], engine::SHRED_FAILED);
+    EXPECT_EQ(told[tree + "/c"], engine::SHRED_DONE);
+    if (named == Named::FolderWalked) {
+        EXPECT_EQ(told[tree], engine::FOLDER_NOT_EMPTY);
+    }
+    // One entry is left in the folder, under the name it had then: the other program's file, or the shredded one
+    // that has a second name now, holding the last pass.
+    std::vector<std::string> left;
+    int err = 0;
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(tree);
+    ASSERT_TRUE(folder.Names(left, err));
+    EXPECT_EQ(left, std::vector<std::string>{placed});
+    if (c.link) {
+        EXPECT_EQ(ReadFile(tree + "/" + placed), std::string(6, '\0'));
+        EXPECT_EQ(IdentityAt(tree + "/" + placed), IdentityAt(second));
+    } else {
+        EXPECT_EQ(ReadFile(tree + "/" + placed), "another program's");
+    }
+    ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
+    EXPECT_NE(platform::MessageBoxHistory()[0].text.find("'" + tree + "/b' " + engine::kReplacedReason),
+              std::string::npos)
+        << platform::MessageBoxHistory()[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplacedWhileWaitingTest,
+                         ::testing::Combine(::testing::ValuesIn(kReplacedCases),
+                                            ::testing::Values(Named::FolderWalked, Named::FilesNamed)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) == Named::FolderWalked ? "InAFolderWalked"
+                                                                                     : "AmongFilesNamed");
+                         });
 
 } // namespace

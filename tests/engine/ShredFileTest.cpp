@@ -497,20 +497,32 @@ TEST_F(ShredFileTest, RemoveFolderNeverEntersALink)
     EXPECT_EQ(ReadFile(outside / "inside"), "precious");
 }
 
+// Refused before anything about it changes: a read-only file keeps its mode under both names (and its change time),
+// although the passes would have been stopped later anyway.
 TEST_F(ShredFileTest, HardLinkedFileIsLeftWithBothNamesAndTheReason)
 {
     testsupport::TempDir outside;
     const std::string file = Path("shared");
     const std::string other = outside / "other-name";
     WriteFile(file, "held by two names");
+    ASSERT_EQ(::chmod(file.c_str(), 0400), 0);
     if (::link(file.c_str(), other.c_str()) != 0) {
         // The test folder may lie on another filesystem than the tmpfs: the second name goes beside the first.
         ASSERT_EQ(::link(file.c_str(), Path("other-name").c_str()), 0);
     }
     const std::string second = Exists(other) ? other : Path("other-name");
+    struct stat before = {};
+    ASSERT_EQ(::lstat(file.c_str(), &before), 0);
     EXPECT_EQ(engine::ShredFile(file, Builtin(3)), engine::SHRED_FAILED);
     EXPECT_EQ(ReadFile(file), "held by two names");
     EXPECT_EQ(ReadFile(second), "held by two names");
+    for (const std::string& name : {file, second}) {
+        struct stat after = {};
+        ASSERT_EQ(::lstat(name.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0400u) << name;
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec) << name;
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec) << name;
+    }
     ASSERT_EQ(platform::MessageBoxHistory().size(), size_t{1});
     EXPECT_NE(platform::MessageBoxHistory()[0].text.find(engine::kHardLinkReason), std::string::npos);
     EXPECT_NE(platform::MessageBoxHistory()[0].text.find(file), std::string::npos);

@@ -6,8 +6,11 @@
 #include "support/TestSupport.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -78,5 +81,60 @@ INSTANTIATE_TEST_SUITE_P(StandIns, ShredTreeTest, ::testing::Values(true, false)
                          [](const ::testing::TestParamInfo<bool>& standIn) {
                              return standIn.param ? "Link" : "Folder";
                          });
+
+// A folder that cannot be emptied keeps its name. A subfolder that may not be listed (the capabilities that let root
+// pass dropped), met in a folder walked or as a folder row of its own, is told once, by the name it still has, and
+// what it holds stays; the folder above stays, not empty, and its other files go.
+TEST(UnlistableFolderTest, KeepsItsNameAndIsToldOnce)
+{
+    const MountedFs fs = MountedFs::Tmpfs(16 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    const std::string record = "004Test000001000000211.0"; // one pass of zeros, cut, two renames
+    int cases = 0;
+    for (const mode_t mode : {0600, 0000}) {
+        for (const bool walked : {true, false}) {
+            SCOPED_TRACE(std::string(walked ? "walked" : "as rows") + ", mode " + std::to_string(mode));
+            const std::string dir = fs / std::to_string(++cases);
+            ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+            const std::string top = dir + "/X", keep = top + "/keepme";
+            ASSERT_EQ(::mkdir(top.c_str(), 0700), 0);
+            ASSERT_EQ(::mkdir(keep.c_str(), 0700), 0);
+            WriteFile(keep + "/file", "secret");
+            WriteFile(top + "/other", "secret");
+            ASSERT_EQ(::chmod(keep.c_str(), mode), 0);
+            const std::string log = dir + "/told";
+            const int code = testsupport::RunWithoutDacCapabilities([&] {
+                FILE* out = std::fopen(log.c_str(), "w");
+                if (out == nullptr)
+                    return 1;
+                const auto tell = [&](const engine::TreeOutcome& told) {
+                    std::fprintf(out, "%d\t%s\n", told.result, told.path.c_str());
+                };
+                if (walked) {
+                    engine::ShredTree(top, record, false, tell);
+                } else {
+                    // The rows the list holds for the folder: the file above, the subfolder, the folder.
+                    tell({top + "/other", false, engine::ShredFile(top + "/other", record), {}});
+                    tell({keep, true, engine::RemoveFolder(keep, {}, 2), {}});
+                    tell({top, true, engine::RemoveFolder(top, {}, 2), {}});
+                }
+                return std::fclose(out) == 0 ? 0 : 1;
+            });
+            ASSERT_EQ(code, 0);
+            // Each once, in any order: a walk meets the entries as the folder lists them.
+            std::multiset<std::string> told;
+            std::istringstream lines(ReadFile(log));
+            for (std::string line; std::getline(lines, line);)
+                told.insert(line);
+            EXPECT_EQ(told, (std::multiset<std::string>{std::to_string(engine::SHRED_DONE) + "\t" + top + "/other",
+                                                        std::to_string(engine::FOLDER_ERROR) + "\t" + keep,
+                                                        std::to_string(engine::FOLDER_NOT_EMPTY) + "\t" + top}));
+            EXPECT_EQ(::chmod(keep.c_str(), 0700), 0) << "the folder kept its name";
+            EXPECT_EQ(ReadFile(keep + "/file"), "secret");
+            EXPECT_FALSE(Exists(top + "/other"));
+        }
+    }
+}
 
 } // namespace

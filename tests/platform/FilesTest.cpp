@@ -117,4 +117,39 @@ TEST(RenameNoReplaceTest, WithoutTheFilesystemsHelpAnEntryWithTheNameIsKept)
     EXPECT_EQ(testsupport::ReadFile(fs / "moved"), "moving");
 }
 
+// A filesystem that refuses the flag whatever the new name (EINVAL), as some FUSE drivers and NFS servers do: the
+// entry is renamed where the new name is free, and an entry that has the name is never replaced.
+int gRefusedFlags = 0;
+int RenameRefusingTheFlag(int, const char*, int, const char*, unsigned int flags)
+{
+    gRefusedFlags += flags != 0 ? 1 : 0;
+    errno = EINVAL;
+    return -1;
+}
+
+TEST(RenameNoReplaceTest, WhereTheFlagIsRefusedAnEntryWithTheNameIsKept)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "moving", "moving");
+    testsupport::WriteFile(dir / "taken", "kept");
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(dir.path());
+    ASSERT_TRUE(folder.valid());
+    gRefusedFlags = 0;
+    const platform::RenameFunction previous = platform::SetRenameForTesting(&RenameRefusingTheFlag);
+
+    errno = 0;
+    const int overTaken = folder.RenameNoReplace("moving", "taken", false);
+    const int taken = errno;
+    const int toFree = folder.RenameNoReplace("moving", "moved", false);
+    platform::SetRenameForTesting(previous);
+
+    EXPECT_EQ(gRefusedFlags, 2);
+    EXPECT_EQ(overTaken, 0);
+    EXPECT_EQ(taken, EEXIST);
+    EXPECT_EQ(testsupport::ReadFile(dir / "taken"), "kept");
+    EXPECT_NE(toFree, 0) << std::strerror(errno);
+    EXPECT_FALSE(testsupport::Exists(dir / "moving"));
+    EXPECT_EQ(testsupport::ReadFile(dir / "moved"), "moving");
+}
+
 } // namespace

@@ -11,11 +11,6 @@ namespace app {
 
 namespace {
 
-void Store(const std::string& name, const std::string& text)
-{
-    SetKeyValue(HKEY_LOCAL_MACHINE, kProductKey, name, text, REG_SZ);
-}
-
 std::string Flag(bool on)
 {
     return on ? "1" : "0";
@@ -25,34 +20,36 @@ std::string Flag(bool on)
 
 bool SaveOptions(const OptionChoices& choices)
 {
-    Store("ShredLevel", "0");
-    Store("StartUpMode", "1");
-    Store("ShowDeletePrompt", Flag(choices.showDeletePrompt));
-    Store("ShowFinishedPrompt", Flag(choices.showFinishedPrompt));
-    Store("AutoShred", Flag(choices.autoShred));
-    Store("VerifyLastPass", Flag(choices.verifyLastPass));
-    Store("TrimFreeSpace", Flag(choices.trimFreeSpace));
-    Store("UpdateScreen", std::to_string(TextToInteger(choices.updateScreen, INT16_MIN, INT16_MAX)));
-    Store("Password", PasswordValueFromEntry(choices.passwordEntry));
-    Store("AutoShredFreeDiskSpace", Flag(choices.freeDiskSpace));
-    Store("AutoShredFreeDiskSpaceDrives", choices.freeDiskSpaceDrives);
-    Store("AutoShredRecycleBin", Flag(choices.recycleBin));
-    Store("AutoShredUserDefined", Flag(choices.userDefined));
-    Store("SelectedTemplate", std::to_string(choices.selectedTemplate));
+    // Every text is made before anything is written: an entry that is not a number throws here, the hive untouched.
+    KeyTexts product{kProductKey, {}, false};
+    product.values = {
+        {"ShredLevel", "0"},
+        {"StartUpMode", "1"},
+        {"ShowDeletePrompt", Flag(choices.showDeletePrompt)},
+        {"ShowFinishedPrompt", Flag(choices.showFinishedPrompt)},
+        {"AutoShred", Flag(choices.autoShred)},
+        {"VerifyLastPass", Flag(choices.verifyLastPass)},
+        {"TrimFreeSpace", Flag(choices.trimFreeSpace)},
+        {"UpdateScreen", std::to_string(TextToInteger(choices.updateScreen, INT16_MIN, INT16_MAX))},
+        {"Password", PasswordValueFromEntry(choices.passwordEntry)},
+        {"AutoShredFreeDiskSpace", Flag(choices.freeDiskSpace)},
+        {"AutoShredFreeDiskSpaceDrives", choices.freeDiskSpaceDrives},
+        {"AutoShredRecycleBin", Flag(choices.recycleBin)},
+        {"AutoShredUserDefined", Flag(choices.userDefined)},
+        {"SelectedTemplate", std::to_string(choices.selectedTemplate)},
+    };
+    // The folder list is written anew, whole: its count, then each folder under its place from 1.
+    KeyTexts folders{kUserFoldersKey, {{"", std::to_string(choices.userFolders.size())}}, true};
+    for (size_t index = 0; index < choices.userFolders.size(); ++index)
+        folders.values.emplace_back(std::to_string(index + 1), choices.userFolders[index]);
+    if (SetKeysValuesAtOnce(HKEY_LOCAL_MACHINE, {product, folders}) != 0)
+        return false;
 
     LoadGlobalsFromRegistry();
 
     UpdateShortcut(ProductName, choices.program, choices.desktopShortcut, choices.programsMenuShortcut,
                    choices.startupShortcut, choices.startMenuShortcut, choices.sendToShortcut,
                    choices.quickLaunchShortcut);
-
-    RegDeleteKeyEx(HKEY_LOCAL_MACHINE, kUserFoldersKey);
-    CreateNewKey(HKEY_LOCAL_MACHINE, kUserFoldersKey);
-    if (!RegKeyExist(HKEY_LOCAL_MACHINE, kUserFoldersKey))
-        return false;
-    SetKeyValue(HKEY_LOCAL_MACHINE, kUserFoldersKey, "", std::to_string(choices.userFolders.size()), REG_SZ);
-    for (size_t index = 0; index < choices.userFolders.size(); ++index)
-        SetKeyValue(HKEY_LOCAL_MACHINE, kUserFoldersKey, std::to_string(index + 1), choices.userFolders[index], REG_SZ);
     return true;
 }
 

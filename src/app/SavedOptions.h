@@ -35,9 +35,10 @@ struct OptionChoices
     std::vector<std::string> userFolders;
 };
 
-// Stores the choices under the product's key and loads the settings from it again, puts the shortcuts where they
-// are wanted (telling each one that could not be made), and writes the "UserFolders" key anew, whole. False when
-// that key could not be made again; the folders are then not stored. A failing write of the store throws.
+// Stores the choices under the product's key and writes the "UserFolders" key anew, whole, all in one transaction,
+// then loads the settings again and puts the shortcuts where they are wanted (telling each one that could not be
+// made). False when the store could not be written: the hive is then as it was, and nothing else is done. An
+// update-screen entry that is not a number throws before anything is written.
 bool SaveOptions(const OptionChoices& choices);
 
 } // namespace app

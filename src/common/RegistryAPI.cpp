@@ -176,4 +176,23 @@ long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
     }
 }
 
+long SetKeysValuesAtOnce(HKEY root, const std::vector<KeyTexts>& keys)
+{
+    try {
+        std::vector<platform::RegistryKeyValues> writes;
+        writes.reserve(keys.size());
+        for (const KeyTexts& key : keys) {
+            platform::RegistryKeyValues& write = writes.emplace_back();
+            write.subKey = key.keyPath;
+            write.replaceOthers = key.replaceOthers;
+            write.values.reserve(key.values.size());
+            for (const auto& [name, text] : key.values)
+                write.values.push_back(platform::RegistryValue{name, REG_SZ, text + '\0'});
+        }
+        return platform::RegWriteKeys(root, writes);
+    } catch (const std::bad_alloc&) {
+        return platform::ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
 } // namespace app

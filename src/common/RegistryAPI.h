@@ -55,4 +55,15 @@ bool RegDeleteKeyEx(HKEY root, const std::string& keyPath);
 long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
                         const std::vector<std::pair<std::string, std::string>>& values, bool replaceOthers);
 
+// The texts of several keys under `root`, all in one transaction: a failure, or a crash half-way, leaves the hive as
+// it was. Each key is made when missing; one with `replaceOthers` then holds exactly its texts. 0 when written,
+// otherwise the Win32 code of the failure.
+struct KeyTexts
+{
+    std::string keyPath;
+    std::vector<std::pair<std::string, std::string>> values;
+    bool replaceOthers = false;
+};
+long SetKeysValuesAtOnce(HKEY root, const std::vector<KeyTexts>& keys);
+
 } // namespace app

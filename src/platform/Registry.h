@@ -84,6 +84,20 @@ long RegQueryAllValues(HKEY key, std::vector<RegistryValue>& values);
 // them or none. With `replaceOthers` the key's other values are removed in the same transaction, and the key then
 // holds exactly these. Needs the right to set values.
 long RegWriteValues(HKEY key, const std::vector<RegistryValue>& values, bool replaceOthers);
+// Not a Win32 call: the values of several keys under `root` in one transaction, each key made (with the keys above
+// it) when missing: a reader, or a failure or crash half-way, sees all of them or the hive as it was.
+struct RegistryKeyValues
+{
+    std::string subKey;
+    std::vector<RegistryValue> values;
+    bool replaceOthers = false; // the key then holds exactly these values
+};
+long RegWriteKeys(HKEY root, const std::vector<RegistryKeyValues>& keys);
+
+// For tests: asked before each value a write stores, with the key's path (as stored, from "HKEY_LOCAL_MACHINE") and
+// the value's name; an answer other than ERROR_SUCCESS fails the write there, and its transaction changes nothing.
+// Empty to remove.
+void SetValueWriteHook(std::function<long(const std::string& key, const std::string& name)> hook);
 
 // Not a Win32 call: deletes the hive's file, and SQLite's "-wal" and "-shm" beside it, when the database holds the
 // layer's two tables and nothing else (no table, index, view or trigger of another program's) and they hold no key

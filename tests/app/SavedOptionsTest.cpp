@@ -4,6 +4,8 @@
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/Win32.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,43 @@ TEST_F(SavedOptionsTest, TheFolderKeyIsRewrittenWhole)
     ASSERT_TRUE(app::SaveOptions(mChoices));
     EXPECT_EQ(Stored("", app::kUserFoldersKey), "0");
     EXPECT_EQ(Stored("1", app::kUserFoldersKey), "(missing)");
+}
+
+// A write that fails half-way, among the product's values or among the folders, leaves every value as it was: the
+// folder list is never lost, and no choice is half saved.
+TEST_F(SavedOptionsTest, AWriteThatFailsHalfWayLeavesTheHiveAsItWas)
+{
+    const std::pair<std::string, std::string> failing[] = {
+        {app::kProductKey, "VerifyLastPass"},
+        {app::kUserFoldersKey, "2"},
+    };
+    for (const auto& [failingKey, failingName] : failing) {
+        SCOPED_TRACE(failingKey + " " + failingName);
+        mChoices.verifyLastPass = false;
+        mChoices.userFolders = {"/srv/one", "/srv/two", "/srv/three"};
+        ASSERT_TRUE(app::SaveOptions(mChoices));
+
+        size_t writes = 0;
+        platform::SetValueWriteHook(
+            [&, key = failingKey, name = failingName](const std::string& path, const std::string& value) -> long {
+                ++writes;
+                return path == "HKEY_LOCAL_MACHINE\\" + key && value == name ? platform::ERROR_ACCESS_DENIED : 0;
+            });
+        mChoices.showDeletePrompt = true;
+        mChoices.verifyLastPass = true;
+        mChoices.userFolders = {"/srv/new", "/srv/newer"};
+        const bool saved = app::SaveOptions(mChoices);
+        platform::SetValueWriteHook({});
+
+        EXPECT_FALSE(saved);
+        EXPECT_GT(writes, 2u); // it failed in the middle, not at the first write
+        EXPECT_EQ(Stored("ShowDeletePrompt"), "0");
+        EXPECT_EQ(Stored("VerifyLastPass"), "0");
+        EXPECT_EQ(Stored("", app::kUserFoldersKey), "3");
+        EXPECT_EQ(Stored("1", app::kUserFoldersKey), "/srv/one");
+        EXPECT_EQ(Stored("3", app::kUserFoldersKey), "/srv/three");
+        mChoices.showDeletePrompt = false;
+    }
 }
 
 // The shortcuts follow the choices and start the program named.

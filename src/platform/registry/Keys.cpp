@@ -46,6 +46,26 @@ std::mutex gHandlesLock;
 std::map<HKEY, OpenKey> gHandles;
 HKEY gNextHandle = 0x1000;
 
+std::function<long(const std::string&, const std::string&)> gValueWriteHook;
+
+// Stores one value of the key `path` (as stored): ERROR_SUCCESS, or the failure the test hook asks for (nothing is
+// stored then, and the caller's transaction is rolled back).
+long Upsert(sqlite3* db, const std::string& path, const std::string& name, uint32_t type, const void* data,
+            uint32_t size)
+{
+    if (gValueWriteHook) {
+        const long refused = gValueWriteHook(path, name);
+        if (refused != ERROR_SUCCESS)
+            return refused;
+    }
+    // An existing value keeps the spelling of its name; only its type and data change.
+    Statement upsert(db, "INSERT INTO reg_values(path, name, type, data) VALUES(?1, ?2, ?3, ?4) "
+                         "ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+    upsert.Text(1, path).Text(2, name).Int(3, type).Blob(4, data, size);
+    upsert.Run();
+    return ERROR_SUCCESS;
+}
+
 HKEY NewHandle(const std::string& path, uint32_t access)
 {
     std::lock_guard<std::mutex> lock(gHandlesLock);
@@ -112,6 +132,48 @@ bool FindKey(sqlite3* db, const std::string& path, std::string& stored)
     return true;
 }
 
+// Makes the key `names` below the key `base` (as stored), with every key between, where missing; `path` is then its
+// stored spelling and `created` tells whether any was made.
+long MakeKey(sqlite3* db, const std::string& base, const std::vector<std::string>& names, std::string& path,
+             bool* created = nullptr)
+{
+    if (created != nullptr)
+        *created = false;
+    if (!FindKey(db, base, path))
+        return ERROR_KEY_DELETED;
+    for (const std::string& name : names) {
+        std::string stored;
+        if (FindKey(db, path + "\\" + name, stored)) {
+            path = stored;
+            continue;
+        }
+        path += "\\" + name;
+        Statement insert(db, "INSERT INTO reg_keys(path) VALUES(?1)");
+        insert.Text(1, path);
+        insert.Run();
+        if (created != nullptr)
+            *created = true;
+    }
+    return ERROR_SUCCESS;
+}
+
+// Writes `values` under the key `path` (as stored), with `replaceOthers` in place of all it held.
+long WriteValuesOf(sqlite3* db, const std::string& path, const std::vector<RegistryValue>& values, bool replaceOthers)
+{
+    if (replaceOthers) {
+        Statement clear(db, "DELETE FROM reg_values WHERE path = ?1");
+        clear.Text(1, path);
+        clear.Run();
+    }
+    for (const RegistryValue& value : values) {
+        const long written =
+            Upsert(db, path, value.name, value.type, value.data.data(), static_cast<uint32_t>(value.data.size()));
+        if (written != ERROR_SUCCESS)
+            return written;
+    }
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 long RegOpenKeyExA(HKEY root, const std::string& subKey, uint32_t /*options*/, uint32_t access, HKEY* result)
@@ -160,24 +222,8 @@ long RegCreateKeyExA(HKEY root, const std::string& subKey, uint32_t /*reserved*/
         const std::vector<std::string> names = KeyNames(subKey);
         std::string path;
         bool created = false;
-        const long rc = InTransaction(true, [&](sqlite3* db) -> long {
-            created = false;
-            if (!FindKey(db, base.path, path))
-                return ERROR_KEY_DELETED;
-            for (const std::string& name : names) {
-                std::string stored;
-                if (FindKey(db, path + "\\" + name, stored)) {
-                    path = stored;
-                    continue;
-                }
-                path += "\\" + name;
-                Statement insert(db, "INSERT INTO reg_keys(path) VALUES(?1)");
-                insert.Text(1, path);
-                insert.Run();
-                created = true;
-            }
-            return ERROR_SUCCESS;
-        });
+        const long rc =
+            InTransaction(true, [&](sqlite3* db) -> long { return MakeKey(db, base.path, names, path, &created); });
         if (rc != ERROR_SUCCESS)
             return rc;
         if (disposition != nullptr)
@@ -205,12 +251,7 @@ long RegSetValueExA(HKEY key, const std::string& valueName, uint32_t /*reserved*
             std::string path;
             if (!FindKey(db, open.path, path))
                 return ERROR_KEY_DELETED;
-            // An existing value keeps the spelling of its name; only its type and data change.
-            Statement upsert(db, "INSERT INTO reg_values(path, name, type, data) VALUES(?1, ?2, ?3, ?4) "
-                                 "ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-            upsert.Text(1, path).Text(2, name).Int(3, type).Blob(4, data, size);
-            upsert.Run();
-            return ERROR_SUCCESS;
+            return Upsert(db, path, name, type, data, size);
         });
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -312,24 +353,49 @@ long RegWriteValues(HKEY key, const std::vector<RegistryValue>& values, bool rep
             std::string path;
             if (!FindKey(db, open.path, path))
                 return ERROR_KEY_DELETED;
-            if (replaceOthers) {
-                Statement clear(db, "DELETE FROM reg_values WHERE path = ?1");
-                clear.Text(1, path);
-                clear.Run();
+            return WriteValuesOf(db, path, named, replaceOthers);
+        });
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+long RegWriteKeys(HKEY root, const std::vector<RegistryKeyValues>& keys)
+{
+    try {
+        OpenKey base;
+        if (!KeyOf(root, base))
+            return ERROR_INVALID_HANDLE;
+        if ((base.access & KEY_SET_VALUE) == 0 || (base.access & KEY_CREATE_SUB_KEY) == 0)
+            return ERROR_ACCESS_DENIED;
+        std::vector<RegistryKeyValues> named = keys;
+        for (RegistryKeyValues& key : named) {
+            for (RegistryValue& value : key.values) {
+                value.name = CName(value.name);
+                if (value.data.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+                    return ERROR_INVALID_PARAMETER;
             }
-            for (const RegistryValue& value : named) {
-                Statement upsert(db,
-                                 "INSERT INTO reg_values(path, name, type, data) VALUES(?1, ?2, ?3, ?4) "
-                                 "ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-                upsert.Text(1, path).Text(2, value.name).Int(3, value.type);
-                upsert.Blob(4, value.data.data(), static_cast<uint32_t>(value.data.size()));
-                upsert.Run();
+        }
+        return InTransaction(true, [&](sqlite3* db) -> long {
+            for (const RegistryKeyValues& key : named) {
+                std::string path;
+                const long made = MakeKey(db, base.path, KeyNames(key.subKey), path);
+                if (made != ERROR_SUCCESS)
+                    return made;
+                const long written = WriteValuesOf(db, path, key.values, key.replaceOthers);
+                if (written != ERROR_SUCCESS)
+                    return written;
             }
             return ERROR_SUCCESS;
         });
     } catch (const std::bad_alloc&) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+void SetValueWriteHook(std::function<long(const std::string& key, const std::string& name)> hook)
+{
+    gValueWriteHook = std::move(hook);
 }
 
 long RegDeleteKeyA(HKEY root, const std::string& subKey)

@@ -4,6 +4,7 @@
 #include "app/PasswordVerifier.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
+#include "engine/ReadBack.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -115,8 +116,10 @@ bool LoadGlobalsFromRegistry()
             if (!Load("ShowMsg" + std::to_string(digit), "1", ShowMsg[digit]))
                 return false;
         }
-        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", VerifyLastPass))
+        int16_t verify = engine::VerifyLastPass ? 1 : 0;
+        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", verify))
             return false;
+        engine::VerifyLastPass = verify != 0;
         if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate))
             return false;
 

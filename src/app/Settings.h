@@ -18,8 +18,8 @@ inline int16_t AutoShred = 0;
 inline int16_t UpdateScreen = 25;
 inline std::string Password;                                   // the stored password verifier; empty means no password
 inline std::array<int16_t, 7> ShowMsg = {0, 1, 1, 1, 1, 1, 1}; // elements 1 to 6
-inline int16_t TrimFreeSpace = 1;  // a free-space run ends by discarding the filesystem's free blocks
-inline int16_t VerifyLastPass = 0; // the last pass is read back past the page cache and compared
+inline int16_t TrimFreeSpace = 1; // a free-space run ends by discarding the filesystem's free blocks
+// "VerifyLastPass" is loaded into engine::VerifyLastPass, the one place it lives.
 inline std::string FreeBuffer = "2000000";
 inline int16_t SelectedTemplate = 1;
 

@@ -11,6 +11,7 @@
 #include "engine/FreeSpace.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Progress.h"
+#include "engine/ReadBack.h"
 #include "engine/RunState.h"
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
@@ -438,7 +439,8 @@ int main(int argc, char** argv)
     // What a free-space run that was killed left on its drive goes first, as at the main program's start.
     engine::CleanUpFreeSpaceFiles();
     gNullTerminated = options.nullTerminated;
-    engine::VerifyLastPass = options.verify || app::VerifyLastPass != 0;
+    if (options.verify)
+        engine::VerifyLastPass = true; // beyond the setting, for this run
     engine::TemplateFields fields;
     if (engine::ParseTemplate(options.record, fields) && fields.passCount <= 0)
         Say("tarnwick-shred: the template \"%s\" has no passes: %s\n", fields.name.c_str(),

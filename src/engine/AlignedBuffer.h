@@ -57,4 +57,15 @@ private:
     size_t mCapacity = 0; // what mBytes holds, in whole blocks
 };
 
+// The buffers of one run, kept from one file to the next: a run of small files would otherwise take new ones for each
+// pass and each read-back, and fill the one of a fixed pass with the same byte again every time. One run uses them at
+// a time; a call made without a run has its own for the call.
+struct RunBuffers
+{
+    AlignedBuffer pass[2]; // the chunk being written, and a random pass's next one made meanwhile
+    AlignedBuffer read;    // a file read back
+    AlignedBuffer expected;
+    AlignedBuffer together; // the files read back together, one after another
+};
+
 } // namespace engine

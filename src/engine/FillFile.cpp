@@ -2,12 +2,13 @@
 
 #include "Passes.h"
 #include "RandomSource.h"
-#include "ShredFile.h"
+#include "ReadBack.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace {
 // The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room, to its last
 // block. Without passes, the file is made of blanks and a carriage return and line feed in the same way.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
-                  int64_t size, int64_t& written, bool flush)
+                  int64_t size, int64_t& written, bool flush, RunBuffers& buffers)
 {
     const std::string path = folder.PathOf(name);
     platform::FileHandle handle = folder.CreateFile(name, true);
@@ -38,7 +39,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     // Past the page cache: the free space is filled as fast as the device takes it, and the cache stays free for
     // other programs.
     (void)platform::BypassCache(handle);
-    bool complete = WritePassToTheLastBlock(handle, blanks ? size - 2 : size, bytes.Stream(), bytes.value);
+    bool complete = WritePassToTheLastBlock(handle, blanks ? size - 2 : size, bytes, buffers);
     if (complete && blanks)
         complete = platform::WriteFile(handle, "\r\n", 2) != 0;
     written = handle.position;
@@ -50,7 +51,7 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
-        if (!ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
+        if (!ReadBack(folder, name, seen, bytes, buffers))
             return SHRED_FAILED;
     }
     if (!platform::CloseHandle(handle))
@@ -61,10 +62,12 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
 } // namespace
 
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass)
+                   int64_t size, int64_t& written, bool flushLastPass, RunBuffers* buffers)
 {
     written = 0;
     try {
+        std::optional<RunBuffers> own;
+        RunBuffers& used = buffers != nullptr ? *buffers : own.emplace();
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
@@ -75,14 +78,15 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
                              "CreateEmptyFile " + folder.PathOf(name));
             return SHRED_FAILED;
         }
-        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
+        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass, used);
         if (first != SHRED_DONE || fields.passCount <= 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);
         if (seen.kind != platform::FileKind::Regular)
             return SHRED_FAILED;
         const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
-        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen);
+        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen,
+                               used);
     } catch (...) {
         app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
         return SHRED_FAILED;

@@ -1,7 +1,8 @@
 // The free-space shredder's files: new files made by the passes of a template, kept to fill the free space.
 #pragma once
 
-#include "ShredFile.h"
+#include "AlignedBuffer.h"
+#include "Results.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -19,7 +20,9 @@ namespace engine {
 // the first pass got (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file
 // could not be made. Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk
 // (with the filesystem's sync) before the file goes: every other pass is flushed before the next.
+// The passes are written from `buffers`, kept from one file to the next by a caller that makes many; without them,
+// from buffers of the call's own.
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass = true);
+                   int64_t size, int64_t& written, bool flushLastPass = true, RunBuffers* buffers = nullptr);
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "OverwriteLimitWatch.h"
 
-#include "ShredFile.h"
+#include "ReadBack.h"
 
 #include <algorithm>
 

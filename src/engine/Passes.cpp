@@ -6,8 +6,8 @@
 #include "RandomSource.h"
 #include "ReadBack.h"
 #include "Reasons.h"
+#include "Results.h"
 #include "RunState.h"
-#include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
 #include "platform/Errors.h"
@@ -31,24 +31,22 @@ namespace {
 // Long passes of one big file still let the window repaint this often.
 constexpr auto kYieldInterval = std::chrono::milliseconds(100);
 
-// The buffers of the last pass, kept for the next one: the free-space shredder makes hundreds of files of one size
-// in a row, and fresh buffers would cost their pages, and their filling, every time.
-AlignedBuffer gSpare[2];
-
 class PassWriter
 {
 public:
-    explicit PassWriter(int64_t length) : mLength(length)
+    // Writes from the run's pass buffers, kept for the next file: the free-space shredder makes hundreds of files of
+    // one size in a row, and fresh buffers would cost their pages, and their filling, every time.
+    PassWriter(int64_t length, RunBuffers& buffers) : mLength(length), mSpare(buffers.pass)
     {
-        mBuffer.swap(gSpare[0]);
-        mNext.swap(gSpare[1]);
+        mBuffer.swap(mSpare[0]);
+        mNext.swap(mSpare[1]);
         mBuffer.resize(static_cast<size_t>(std::min<int64_t>(length, static_cast<int64_t>(kPassChunkBytes))));
         mLastYield = platform::YieldClockNow();
     }
     ~PassWriter()
     {
-        mBuffer.swap(gSpare[0]);
-        mNext.swap(gSpare[1]);
+        mBuffer.swap(mSpare[0]);
+        mNext.swap(mSpare[1]);
     }
     PassWriter(const PassWriter&) = delete;
     PassWriter& operator=(const PassWriter&) = delete;
@@ -145,6 +143,7 @@ private:
     }
 
     int64_t mLength;
+    AlignedBuffer (&mSpare)[2];
     AlignedBuffer mBuffer; // the chunk being written
     AlignedBuffer mNext;   // random passes only: the chunk after it, made meanwhile
     bool mDirect = false;  // the file is written past the page cache
@@ -173,10 +172,11 @@ bool DecodePass(const std::string& entry, PassBytes& bytes)
     return true;
 }
 
-bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
-                             unsigned char value)
+bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassBytes& bytes, RunBuffers& buffers)
 {
-    PassWriter writer(length);
+    const PassStream* const stream = bytes.Stream();
+    const unsigned char value = bytes.value;
+    PassWriter writer(length, buffers);
     if (writer.Write(handle, stream, value))
         return true;
     if (!IsFull(handle.lastError))
@@ -210,14 +210,14 @@ void ReportNotReadBack(const platform::FolderHandle& folder, const std::string& 
 } // namespace
 
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-              const PassStream* stream, unsigned char value)
+              const PassBytes& bytes, RunBuffers& buffers)
 {
     if (gReadBackHook)
         gReadBackHook(folder.PathOf(name));
-    std::string reason;
-    if (ReadsBackAsWritten(folder, name, seen, stream, value, reason))
+    ReadBackItem item{&name, seen, bytes.Stream(), bytes.value, {}};
+    if (ReadsBackAsWritten(folder, item, buffers))
         return true;
-    ReportNotReadBack(folder, name, reason);
+    ReportNotReadBack(folder, name, item.reason);
     return false;
 }
 
@@ -241,7 +241,7 @@ void TellNotOpened(const platform::FolderHandle& folder, const std::string& name
 
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
-                        HeldLastPasses* held)
+                        RunBuffers& buffers, HeldLastPasses* held)
 {
     const auto failed = [&](const char* what, int err) {
         TellFailure(folder.PathOf(name), what, err);
@@ -254,7 +254,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     constexpr uint32_t kOwnerReadWrite = 0600;
     if ((seen.mode & kOwnerReadWrite) != kOwnerReadWrite && !folder.AllowOwnerWrite(name, platform::IdentityOf(seen)))
         return failed("its permissions could not be changed to let it be written", errno);
-    PassWriter writer(seen.length);
+    PassWriter writer(seen.length, buffers);
     if (FileProgressWatch::Watching())
         FileProgressWatch::Begin(folder.PathOf(name), seen.length, std::max<int16_t>(passCount, 0));
     for (int32_t k = 1; k <= passCount; ++k) {
@@ -292,7 +292,7 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
         // right after it, which makes its length moot.
         if (!platform::FlushFileBuffers(handle))
             return writeFailed("its pass could not be put on the disk", handle.lastError);
-        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
+        if (VerifyLastPass && k == passCount && !ReadBack(folder, name, seen, bytes, buffers))
             return SHRED_FAILED;
         if (k == passCount && !keep && truncate) {
             if (platform::SetFilePointer(handle, 0) != 0 || !platform::SetEndOfFile(handle))
@@ -305,7 +305,9 @@ int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::Folder
     return SHRED_DONE;
 }
 
-HeldLastPasses::HeldLastPasses(const platform::FolderHandle& folder) : mFolder(folder), mBatch(BatchNow()) {}
+HeldLastPasses::HeldLastPasses(const platform::FolderHandle& folder, RunBuffers& buffers)
+    : mFolder(folder), mBuffers(buffers), mBatch(BatchNow())
+{}
 
 size_t HeldLastPasses::BatchNow() const
 {
@@ -379,7 +381,7 @@ void HeldLastPasses::ReadBackAll(std::vector<bool>& ok)
             continue;
         if (file.seen.length > kReadTogetherBytes) {
             try {
-                ok[k] = ReadBack(mFolder, file.name, file.seen, file.bytes.Stream(), file.bytes.value);
+                ok[k] = ReadBack(mFolder, file.name, file.seen, file.bytes, mBuffers);
             } catch (...) {
                 ok[k] = false; // no memory to read it back with: the file stays as it is
             }
@@ -390,7 +392,7 @@ void HeldLastPasses::ReadBackAll(std::vector<bool>& ok)
         small.push_back(ReadBackItem{&file.name, file.seen, file.bytes.Stream(), file.bytes.value, {}});
         which.push_back(k);
     }
-    ReadBackTogether(mFolder, small);
+    ReadBackTogether(mFolder, small, mBuffers);
     for (size_t j = 0; j < small.size(); ++j) {
         if (small[j].reason.empty())
             continue;

@@ -3,7 +3,9 @@
 // the next begins.
 #pragma once
 
+#include "AlignedBuffer.h"
 #include "RandomSource.h"
+#include "Results.h"
 #include "platform/Files.h"
 #include "platform/FolderWalk.h"
 
@@ -31,10 +33,9 @@ bool DecodePass(const std::string& entry, PassBytes& bytes);
 // One pass of `length` bytes over a file that the pass makes, from byte 0, in chunks from bounded buffers: every
 // byte `value`, or, for a random pass, the stream `stream` (byte i of the file is byte i of the stream). When the
 // filesystem fills up before `length`, the file goes on with smaller writes, down to one of the filesystem's blocks,
-// as far as the room goes. False when it ended short (or a write failed otherwise), the file then as long as the
-// writes got.
-bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassStream* stream,
-                             unsigned char value);
+// as far as the room goes. The writes come from `buffers`. False when it ended short (or a write failed otherwise), the
+// file then as long as the writes got.
+bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassBytes& bytes, RunBuffers& buffers);
 
 // Reports that the entry `name` of `folder` is left because it has other names: they share the file's blocks, so the
 // passes would destroy what they hold, and deleting this name would leave the contents on the disk anyway.
@@ -43,7 +44,7 @@ void ReportHardLinked(const platform::FolderHandle& folder, const std::string& n
 // The last pass, already on the disk, read back: a mismatch is reported with its reason and fails the file, which
 // stays as it is.
 bool ReadBack(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-              const PassStream* stream, unsigned char value);
+              const PassBytes& bytes, RunBuffers& buffers);
 
 class HeldLastPasses;
 
@@ -54,7 +55,7 @@ class HeldLastPasses;
 // to be put on the disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
 int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
                         const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
-                        HeldLastPasses* held = nullptr);
+                        RunBuffers& buffers, HeldLastPasses* held = nullptr);
 
 // Files of one folder whose last pass is written and waits to reach the disk with the others': one sync of the
 // filesystem puts all of them there, where each small file would pay a flush of its own. Each is held open by the
@@ -69,7 +70,8 @@ public:
     // A sync of the filesystem for this many files at most: the handles held stay few.
     static constexpr size_t kMostHeld = 128;
 
-    explicit HeldLastPasses(const platform::FolderHandle& folder);
+    // The files of `folder`, read back with `buffers`.
+    HeldLastPasses(const platform::FolderHandle& folder, RunBuffers& buffers);
     HeldLastPasses(const HeldLastPasses&) = delete;
     HeldLastPasses& operator=(const HeldLastPasses&) = delete;
 
@@ -106,6 +108,7 @@ private:
     };
 
     const platform::FolderHandle& mFolder;
+    RunBuffers& mBuffers;
     std::vector<File> mFiles;
     size_t mMostHeld = kMostHeld; // halved each time descriptors ran out
     size_t mBatch = 1;

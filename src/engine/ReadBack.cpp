@@ -22,12 +22,6 @@ namespace {
 // Reads as large as the writes: one request at a time, each long enough to keep the drive busy.
 constexpr size_t kReadChunk = size_t{4} << 20;
 
-// The buffers of the read-back, kept from one file to the next: a run of small files would otherwise take two new
-// ones for each, and fill the one of a fixed pass with the same byte again every time.
-AlignedBuffer gRead;
-AlignedBuffer gExpected;
-AlignedBuffer gTogether; // the files read back together, one after another
-
 // The file opened for reading past the page cache: with O_DIRECT where the filesystem takes it, otherwise plainly,
 // with its cached pages dropped first (they are clean once the pass was flushed, so the kernel lets them go).
 int OpenUncached(const platform::FolderHandle& folder, const std::string& name)
@@ -106,27 +100,32 @@ bool Matches(const unsigned char* read, const unsigned char* expected, size_t si
 
 } // namespace
 
-bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-                        const PassStream* stream, unsigned char value, std::string& reason)
+bool ReadsBackAsWritten(const platform::FolderHandle& folder, ReadBackItem& item, RunBuffers& buffers)
 {
-    const platform::FileHandle fd(OpenSeen(folder, name, seen, reason));
+    const platform::FileInfo& seen = item.seen;
+    const PassStream* const stream = item.stream;
+    const unsigned char value = item.value;
+    std::string& reason = item.reason;
+    AlignedBuffer& read = buffers.read;
+    AlignedBuffer& expectedBytes = buffers.expected;
+    const platform::FileHandle fd(OpenSeen(folder, *item.name, seen, reason));
     if (!fd.valid())
         return false;
     const size_t chunk = static_cast<size_t>(std::clamp<int64_t>(Rounded(seen.length), kDirectAlignment, kReadChunk));
     try {
-        gRead.resize(chunk);
-        gExpected.resize(chunk);
+        read.resize(chunk);
+        expectedBytes.resize(chunk);
     } catch (const std::bad_alloc&) {
         reason = kNoMemory;
         return false;
     }
-    unsigned char* const buffer = gRead.data();
-    unsigned char* const expected = gExpected.data();
+    unsigned char* const buffer = read.data();
+    unsigned char* const expected = expectedBytes.data();
     if (stream != nullptr) {
-        gExpected.filled = -1;
-    } else if (gExpected.filled != value) {
+        expectedBytes.filled = -1;
+    } else if (expectedBytes.filled != value) {
         std::memset(expected, value, chunk);
-        gExpected.filled = value;
+        expectedBytes.filled = value;
     }
     RandomSource& source = RandomSource::Shared();
     int64_t offset = 0;
@@ -156,8 +155,10 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, const std::string&
     return true;
 }
 
-void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBackItem>& items)
+void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBackItem>& items, RunBuffers& buffers)
 {
+    AlignedBuffer& together = buffers.together;
+    AlignedBuffer& expectedBytes = buffers.expected;
     try {
         std::vector<size_t> at(items.size());
         size_t total = 0;
@@ -165,8 +166,8 @@ void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBack
             at[k] = total;
             total += RoomFor(items[k].seen.length);
         }
-        gTogether.resize(total);
-        gExpected.resize(static_cast<size_t>(Rounded(kReadTogetherBytes)));
+        together.resize(total);
+        expectedBytes.resize(static_cast<size_t>(Rounded(kReadTogetherBytes)));
         // Each file is read whole in one request; the threads take the files in turn. What a read got, or minus
         // the error that stopped it.
         std::vector<int64_t> got(items.size(), 0);
@@ -180,7 +181,7 @@ void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBack
                         continue;
                     ssize_t n = 0;
                     do {
-                        n = ::pread(fd.fd(), gTogether.data() + at[k], RoomFor(item.seen.length), 0);
+                        n = ::pread(fd.fd(), together.data() + at[k], RoomFor(item.seen.length), 0);
                     } while (n < 0 && errno == EINTR);
                     got[k] = n < 0 ? -errno : n;
                 } catch (...) {
@@ -199,8 +200,8 @@ void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBack
         for (std::thread& reader : readers)
             reader.join();
         // Compared here, where the random source is used.
-        unsigned char* const expected = gExpected.data();
-        gExpected.filled = -1;
+        unsigned char* const expected = expectedBytes.data();
+        expectedBytes.filled = -1;
         for (size_t k = 0; k < items.size(); ++k) {
             ReadBackItem& item = items[k];
             if (!item.reason.empty())
@@ -218,7 +219,7 @@ void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBack
                 RandomSource::Shared().FillAt(*item.stream, 0, expected, length);
             else
                 std::memset(expected, item.value, length);
-            (void)Matches(gTogether.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
+            (void)Matches(together.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
         }
     } catch (...) {
         // No memory for the buffers: what was not told otherwise could not be read back.

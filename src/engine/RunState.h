@@ -3,6 +3,7 @@
 // none works on its own, as if it were a run of one.
 #pragma once
 
+#include "AlignedBuffer.h"
 #include "platform/FolderWalk.h"
 
 #include <cstddef>
@@ -57,6 +58,9 @@ public:
     // Puts every folder waiting for it on the disk.
     void SyncAll();
 
+    // The buffers the run's passes are written from and read back into.
+    RunBuffers& Buffers() { return mBuffers; }
+
     // An entry of `folder` was removed: the removal reaches the disk with the folder's sync.
     void DeferSync(const platform::FolderHandle& folder);
     // The same for an entry named `length` characters, in a folder that may stay: where the filesystem leaves the
@@ -109,6 +113,7 @@ private:
     Waiting* Find(const platform::FolderHandle& folder);
     static void CoverAndSync(Waiting& waiting);
 
+    RunBuffers mBuffers;
     std::vector<Waiting> mWaiting; // the longest waiting first
     std::optional<Kept> mKept;
     Gathering mGathering;

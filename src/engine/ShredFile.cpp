@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace engine {
 
@@ -127,7 +128,7 @@ std::string ObscureName(const platform::FolderHandle& folder, const std::string&
 FolderOfShreddedFiles::FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays,
                                              RunState& run)
     : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)),
-      mHeld(std::make_unique<HeldLastPasses>(folder)), mRun(run), mOuter(run.Gather({&folder, this}))
+      mHeld(std::make_unique<HeldLastPasses>(folder, run.Buffers())), mRun(run), mOuter(run.Gather({&folder, this}))
 {
     // Only one gathering holds files open at a time, however deep the walk goes.
     if (mOuter.files != nullptr)
@@ -253,7 +254,10 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
         return SHRED_FAILED;
     }
     try {
-        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen,
+        // A file shredded alone writes from buffers of its own.
+        std::optional<RunBuffers> own;
+        RunBuffers& buffers = run != nullptr ? run->Buffers() : own.emplace();
+        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen, buffers,
                                                gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;

@@ -4,6 +4,7 @@
 // (btrfs, ZFS), snapshots, journals that hold data, and the remapped blocks of flash drives.
 #pragma once
 
+#include "Results.h"
 #include "RunState.h"
 #include "Template.h"
 #include "platform/FolderWalk.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-// Results of ShredFile and OverwriteFile.
-inline constexpr int16_t SHRED_DONE = 1;
-inline constexpr int16_t SHRED_FAILED = 0;
-inline constexpr int16_t SHRED_FILE_OPEN = -1; // access to the path was refused while its length was read
-inline constexpr int16_t SHRED_NOT_FOUND = -2;
-
-// ShredFileIn's answer, instead of 0, when a pass found the filesystem full (no space, or the user's quota used up):
-// the free-space shredder's expected end of filling. The file stays with the passes completed.
-inline constexpr int16_t SHRED_DISK_FULL = 2;
-
-// Results of RemoveFolder.
-inline constexpr int16_t FOLDER_NOT_EMPTY = 2;
-inline constexpr int16_t FOLDER_REMOVED = 1;
-inline constexpr int16_t FOLDER_ERROR = 0;
 
 // Shreds one file with a template record. With `keep` the file is neither truncated nor deleted (the free-space
 // shredder's temporary files). A record that does not parse leaves the file untouched and gives 0.
@@ -118,15 +104,6 @@ private:
 // rename fails. Returns the entry's name now. (The files of a walk share rounds instead: FolderOfShreddedFiles.)
 std::string ObscureName(const platform::FolderHandle& folder, const std::string& name, int16_t count);
 
-// Whether the last pass of every file is read back from the disk and compared with what was written before the
-// file is cut and deleted (the "VerifyLastPass" setting, or tarnwick-shred --verify): a file that does not read back
-// as written is reported, with the reason, and fails with 0, left as it is. Set by the program for the process.
-inline bool VerifyLastPass = false;
-
-// For tests: called with the file's path after its last pass is on the disk and before it is read back. Empty to
-// remove.
-void SetReadBackHook(std::function<void(const std::string& path)> hook);
-
 // `count` bytes from the random source (empty for 0 or less). Every call folds the time of day and a call counter
 // into the generator, so no two calls repeat a sequence.
 std::string RandomBytes(int32_t count);
@@ -147,14 +124,5 @@ int16_t RemoveFolderIn(const platform::FolderHandle& parent, const std::string& 
 // ("Utilities", "DirContainsData") and gives false; a missing one, or a link, gives false without a report.
 bool DirContainsData(const std::string& path);
 bool DirContainsData(const platform::FolderHandle& folder);
-
-// The reason a file with other names is left, as the error report shows it.
-inline constexpr const char* kHardLinkReason = "has other names (hard links); overwriting it would change them too";
-// The reason a shredded entry is left when its name no longer names the object that was overwritten (another file
-// put in its place, or a second name given to it) by the time it was to be renamed or removed.
-inline constexpr const char* kReplacedReason = "replaced while it was being shredded";
-
-// The size of the buffer one pass is written from: memory stays bounded whatever the file's size.
-inline constexpr size_t kPassChunkBytes = size_t{4} << 20;
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "app/PasswordVerifier.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
+#include "engine/ReadBack.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Win32.h"
@@ -76,7 +77,7 @@ TEST_F(SavedOptionsTest, ChoicesAreStoredAndTheSettingsLoadedFromThem)
     EXPECT_EQ(app::UpdateScreen, 60);
     EXPECT_EQ(app::AutoShred, 1);
     EXPECT_EQ(app::ShowDeletePrompt, 0);
-    EXPECT_EQ(app::VerifyLastPass, 1);
+    EXPECT_TRUE(engine::VerifyLastPass);
     EXPECT_EQ(app::TrimFreeSpace, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Crypt.h"
 #include "app/PasswordVerifier.h"
 #include "common/RegistryAPI.h"
+#include "engine/ReadBack.h"
 #include "engine/Template.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
@@ -138,7 +139,7 @@ protected:
         app::Password.clear();
         app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
         app::TrimFreeSpace = 1;
-        app::VerifyLastPass = 0;
+        engine::VerifyLastPass = false;
         app::FreeBuffer = "2000000";
         app::SelectedTemplate = 1;
         platform::MessageBoxClearHistory();
@@ -252,7 +253,7 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
     EXPECT_EQ(app::UpdateScreen, 100);
     EXPECT_EQ(app::ShowMsg, (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 0}));
     EXPECT_EQ(app::TrimFreeSpace, 0);
-    EXPECT_EQ(app::VerifyLastPass, 1);
+    EXPECT_TRUE(engine::VerifyLastPass);
     EXPECT_EQ(app::FreeBuffer, "500");
     EXPECT_EQ(app::SelectedTemplate, 2);
     EXPECT_EQ(app::GetSelectedTemplateName(app::SelectedTemplate), "Quick Shred");

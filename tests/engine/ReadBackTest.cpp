@@ -1,6 +1,8 @@
 // Reading the last pass back: a file whose last pass reads back as written is shredded as before, on a filesystem
 // that takes direct reads (ext4) and one that does not (tmpfs); a file changed under the engine between the pass and
 // the read-back is reported and left, before it is cut or deleted.
+#include "engine/ReadBack.h"
+
 #include "engine/ShredFile.h"
 #include "engine/ShredTree.h"
 #include "platform/MessageBox.h"

@@ -2,6 +2,7 @@
 
 #include "engine/FillFile.h"
 #include "engine/Passes.h"
+#include "engine/ReadBack.h"
 #include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "platform/Files.h"

@@ -232,7 +232,6 @@ bool frmMain::StartShredding()
             return false;
         }
 
-        engine::VerifyLastPass = app::VerifyLastPass != 0;
         BeginRun();
         running = true;
         engine::OverwriteLimitWatch limits;

@@ -8,6 +8,7 @@
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "common/UtilityCommon.h"
+#include "engine/ReadBack.h"
 #include "frmSelectDrive.h"
 #include "platform/DroppedFiles.h"
 #include "platform/Files.h"
@@ -417,7 +418,7 @@ void frmOptions::LoadOptions()
         chkShowDeletePrompt->setChecked(app::ShowDeletePrompt == 1);
         chkShowFinishedPrompt->setChecked(app::ShowFinishedPrompt == 1);
         chkAutoShred->setChecked(app::AutoShred == 1);
-        chkVerifyLastPass->setChecked(app::VerifyLastPass == 1);
+        chkVerifyLastPass->setChecked(engine::VerifyLastPass);
         chkTrimFreeSpace->setChecked(app::TrimFreeSpace == 1);
         sldUpdateScreen->setValue(app::UpdateScreen);
         sldUpdateScreen_Change(sldUpdateScreen->value());

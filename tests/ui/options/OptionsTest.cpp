@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
 #include "common/RegistryAPI.h"
+#include "engine/ReadBack.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/ModalWatch.h"
@@ -447,7 +448,7 @@ private slots:
         QCOMPARE(app::UpdateScreen, int16_t{60});
         QCOMPARE(app::AutoShred, int16_t{1});
         QCOMPARE(app::ShowDeletePrompt, int16_t{0});
-        QCOMPARE(app::VerifyLastPass, int16_t{1});
+        QVERIFY(engine::VerifyLastPass);
         QCOMPARE(app::TrimFreeSpace, int16_t{0});
     }
 

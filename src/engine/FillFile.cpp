@@ -18,8 +18,10 @@ namespace {
 // The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room, to its last
 // block. Without passes, the file is made of blanks and a carriage return and line feed in the same way.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
-                  int64_t size, int64_t& written, bool flush, RunBuffers& buffers)
+                  int64_t size, int64_t& written, const FillOptions& options)
 {
+    const bool flush = options.flushLastPass;
+    RunBuffers& buffers = *options.buffers;
     const std::string path = folder.PathOf(name);
     platform::FileHandle handle = folder.CreateFile(name, true);
     if (!handle.valid()) {
@@ -62,12 +64,12 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
 } // namespace
 
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass, RunBuffers* buffers)
+                   int64_t size, int64_t& written, const FillOptions& options)
 {
     written = 0;
     try {
         std::optional<RunBuffers> own;
-        RunBuffers& used = buffers != nullptr ? *buffers : own.emplace();
+        RunBuffers& used = options.buffers != nullptr ? *options.buffers : own.emplace();
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
             return SHRED_FAILED;
@@ -78,15 +80,18 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
                              "CreateEmptyFile " + folder.PathOf(name));
             return SHRED_FAILED;
         }
-        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass, used);
+        const int16_t first = FirstPass(folder, name, fields, size, written, {options.flushLastPass, &used});
         if (first != SHRED_DONE || fields.passCount <= 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);
         if (seen.kind != platform::FileKind::Regular)
             return SHRED_FAILED;
-        const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
-        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen,
-                               used);
+        // The later passes overwrite the file as it is, kept.
+        TemplateFields later = fields;
+        later.passCount = static_cast<int16_t>(fields.passCount - 1);
+        later.passes.erase(later.passes.begin());
+        later.truncate = false;
+        return OverwritePasses({folder, name, seen}, later, true, used);
     } catch (...) {
         app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
         return SHRED_FAILED;

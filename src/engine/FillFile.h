@@ -18,11 +18,17 @@ namespace engine {
 // file's length.
 // SHRED_DONE with a file of `size` bytes; SHRED_DISK_FULL when the filesystem filled up first, the file then as long as
 // the first pass got (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file
-// could not be made. Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk
-// (with the filesystem's sync) before the file goes: every other pass is flushed before the next.
-// The passes are written from `buffers`, kept from one file to the next by a caller that makes many; without them,
-// from buffers of the call's own.
+// could not be made.
+struct FillOptions
+{
+    // Without it, a one-pass template's pass is left for the caller to put on the disk (with the filesystem's sync)
+    // before the file goes: every other pass is flushed before the next.
+    bool flushLastPass = true;
+    // The buffers the passes are written from, kept from one file to the next by a caller that makes many; without
+    // them, the call's own.
+    RunBuffers* buffers = nullptr;
+};
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass = true, RunBuffers* buffers = nullptr);
+                   int64_t size, int64_t& written, const FillOptions& options = {});
 
 } // namespace engine

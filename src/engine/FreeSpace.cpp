@@ -286,7 +286,7 @@ private:
     // its hundreds of files, each with a journal commit of its own.
     int16_t MakePiece(const std::string& name, int64_t size, int64_t& written)
     {
-        return FillFileIn(mWork, name, mRecord, size, written, false, &mBuffers);
+        return FillFileIn(mWork, name, mRecord, size, written, {false, &mBuffers});
     }
 
     // The cycles: full-size files while a whole buffer fits, then the last piece. A piece that the filesystem cuts

@@ -239,10 +239,15 @@ void TellNotOpened(const platform::FolderHandle& folder, const std::string& name
 
 } // namespace
 
-int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
-                        RunBuffers& buffers, HeldLastPasses* held)
+int16_t OverwritePasses(const SeenEntry& entry, const TemplateFields& fields, bool keep, RunBuffers& buffers,
+                        HeldLastPasses* held)
 {
+    const platform::FolderHandle& folder = entry.folder;
+    const std::string& name = entry.name;
+    const platform::FileInfo& seen = entry.seen;
+    const int16_t passCount = fields.passCount;
+    const std::vector<std::string>& passes = fields.passes;
+    const bool truncate = fields.truncate;
     const auto failed = [&](const char* what, int err) {
         TellFailure(folder.PathOf(name), what, err);
         return SHRED_FAILED;

@@ -6,6 +6,7 @@
 #include "AlignedBuffer.h"
 #include "RandomSource.h"
 #include "Results.h"
+#include "Template.h"
 #include "platform/Files.h"
 #include "platform/FolderWalk.h"
 
@@ -48,14 +49,22 @@ bool ReadBack(const platform::FolderHandle& folder, const std::string& name, con
 
 class HeldLastPasses;
 
-// The passes over the entry `name` of `folder`, which is the regular file `seen`: `passes` holds pass 1 first. The
-// last one is cut to nothing with `truncate` unless `keep`; the file is never removed here. SHRED_DISK_FULL when a
-// pass found the filesystem full, 0 after any other failure, the file left with the passes completed.
-// With `held` (never with `keep`), the last pass is written but not flushed: the file is handed to `held`, still open,
-// to be put on the disk, read back and cut with the others there (SHRED_DONE then means the passes were written).
-int16_t OverwritePasses(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                        const std::vector<std::string>& passes, bool keep, const platform::FileInfo& seen,
-                        RunBuffers& buffers, HeldLastPasses* held = nullptr);
+// An entry of an open folder, as it was just looked up without following a link.
+struct SeenEntry
+{
+    const platform::FolderHandle& folder;
+    const std::string& name;
+    const platform::FileInfo& seen;
+};
+
+// The passes of the parsed template `fields` over the entry, which is a regular file. The last one is cut to nothing
+// when the template says so, unless `keep`; the file is never removed here. The passes are written from `buffers`.
+// SHRED_DISK_FULL when a pass found the filesystem full, 0 after any other failure, the file left with the passes
+// completed. With `held` (never with `keep`), the last pass is written but not flushed: the file is handed to `held`,
+// still open, to be put on the disk, read back and cut with the others there (SHRED_DONE then means the passes were
+// written).
+int16_t OverwritePasses(const SeenEntry& entry, const TemplateFields& fields, bool keep, RunBuffers& buffers,
+                        HeldLastPasses* held = nullptr);
 
 // Files of one folder whose last pass is written and waits to reach the disk with the others': one sync of the
 // filesystem puts all of them there, where each small file would pay a flush of its own. Each is held open by the

@@ -84,9 +84,11 @@ platform::FileHandle OpenSeen(const platform::FolderHandle& folder, const std::s
 }
 
 // Whether `size` bytes read back from `offset` on are those expected; otherwise `reason` tells the first that is not.
-bool Matches(const unsigned char* read, const unsigned char* expected, size_t size, int64_t offset,
-             const PassStream* stream, unsigned char value, std::string& reason)
+bool Matches(const unsigned char* read, const unsigned char* expected, size_t size, int64_t offset, ReadBackItem& item)
 {
+    const PassStream* const stream = item.stream;
+    const unsigned char value = item.value;
+    std::string& reason = item.reason;
     const size_t differs = FirstDifference(read, expected, size);
     if (differs == size)
         return true;
@@ -148,7 +150,7 @@ bool ReadsBackAsWritten(const platform::FolderHandle& folder, ReadBackItem& item
             return false;
         }
         const size_t size = std::min(static_cast<size_t>(got), wanted);
-        if (!Matches(buffer, expected, size, offset, stream, value, reason))
+        if (!Matches(buffer, expected, size, offset, item))
             return false;
         offset += static_cast<int64_t>(size);
     }
@@ -219,7 +221,7 @@ void ReadBackTogether(const platform::FolderHandle& folder, std::vector<ReadBack
                 RandomSource::Shared().FillAt(*item.stream, 0, expected, length);
             else
                 std::memset(expected, item.value, length);
-            (void)Matches(together.data() + at[k], expected, length, 0, item.stream, item.value, item.reason);
+            (void)Matches(together.data() + at[k], expected, length, 0, item);
         }
     } catch (...) {
         // No memory for the buffers: what was not told otherwise could not be read back.

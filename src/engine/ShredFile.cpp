@@ -216,10 +216,13 @@ void ReportPathTooLong(const std::string& path)
 // Overwrites (and, without `keep`, deletes) the entry `name` of an open folder, just looked up as `seen`. Refuses,
 // untouched: anything but a regular file or a link, an entry that is not the one `listed`, and a file with other
 // names.
-int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                      const platform::FileInfo& seen, const std::vector<std::string>& passes, bool keep,
-                      int16_t renameCount, const platform::FileIdentity& listed, RunState* run)
+int16_t OverwriteSeen(const SeenEntry& entry, const TemplateFields& fields, bool keep,
+                      const platform::FileIdentity& listed, RunState* run)
 {
+    const platform::FolderHandle& folder = entry.folder;
+    const std::string& name = entry.name;
+    const platform::FileInfo& seen = entry.seen;
+    const int16_t renameCount = fields.renameCount;
     switch (seen.kind) {
     case platform::FileKind::Missing:
         return SHRED_NOT_FOUND;
@@ -257,8 +260,8 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
         // A file shredded alone writes from buffers of its own.
         std::optional<RunBuffers> own;
         RunBuffers& buffers = run != nullptr ? run->Buffers() : own.emplace();
-        const int16_t result = OverwritePasses(passCount, truncate, folder, name, passes, keep, seen, buffers,
-                                               gathered != nullptr ? &gathered->LastPasses() : nullptr);
+        const int16_t result =
+            OverwritePasses(entry, fields, keep, buffers, gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;
         return RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
@@ -270,11 +273,11 @@ int16_t OverwriteSeen(int16_t passCount, bool truncate, const platform::FolderHa
 }
 
 // OverwriteSeen for the entry as it is now.
-int16_t OverwriteIn(int16_t passCount, bool truncate, const platform::FolderHandle& folder, const std::string& name,
-                    const std::vector<std::string>& passes, bool keep, int16_t renameCount,
-                    const platform::FileIdentity& listed, RunState* run)
+int16_t OverwriteIn(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
+                    bool keep, const platform::FileIdentity& listed, RunState* run)
 {
-    return OverwriteSeen(passCount, truncate, folder, name, folder.Stat(name), passes, keep, renameCount, listed, run);
+    const platform::FileInfo seen = folder.Stat(name);
+    return OverwriteSeen({folder, name, seen}, fields, keep, listed, run);
 }
 
 // Opens the folder that holds `path`: a result code for the path when that fails, SHRED_DONE when it is open.
@@ -313,21 +316,20 @@ bool SplitPlainPath(const std::string& path, std::string& folder, std::string& n
     return name != "." && name != "..";
 }
 
-int16_t OverwritePath(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep, int16_t renameCount, const platform::ListedIdentity& listed, RunState* run)
+int16_t OverwritePath(const std::string& path, const TemplateFields& fields, bool keep,
+                      const platform::ListedIdentity& listed, RunState* run)
 {
     std::string folderPath, name;
     const bool reusable = run != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
     if (reusable) {
         if (const platform::FolderHandle* kept = run->KeptFolder(folderPath, listed.folder))
-            return OverwriteIn(passCount, truncate, *kept, name, passes, keep, renameCount, listed.object, run);
+            return OverwriteIn(*kept, name, fields, keep, listed.object, run);
     }
     platform::FolderHandle folder;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    const int16_t result =
-        OverwriteIn(passCount, truncate, folder, name, passes, keep, renameCount, listed.object, run);
+    const int16_t result = OverwriteIn(folder, name, fields, keep, listed.object, run);
     // Opened and found to be the folder listed: the next file of the same folder is reached through it too.
     if (reusable)
         run->KeepFolder(folderPath, listed.folder, std::move(folder));
@@ -362,11 +364,10 @@ int16_t ShredWith(const std::string& record, Path path, Overwrite overwrite, boo
 
 } // namespace
 
-int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep, int16_t renameCount)
+int16_t OverwriteFile(const std::string& path, const TemplateFields& fields, bool keep)
 {
     try {
-        return OverwritePath(passCount, truncate, path, passes, keep, renameCount, {}, nullptr);
+        return OverwritePath(path, fields, keep, {}, nullptr);
     } catch (...) {
         return SHRED_FAILED;
     }
@@ -382,10 +383,7 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
 {
     return ShredWith(
         record, [&] { return path; },
-        [&](const TemplateFields& fields) {
-            return OverwritePath(fields.passCount, fields.truncate, path, fields.passes, keep, fields.renameCount,
-                                 listed, run);
-        });
+        [&](const TemplateFields& fields) { return OverwritePath(path, fields, keep, listed, run); });
 }
 
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record, bool keep,
@@ -393,11 +391,7 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
 {
     return ShredWith(
         record, [&] { return folder.PathOf(name); },
-        [&](const TemplateFields& fields) {
-            return OverwriteIn(fields.passCount, fields.truncate, folder, name, fields.passes, keep, fields.renameCount,
-                               listed, run);
-        },
-        true);
+        [&](const TemplateFields& fields) { return OverwriteIn(folder, name, fields, keep, listed, run); }, true);
 }
 
 int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
@@ -406,8 +400,7 @@ int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string&
     return ShredParsed(
         fields, [&] { return folder.PathOf(name); },
         [&](const TemplateFields& parsed) {
-            return OverwriteSeen(parsed.passCount, parsed.truncate, folder, name, seen, parsed.passes, keep,
-                                 parsed.renameCount, {}, run);
+            return OverwriteSeen({folder, name, seen}, parsed, keep, {}, run);
         },
         true);
 }

@@ -42,10 +42,10 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
 int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
                         const TemplateFields& fields, bool keep, RunState* run);
 
-// The passes of a parsed template over one file: `passes` holds pass 1 first. Failures after the length was read
-// give 0 without a report and leave the file where it is, with the passes that were completed.
-int16_t OverwriteFile(int16_t passCount, bool truncate, const std::string& path, const std::vector<std::string>& passes,
-                      bool keep = false, int16_t renameCount = 0);
+// The passes of a parsed template over one file, its name obscured as the template says before it goes. Failures
+// after the length was read give 0 without a report and leave the file where it is, with the passes that were
+// completed.
+int16_t OverwriteFile(const std::string& path, const TemplateFields& fields, bool keep = false);
 
 // While one lives, the files and links of `folder` (that very folder, through this handle or another: a file named
 // by its path too) that are shredded in `run` wait, their passes done, under their own names, to be renamed and

@@ -98,9 +98,15 @@ std::string MidText(const std::string& text, int32_t start, int32_t length)
     return text.substr(from, static_cast<size_t>(length));
 }
 
-bool ParseTemplate(const std::string& record, std::string& name, std::string& description, int16_t& passCount,
-                   std::vector<std::string>& passes, int16_t& renameCount, bool& truncate, std::string& version)
+bool ParseTemplate(const std::string& record, TemplateFields& fields)
 {
+    std::string& name = fields.name;
+    std::string& description = fields.description;
+    int16_t& passCount = fields.passCount;
+    std::vector<std::string>& passes = fields.passes;
+    int16_t& renameCount = fields.renameCount;
+    bool& truncate = fields.truncate;
+    std::string& version = fields.version;
     if (record.empty())
         return false;
     try {
@@ -129,12 +135,6 @@ bool ParseTemplate(const std::string& record, std::string& name, std::string& de
         app::ReportCurrentError("Application", "Invalid Template", record);
         return false;
     }
-}
-
-bool ParseTemplate(const std::string& record, TemplateFields& fields)
-{
-    return ParseTemplate(record, fields.name, fields.description, fields.passCount, fields.passes, fields.renameCount,
-                         fields.truncate, fields.version);
 }
 
 std::optional<std::string> TemplateRecordProblem(const std::string& record)

@@ -19,24 +19,21 @@ int16_t NumericValue(const std::string& field);
 // fewer or none. Throws platform::RuntimeError for a start below 1 or a negative length.
 std::string MidText(const std::string& text, int32_t start, int32_t length);
 
-// Takes a record apart. False for an empty record (no report) and after a reported error ("Application",
-// "Invalid Template", the record as additional info). Outputs the parse did not reach keep the caller's values;
-// `passes` holds pass 1 first and is left untouched when the count is 0 or less.
-bool ParseTemplate(const std::string& record, std::string& name, std::string& description, int16_t& passCount,
-                   std::vector<std::string>& passes, int16_t& renameCount, bool& truncate, std::string& version);
-
-// The parsed fields of a record, for callers that start from nothing.
+// The parsed fields of a record. A parsed record travels whole, as one of these.
 struct TemplateFields
 {
     std::string name;
     std::string description;
     int16_t passCount = 0;
-    std::vector<std::string> passes;
+    std::vector<std::string> passes; // pass 1 first
     int16_t renameCount = 0;
     bool truncate = false;
     std::string version;
 };
 
+// Takes a record apart into `fields`. False for an empty record (no report) and after a reported error
+// ("Application", "Invalid Template", the record as additional info). Fields the parse did not reach keep the
+// caller's values; `passes` holds pass 1 first and is left untouched when the count is 0 or less.
 bool ParseTemplate(const std::string& record, TemplateFields& fields);
 
 // Why `record` is not a well-formed template record, or nothing when it is: every length, count and pass entry in

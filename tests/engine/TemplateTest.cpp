@@ -8,23 +8,22 @@
 
 namespace {
 
-struct Parsed
+struct Parsed : engine::TemplateFields
 {
     bool ok = false;
-    std::string name = "untouched";
-    std::string description = "untouched";
-    int16_t passCount = -99;
-    std::vector<std::string> passes = {"keep"};
-    int16_t renameCount = -99;
-    bool truncate = true;
-    std::string version = "untouched";
 };
 
 Parsed Parse(const std::string& record)
 {
     Parsed p;
-    p.ok = engine::ParseTemplate(record, p.name, p.description, p.passCount, p.passes, p.renameCount, p.truncate,
-                                 p.version);
+    p.name = "untouched";
+    p.description = "untouched";
+    p.passCount = -99;
+    p.passes = {"keep"};
+    p.renameCount = -99;
+    p.truncate = true;
+    p.version = "untouched";
+    p.ok = engine::ParseTemplate(record, p);
     return p;
 }
 

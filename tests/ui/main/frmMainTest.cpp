@@ -169,13 +169,9 @@ private slots:
     void init()
     {
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
-        std::string name, description, version;
-        int16_t passCount = 0, renameCount = 0;
-        std::vector<std::string> passes;
-        bool truncate = true;
-        QVERIFY(engine::ParseTemplate(kOnePassRecord, name, description, passCount, passes, renameCount, truncate,
-                                      version));
-        QCOMPARE(passCount, int16_t{1});
+        engine::TemplateFields fields;
+        QVERIFY(engine::ParseTemplate(kOnePassRecord, fields));
+        QCOMPARE(fields.passCount, int16_t{1});
         QVERIFY(mainwindowtest::PrepareSettings(1));
         app::UpdateScreen = 25;
         mYields = 0;

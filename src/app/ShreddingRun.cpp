@@ -1,16 +1,14 @@
 #include "ShreddingRun.h"
 
 #include "engine/FreeSpace.h"
-#include "engine/RunState.h"
-#include "engine/ShredFile.h"
-#include "engine/Template.h"
+#include "engine/Results.h"
+#include "engine/ShredRun.h"
 #include "platform/Files.h"
 #include "platform/Translate.h"
 #include "platform/Yield.h"
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -147,18 +145,6 @@ std::vector<std::pair<std::string, std::string>> ObjectReasons::TakeAll()
 
 namespace {
 
-// A file row; one that waits for another object fails untouched while that object is there.
-int16_t ShredFileRow(const RunRow& row, const std::string& record, engine::RunState& state)
-{
-    if (!row.after.empty()) {
-        if (platform::LStatA(row.after).kind != platform::FileKind::Missing)
-            return engine::SHRED_FAILED;
-        // The object's removal is on the disk before this row's is: a crash never leaves it without its info.
-        state.SyncAll();
-    }
-    return engine::ShredFile(row.text, record, false, row.listed, &state);
-}
-
 // Adds owner read and write to the folder that holds a Trash entry, through the handle of the very folder the
 // entry was listed in: a folder swapped in under its path since is never changed.
 void OpenUpTrashFolder(const RunRow& row)
@@ -203,20 +189,12 @@ int ShreddingRun::RowsPerYieldOf(int updateScreen)
 
 namespace {
 
-// The file rows of one folder that follow each other share each round of renames and its one sync of the folder,
-// as the files of a folder walked do: their passes are done one by one, and their names go together once a row of
-// another folder (or a folder, or free space) comes, kMostRowsWaiting of them wait, or the run ends. Their outcomes
-// wait until then, and the rows after them wait with theirs: the observer hears every row in the rows' order, and a row
-// only once its name is gone from the disk. A row that waits for another object while the rows of a folder wait with
-// their names (a Trash item's info file, while the item waits) is worked once they went, and its object's removal is on
-// the disk.
-class RowsByFolder
+// The outcomes of the rows, told to the observer in the rows' order: the run tells a file row of a group once the
+// group's names are gone, after later rows were begun, and the rows after it wait with theirs.
+class OutcomesInOrder
 {
 public:
-    RowsByFolder(const std::string& record, int16_t renameCount, engine::RunState& state, RunObserver& observer,
-                 ObjectReasons& reasons)
-        : mRecord(record), mRenameCount(renameCount), mState(state), mObserver(observer), mReasons(reasons)
-    {}
+    OutcomesInOrder(RunObserver& observer, ObjectReasons& reasons) : mObserver(observer), mReasons(reasons) {}
 
     // The next row was begun (the rows begin in order).
     void Begun() { mOutcomes.emplace_back(); }
@@ -232,86 +210,9 @@ public:
         }
     }
 
-    void File(int index, const RunRow& row)
-    {
-        if (!row.after.empty() && !mWorkingDeferred && Holding() &&
-            platform::LStatA(row.after).kind != platform::FileKind::Missing) {
-            mDeferred.emplace_back(index, row);
-            return;
-        }
-        const platform::FileIdentity& folder = row.listed.folder;
-        while (mOpen != nullptr && folder.Known() && mOpen->identity != folder)
-            Close();
-        if (mOpen == nullptr && folder.Known())
-            Open(row);
-        const size_t before = mOpen != nullptr ? mOpen->files->Waiting() : 0;
-        const int16_t result = ShredFileRow(row, mRecord, mState);
-        if (mOpen == nullptr || mOpen->files->Waiting() == before) {
-            Done(index, row.text, FileOutcome(result));
-            return;
-        }
-        mOpen->rows.emplace_back(index, row.text);
-        if (mOpen->rows.size() == ShreddingRun::kMostRowsWaiting)
-            Close();
-    }
-
-    // Every row begun is finished and told: the names waiting are gone, the rows that waited for them worked.
-    void Settle()
-    {
-        while (mOpen != nullptr)
-            Close();
-    }
-
 private:
-    struct OpenFolder
-    {
-        platform::FileIdentity identity; // as the rows list it
-        platform::FolderHandle handle;
-        std::unique_ptr<engine::FolderOfShreddedFiles> files;
-        std::vector<std::pair<int, std::string>> rows; // the rows waiting, with their paths, in the order they came
-    };
-
-    bool Holding() const { return mOpen != nullptr && mOpen->files->Waiting() > 0; }
-
-    // Opens the folder of the row, as it was listed, for the rows of that folder; nothing when it cannot be opened
-    // (the row's own shredding then says why).
-    void Open(const RunRow& row)
-    {
-        std::string name;
-        platform::FolderHandle handle = platform::FolderHandle::OpenParentOf(row.text, name, row.listed.folder);
-        if (!handle.valid())
-            return;
-        auto open = std::make_unique<OpenFolder>();
-        open->identity = row.listed.folder;
-        open->handle = std::move(handle);
-        open->files = std::make_unique<engine::FolderOfShreddedFiles>(open->handle, mRenameCount, true, mState);
-        mOpen = std::move(open);
-    }
-
-    // The waiting rows of the open folder go, and are told; then the rows that waited for them are worked.
-    void Close()
-    {
-        const std::unique_ptr<OpenFolder> open = std::move(mOpen);
-        const std::vector<bool> removed = open->files->RemoveAll();
-        for (size_t k = 0; k < open->rows.size(); ++k)
-            Done(open->rows[k].first, open->rows[k].second, removed[k] ? RowOutcome::Shredded : RowOutcome::Error);
-        if (mWorkingDeferred || mDeferred.empty())
-            return;
-        mWorkingDeferred = true;
-        const std::vector<std::pair<int, RunRow>> deferred = std::exchange(mDeferred, {});
-        for (const auto& [index, row] : deferred)
-            File(index, row);
-        mWorkingDeferred = false;
-    }
-
-    const std::string& mRecord;
-    int16_t mRenameCount;
-    engine::RunState& mState;
     RunObserver& mObserver;
     ObjectReasons& mReasons;
-    std::unique_ptr<OpenFolder> mOpen;
-    std::vector<std::pair<int, RunRow>> mDeferred;
-    bool mWorkingDeferred = false;
     struct Told
     {
         RowOutcome outcome;
@@ -325,64 +226,64 @@ private:
 
 bool ShreddingRun::Run(int count, RunObserver& observer)
 {
-    engine::TemplateFields fields;
-    (void)engine::ParseTemplate(mRecord, fields); // a record that does not parse fails each file on its own
-    // Each folder's removals reach the disk once, not once a file, and all of them before the run ends; the rows of
-    // one folder share its handle and their rounds of renames.
-    engine::RunState state;
     // What is told about each object becomes its row's reason; the reports are still shown as they are made.
     ObjectReasons reasons;
-    RowsByFolder rows(mRecord, fields.renameCount, state, observer, reasons);
+    OutcomesInOrder outcomes(observer, reasons);
+    // The engine's run: the template parsed once, each folder's removals on the disk once, not once a file, and all
+    // of them before the run ends; the file rows of one folder share its handle and their rounds of renames.
+    engine::ShredRun run(mRecord, false, [&outcomes](const engine::TreeOutcome& told) {
+        outcomes.Done(static_cast<int>(told.object), told.path,
+                      told.folder ? FolderOutcome(told.result) : FileOutcome(told.result));
+    });
     for (int j = 0; j < count; ++j) {
         if (observer.StopRequested()) {
             // The rows begun are finished: none is left with its passes done and its name still there.
-            rows.Settle();
+            run.Settle();
             observer.RowsEnded();
-            state.SyncAll();
+            run.SyncAll();
             return false;
         }
         const bool yielding = (j + 1) % mRowsPerYield == 0;
         observer.RowBegun(j, yielding);
-        rows.Begun();
+        outcomes.Begun();
         if (yielding)
             platform::DoEvents();
         // The row is read after the yield; nothing adds or removes rows while the run goes on.
         const RunRow row = observer.Row(j);
-        // A Trash entry's permissions are opened up only now (the entry's own by the shredding), and so are those of
-        // the folder that holds it, which may be a trashed folder, so that it can go.
-        if (row.trashEntry)
-            OpenUpTrashFolder(row);
+        const auto object = static_cast<size_t>(j);
         switch (row.kind) {
         case RunRowKind::Folder:
-            // Its files went first.
-            rows.Settle();
-            rows.Done(j, row.text,
-                      FolderOutcome(engine::RemoveFolder(row.text, row.listed, fields.renameCount, &state)));
+            // A Trash entry's permissions are opened up only now (the entry's own by its removal), and so are those
+            // of the folder that holds it, which may be a trashed folder, so that it can go.
+            if (row.trashEntry)
+                OpenUpTrashFolder(row);
+            run.EmptiedFolder(object, row.text, row.listed);
             break;
         case RunRowKind::FreeSpace: {
             // The files before it are gone, and their space free, before it is filled.
-            rows.Settle();
+            run.Settle();
             int16_t result = 0;
             {
                 // The filling's own files end on a full drive, as they should: nothing about them is a reason.
                 const engine::ReasonWatch unheard({});
                 result = observer.ShredFreeSpace(row.drive, mRecord);
             }
-            rows.Done(j, row.text,
-                      result == engine::FREE_SPACE_DONE        ? RowOutcome::Shredded
-                      : result == engine::FREE_SPACE_CANCELLED ? RowOutcome::Cancelled
-                                                               : RowOutcome::Error,
-                      true);
+            outcomes.Done(j, row.text,
+                          result == engine::FREE_SPACE_DONE        ? RowOutcome::Shredded
+                          : result == engine::FREE_SPACE_CANCELLED ? RowOutcome::Cancelled
+                                                                   : RowOutcome::Error,
+                          true);
             break;
         }
         case RunRowKind::File:
-            rows.File(j, row);
+            // A Trash entry's folder is opened up through the handle the run holds for the folder's rows.
+            run.File(object, engine::ListedFile{row.text, row.listed, row.after, row.trashEntry});
             break;
         }
     }
-    rows.Settle();
+    run.Settle();
     observer.RowsEnded();
-    state.SyncAll();
+    run.SyncAll();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/ErrorReport.h"
 #include "engine/Reasons.h"
+#include "engine/ShredRun.h"
 #include "platform/FolderWalk.h"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ public:
     // The most file rows of one folder that wait with their names for their shared rounds of renames: past it they
     // go, and the next rows of the folder begin a new round, so that what waits stays small whatever the folder's
     // size and the list keeps moving.
-    static constexpr size_t kMostRowsWaiting = 1000;
+    static constexpr size_t kMostRowsWaiting = engine::ShredRun::kMostWaiting;
     // `record` is the template every row is shredded with. The run yields once every `rowsPerYield` rows (1 to 100).
     ShreddingRun(std::string record, int rowsPerYield);
 

@@ -14,7 +14,7 @@
 #include "engine/ReadBack.h"
 #include "engine/RunState.h"
 #include "engine/ShredFile.h"
-#include "engine/ShredTree.h"
+#include "engine/ShredRun.h"
 #include "engine/Template.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
@@ -236,32 +236,34 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
 // Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded. Every
 // object that is not shredded has one line on standard error before its status line, "tarnwick-shred: PATH: reason":
 // what was reported or told about it during the run, or else what its outcome says.
-bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
+bool ShredTrees(const std::vector<std::string>& paths, const Options& options)
 {
     app::ObjectReasons reasons(true);
     const auto tell = [](const std::string& path, const std::string& reason) {
         TellError(0, reason, "Application", "ShredFile", path);
     };
-    const bool all = engine::ShredTrees(
-        paths, options.record, options.keep,
-        [&](const engine::TreeOutcome& outcome) {
-            const app::RowOutcome result =
-                outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
-            // A folder that could not be gone into says why itself.
-            std::string reason = reasons.Take(outcome.path);
-            if (!outcome.reason.empty())
-                reason = reason.empty() ? outcome.reason : outcome.reason + "; " + reason;
-            if (reason.empty())
-                reason = app::OutcomeReason(result);
-            if (!reason.empty())
-                tell(outcome.path, reason);
-            PrintStatus(StatusOf(result), outcome.path);
-        },
-        &run);
+    // The engine's run, which every path feeds: the template parsed once, each folder's removals on the disk once,
+    // not once a file, and all of them before it ends.
+    engine::ShredRun run(options.record, options.keep, [&](const engine::TreeOutcome& outcome) {
+        const app::RowOutcome result =
+            outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
+        // A folder that could not be gone into says why itself.
+        std::string reason = reasons.Take(outcome.path);
+        if (!outcome.reason.empty())
+            reason = reason.empty() ? outcome.reason : outcome.reason + "; " + reason;
+        if (reason.empty())
+            reason = app::OutcomeReason(result);
+        if (!reason.empty())
+            tell(outcome.path, reason);
+        PrintStatus(StatusOf(result), outcome.path);
+    });
+    for (size_t k = 0; k < paths.size(); ++k)
+        run.Tree(k, paths[k]);
+    run.SyncAll();
     // What was said of anything else (an entry that was not one of the objects told): nothing goes unsaid.
     for (const auto& [path, reason] : reasons.TakeAll())
         tell(path, reason);
-    return all;
+    return run.All();
 }
 
 bool ParseBuiltin(const char* text, std::string& record)
@@ -470,10 +472,8 @@ int main(int argc, char** argv)
         });
     bool all = true;
     {
-        // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
-        engine::RunState run;
         const platform::BeforeYield flushFirst(FlushStatus);
-        all = ShredTrees(options.paths, options, run);
+        all = ShredTrees(options.paths, options);
         FlushStatus();
     }
     return all ? kExitShredded : kExitNotShredded;

@@ -17,6 +17,11 @@ inline constexpr int16_t SHRED_NOT_FOUND = -2;
 // the free-space shredder's expected end of filling. The file stays with the passes completed.
 inline constexpr int16_t SHRED_DISK_FULL = 2;
 
+// The answer of a call given a group of one folder's files (FolderOfShreddedFiles) to shred a file into: its passes
+// are done, and it waits in the group under its own name to be renamed and removed with the others; whether it went
+// is the group's answer (RemoveAll).
+inline constexpr int16_t SHRED_WAITS = 3;
+
 // Results of RemoveFolder.
 inline constexpr int16_t FOLDER_NOT_EMPTY = 2;
 inline constexpr int16_t FOLDER_REMOVED = 1;

@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace engine {
 
@@ -124,42 +123,6 @@ void RunState::SyncAll()
         mWaiting.front().folder.SyncFilesystem();
         FilesystemSynced(mWaiting.front().identity.device, {});
     }
-}
-
-RunState::Gathering RunState::Gather(Gathering next)
-{
-    const Gathering previous = mGathering;
-    mGathering = next;
-    return previous;
-}
-
-FolderOfShreddedFiles* RunState::GatheredFor(const platform::FolderHandle& folder) const
-{
-    if (mGathering.folder == nullptr)
-        return nullptr;
-    // Another handle of the very folder (a file named by its path) joins the gathering too.
-    return mGathering.folder == &folder || mGathering.folder->Identity() == folder.Identity() ? mGathering.files
-                                                                                              : nullptr;
-}
-
-const platform::FolderHandle* RunState::KeptFolder(const std::string& path, const platform::FileIdentity& identity)
-{
-    if (!mKept.has_value() || mKept->path != path || mKept->identity != identity)
-        return nullptr;
-    // The path is followed as the user named it, as opening it would: only where it still leads is the kept folder.
-    struct stat st = {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != identity.device ||
-        st.st_ino != identity.inode) {
-        mKept.reset();
-        return nullptr;
-    }
-    return &mKept->folder;
-}
-
-void RunState::KeepFolder(const std::string& path, const platform::FileIdentity& identity,
-                          platform::FolderHandle folder)
-{
-    mKept.emplace(Kept{path, identity, std::move(folder)});
 }
 
 } // namespace engine

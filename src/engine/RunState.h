@@ -1,14 +1,12 @@
 // What one run over many objects keeps between them: the folders whose removals wait to be put on the disk, and the
-// folder kept open from the last file named by its path. Every call that belongs to a run is given it; a call given
-// none works on its own, as if it were a run of one.
+// buffers of its passes. Every call that belongs to a run is given it; a call given none works on its own, as if it
+// were a run of one.
 #pragma once
 
 #include "AlignedBuffer.h"
 #include "platform/FolderWalk.h"
 
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -31,8 +29,6 @@ size_t DescriptorsFree();
 using DescriptorCountFunction = size_t (*)();
 DescriptorCountFunction SetDescriptorsFreeForTesting(DescriptorCountFunction function);
 
-class FolderOfShreddedFiles;
-
 // The removals of shredded files are put on the disk once per folder instead of once per file: a folder is synced
 // before it is itself removed, when it has waited longest among many, and at the latest when SyncAll is called or
 // the run ends. At the end each filesystem is synced as a whole, which writes the folder blocks where they live and
@@ -40,13 +36,7 @@ class FolderOfShreddedFiles;
 // has the space of those names covered first (CoverFreedNames). A crash between a file's removal and its folder's sync
 // can bring the file's name back, but never its old contents: its last pass was on the disk before it was cut and
 // removed, so the file holds that pass, at its old length or cut to nothing.
-//
-// A file named by its path whose folder was recorded when it was listed is reached through the handle of the folder
-// opened for the file before it, when that was the same folder by its path and by its recorded identity: the rows of
-// one folder follow each other, and opening and checking the folder again for each row costs more than shredding a
-// small file. The handle kept is the very folder that was listed, and each file in it is still checked to be the one
-// listed; a folder swapped under the path meanwhile is not followed, and the kept one is not used once its path leads
-// elsewhere.
+// It also holds the buffers the run's passes are written from and read back into.
 class RunState
 {
 public:
@@ -70,26 +60,6 @@ public:
     // folders waits any more, but for those whose freed names are still to be covered (and `going` never again).
     void FilesystemSynced(dev_t device, const platform::FileIdentity& going);
 
-    // While a walk gathers the shredded entries of one folder to rename and remove them together
-    // (FolderOfShreddedFiles), where they go.
-    struct Gathering
-    {
-        const platform::FolderHandle* folder = nullptr;
-        FolderOfShreddedFiles* files = nullptr;
-    };
-    // Starts gathering as `next` says (none when empty); returns the gathering it ends.
-    Gathering Gather(Gathering next);
-    // The gathering of `folder`'s entries (by that handle, or another of the same folder); null when no walk gathers
-    // that folder's.
-    FolderOfShreddedFiles* GatheredFor(const platform::FolderHandle& folder) const;
-
-    // The folder kept for the folder path `path` listed as `identity`; null when the one kept is another, or when
-    // the path no longer leads to it (the folder was moved, or another put in its place): the old handle is then let
-    // go, and the path is opened and checked afresh.
-    const platform::FolderHandle* KeptFolder(const std::string& path, const platform::FileIdentity& identity);
-    // Keeps `folder`, opened for `path` and found to be the one listed as `identity`, for the next file.
-    void KeepFolder(const std::string& path, const platform::FileIdentity& identity, platform::FolderHandle folder);
-
 private:
     struct Waiting
     {
@@ -97,13 +67,6 @@ private:
         platform::FolderHandle folder; // a handle of its own
         std::vector<size_t> coverLengths;
     };
-    struct Kept
-    {
-        std::string path;
-        platform::FileIdentity identity;
-        platform::FolderHandle folder;
-    };
-
     // Enough for a tree of any sensible depth; beyond it the longest waiting is synced early, and so is a folder
     // that would take a descriptor of the reserve (kDescriptorReserve).
     static constexpr size_t kMostWaiting = 64;
@@ -115,8 +78,6 @@ private:
 
     RunBuffers mBuffers;
     std::vector<Waiting> mWaiting; // the longest waiting first
-    std::optional<Kept> mKept;
-    Gathering mGathering;
 };
 
 } // namespace engine

@@ -88,27 +88,28 @@ std::vector<bool> RemoveEntries(ShreddedEntries& entries, const ShreddedEntries:
     return removed;
 }
 
-// Renames the shredded entry `name`, the object `seen`, as often as the template says and removes it; or, while a
-// walk of the run gathers the entries of this very folder (`gathered`, RunState::GatheredFor), leaves that to the walk.
-bool RemoveShredded(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-                    int16_t renameCount, RunState* run, FolderOfShreddedFiles* gathered)
+// Renames the shredded entry, the object seen, as often as the template says and removes it: SHRED_DONE or
+// SHRED_FAILED. With a `group` of its folder's files, it joins the group instead (SHRED_WAITS).
+int16_t RemoveShredded(const SeenEntry& entry, int16_t renameCount, RunState* run, FolderOfShreddedFiles* group)
 {
-    if (gathered != nullptr) {
-        gathered->Add(name, seen);
-        return true;
+    const platform::FolderHandle& folder = entry.folder;
+    const std::string& name = entry.name;
+    if (group != nullptr) {
+        group->Add(name, entry.seen);
+        return SHRED_WAITS;
     }
     // Alone. With one rename at most, the old name's space is covered once, when the run puts the folder's removals
     // on the disk; more renames would each copy the old name into the journal again, so it is covered with the
     // first of them.
     const bool coverLater = run != nullptr && renameCount <= 1;
     ShreddedEntries entries(folder, renameCount, !coverLater);
-    entries.Add(name, seen);
+    entries.Add(name, entry.seen);
     const auto remove = [run](const platform::FolderHandle& in, const std::string& last, const std::string& added,
                               bool) { return DeleteShredded(in, last, added, run); };
     const bool removed = RemoveEntries(entries, remove).front();
     if (coverLater)
         run->DeferSyncAndCover(folder, name.size());
-    return removed;
+    return removed ? SHRED_DONE : SHRED_FAILED;
 }
 
 } // namespace
@@ -128,22 +129,13 @@ std::string ObscureName(const platform::FolderHandle& folder, const std::string&
 FolderOfShreddedFiles::FolderOfShreddedFiles(const platform::FolderHandle& folder, int16_t renameCount, bool stays,
                                              RunState& run)
     : mEntries(std::make_unique<ShreddedEntries>(folder, renameCount, stays)),
-      mHeld(std::make_unique<HeldLastPasses>(folder, run.Buffers())), mRun(run), mOuter(run.Gather({&folder, this}))
-{
-    // Only one gathering holds files open at a time, however deep the walk goes.
-    if (mOuter.files != nullptr)
-        (void)mOuter.files->Settle();
-}
+      mHeld(std::make_unique<HeldLastPasses>(folder, run.Buffers())), mRun(run)
+{}
 
 FolderOfShreddedFiles::~FolderOfShreddedFiles()
 {
     if (!mDone)
         (void)RemoveAll();
-}
-
-size_t FolderOfShreddedFiles::Waiting() const
-{
-    return mEntries->size();
 }
 
 void FolderOfShreddedFiles::Add(const std::string& name, const platform::FileInfo& seen)
@@ -168,8 +160,6 @@ bool FolderOfShreddedFiles::Settle()
 
 std::vector<bool> FolderOfShreddedFiles::RemoveAll()
 {
-    if (!mDone)
-        mRun.Gather(mOuter);
     mDone = true;
     const platform::FolderHandle& folder = mEntries->folder();
     // The subfolders' entries' removals reach their blocks on the disk before the blocks are freed, all with one
@@ -217,7 +207,7 @@ void ReportPathTooLong(const std::string& path)
 // untouched: anything but a regular file or a link, an entry that is not the one `listed`, and a file with other
 // names.
 int16_t OverwriteSeen(const SeenEntry& entry, const TemplateFields& fields, bool keep,
-                      const platform::FileIdentity& listed, RunState* run)
+                      const platform::FileIdentity& listed, RunState* run, FolderOfShreddedFiles* group)
 {
     const platform::FolderHandle& folder = entry.folder;
     const std::string& name = entry.name;
@@ -239,12 +229,12 @@ int16_t OverwriteSeen(const SeenEntry& entry, const TemplateFields& fields, bool
         ReasonWatch::Tell(folder.PathOf(name), "it was replaced by something else since it was listed");
         return SHRED_FAILED;
     }
-    // In a gathering, the entry goes with the folder's others, and a file's last pass reaches the disk with theirs.
-    FolderOfShreddedFiles* gathered = keep || run == nullptr ? nullptr : run->GatheredFor(folder);
+    // In a group, the entry goes with the folder's others, and a file's last pass reaches the disk with theirs.
+    FolderOfShreddedFiles* const gathered = keep ? nullptr : group;
     switch (seen.kind) {
     case platform::FileKind::Symlink:
         // A link is removed as itself; what it points to is never written.
-        return keep || RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
+        return keep ? SHRED_DONE : RemoveShredded(entry, renameCount, run, gathered);
     case platform::FileKind::Regular:
         break;
     default:
@@ -264,7 +254,7 @@ int16_t OverwriteSeen(const SeenEntry& entry, const TemplateFields& fields, bool
             OverwritePasses(entry, fields, keep, buffers, gathered != nullptr ? &gathered->LastPasses() : nullptr);
         if (result != SHRED_DONE || keep)
             return result;
-        return RemoveShredded(folder, name, seen, renameCount, run, gathered) ? SHRED_DONE : SHRED_FAILED;
+        return RemoveShredded(entry, renameCount, run, gathered);
     } catch (...) {
         // A pass value that does not fit, no memory for the buffer: the file stays as it is, without a report.
         ReasonWatch::Tell(folder.PathOf(name), "there was no memory to write its passes with");
@@ -277,10 +267,11 @@ int16_t OverwriteIn(const platform::FolderHandle& folder, const std::string& nam
                     bool keep, const platform::FileIdentity& listed, RunState* run)
 {
     const platform::FileInfo seen = folder.Stat(name);
-    return OverwriteSeen({folder, name, seen}, fields, keep, listed, run);
+    return OverwriteSeen({folder, name, seen}, fields, keep, listed, run, nullptr);
 }
 
-// Opens the folder that holds `path`: a result code for the path when that fails, SHRED_DONE when it is open.
+} // namespace
+
 int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& listedFolder,
                      platform::FolderHandle& folder, std::string& name)
 {
@@ -304,36 +295,17 @@ int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& list
     }
 }
 
-// The folder part and the last name of a plain path ("/a/b/c" is "/a/b" and "c"); false for anything else (a path
-// ending in a slash, a last name "." or "..", a bare name), which is opened the usual way.
-bool SplitPlainPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const size_t cut = path.rfind('/');
-    if (cut == std::string::npos || cut == 0 || cut + 1 >= path.size())
-        return false;
-    name = path.substr(cut + 1);
-    folder = path.substr(0, cut);
-    return name != "." && name != "..";
-}
+namespace {
 
 int16_t OverwritePath(const std::string& path, const TemplateFields& fields, bool keep,
                       const platform::ListedIdentity& listed, RunState* run)
 {
-    std::string folderPath, name;
-    const bool reusable = run != nullptr && listed.folder.Known() && SplitPlainPath(path, folderPath, name);
-    if (reusable) {
-        if (const platform::FolderHandle* kept = run->KeptFolder(folderPath, listed.folder))
-            return OverwriteIn(*kept, name, fields, keep, listed.object, run);
-    }
     platform::FolderHandle folder;
+    std::string name;
     const int16_t opened = OpenFolderOf(path, listed.folder, folder, name);
     if (opened != SHRED_DONE)
         return opened;
-    const int16_t result = OverwriteIn(folder, name, fields, keep, listed.object, run);
-    // Opened and found to be the folder listed: the next file of the same folder is reached through it too.
-    if (reusable)
-        run->KeepFolder(folderPath, listed.folder, std::move(folder));
-    return result;
+    return OverwriteIn(folder, name, fields, keep, listed.object, run);
 }
 
 // ShredFile's work on a parsed template, wherever the file is reached from; `path` names the file for a report.
@@ -342,7 +314,7 @@ int16_t ShredParsed(const TemplateFields& fields, Path path, Overwrite overwrite
 {
     try {
         const int16_t result = overwrite(fields);
-        if (result == SHRED_DONE || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND ||
+        if (result == SHRED_DONE || result == SHRED_WAITS || result == SHRED_FILE_OPEN || result == SHRED_NOT_FOUND ||
             (tellFull && result == SHRED_DISK_FULL))
             return result;
         return SHRED_FAILED;
@@ -394,15 +366,12 @@ int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& nam
         [&](const TemplateFields& fields) { return OverwriteIn(folder, name, fields, keep, listed, run); }, true);
 }
 
-int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-                        const TemplateFields& fields, bool keep, RunState* run)
+int16_t ShredSeenFileIn(const SeenEntry& entry, const platform::FileIdentity& listed, const TemplateFields& fields,
+                        bool keep, RunState* run, FolderOfShreddedFiles* group)
 {
     return ShredParsed(
-        fields, [&] { return folder.PathOf(name); },
-        [&](const TemplateFields& parsed) {
-            return OverwriteSeen({folder, name, seen}, parsed, keep, {}, run);
-        },
-        true);
+        fields, [&] { return entry.folder.PathOf(entry.name); },
+        [&](const TemplateFields& parsed) { return OverwriteSeen(entry, parsed, keep, listed, run, group); }, true);
 }
 
 std::string RandomBytes(int32_t count)

@@ -24,8 +24,7 @@ namespace engine {
 // A regular file with more than one name (hard links) is refused with 0 and reported, its contents and name left:
 // overwriting it would destroy what its other names hold.
 // Before the file (or link) is deleted, its name is obscured as many times as the template's rename count says.
-// With a `run`, the file belongs to it: its removal waits for its folder's sync in the run, and its folder may be
-// the one the run kept from the file before (RunState).
+// With a `run`, the file belongs to it: its removal waits for its folder's sync in the run (RunState).
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep = false);
 // The same for an object of a list, as it was listed: when the file, or the folder that held it, is no longer the
 // one looked at then (a folder swapped for a link or for another folder), nothing is touched and the result is 0.
@@ -36,29 +35,40 @@ int16_t ShredFile(const std::string& path, const std::string& record, bool keep,
 int16_t ShredFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                     bool keep = false, const platform::FileIdentity& listed = {}, RunState* run = nullptr);
 
-// ShredFileIn for walks that have just looked the entry up, without following a link (`seen`), and parsed the
-// template once for all their files (`fields`): the entry is not looked up again before it is opened, where it is
-// still checked to be the object `seen`.
-int16_t ShredSeenFileIn(const platform::FolderHandle& folder, const std::string& name, const platform::FileInfo& seen,
-                        const TemplateFields& fields, bool keep, RunState* run);
+class FolderOfShreddedFiles;
+struct SeenEntry;
+
+// ShredFileIn for runs that have just looked the entry up, without following a link, and parsed the template once for
+// all their files (`fields`): the entry is not looked up again before it is opened, where it is still checked to be
+// the object seen (and the one `listed`). With a `group` of its folder's files (never with `keep`), a file or link
+// whose passes are done joins it and the answer is SHRED_WAITS: the group renames and removes it with the others.
+int16_t ShredSeenFileIn(const SeenEntry& entry, const platform::FileIdentity& listed, const TemplateFields& fields,
+                        bool keep, RunState* run, FolderOfShreddedFiles* group = nullptr);
+
+// Opens the folder that holds `path`, which must be the one listed as `listedFolder` when that is known; `name` is
+// then the path's last name. SHRED_DONE when it is open, otherwise the result the path gets (SHRED_NOT_FOUND for a
+// folder on the way that is missing, SHRED_FILE_OPEN when it is refused, 0 for any other failure, told with its
+// reason).
+int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& listedFolder,
+                     platform::FolderHandle& folder, std::string& name);
 
 // The passes of a parsed template over one file, its name obscured as the template says before it goes. Failures
 // after the length was read give 0 without a report and leave the file where it is, with the passes that were
 // completed.
 int16_t OverwriteFile(const std::string& path, const TemplateFields& fields, bool keep = false);
 
-// While one lives, the files and links of `folder` (that very folder, through this handle or another: a file named
-// by its path too) that are shredded in `run` wait, their passes done, under their own names, to be renamed and
-// removed together by RemoveAll: each round of renames is shared by all of them and costs one sync of the folder,
-// where a file alone pays one sync a rename, and no round puts a block on the disk that still holds another file's
-// old name. `stays` tells that the folder is kept once its entries went (not removed right after them): the space
-// of their old names is then covered (CoverFreedNames). SHRED_DONE for a waiting file means its passes are done;
-// whether it was removed is RemoveAll's answer; the entries still waiting when it ends are renamed and removed then.
+// A group of one folder's files: the files and links of `folder` shredded into it (ShredSeenFileIn given the group)
+// wait, their passes done, under their own names, to be renamed and removed together by RemoveAll: each round of
+// renames is shared by all of them and costs one sync of the folder, where a file alone pays one sync a rename, and no
+// round puts a block on the disk that still holds another file's old name. `stays` tells that the folder is kept once
+// its entries went (not removed right after them): the space of their old names is then covered (CoverFreedNames).
+// SHRED_DONE for a waiting file means its passes are done; whether it was removed is RemoveAll's answer; the entries
+// still waiting when it ends are renamed and removed then. Its removals reach the disk with the folder's sync in `run`.
 // The last passes of the files wait too, written but not flushed, to reach the disk with one sync of the filesystem
 // for many files (HeldLastPasses); each is on the disk before the file is cut, renamed or removed, and a file whose
 // pass did not get there stays as it is, not removed.
-// One made while another lives gathers for its own folder until it ends; the files the other holds are put on the
-// disk first.
+// Only one group at a time should hold files open: whoever begins another while one lives puts the held files of the
+// one on the disk first (PutHeldOnDisk).
 class HeldLastPasses;
 class ShreddedEntries;
 class FolderOfShreddedFiles
@@ -69,8 +79,6 @@ public:
     FolderOfShreddedFiles(const FolderOfShreddedFiles&) = delete;
     FolderOfShreddedFiles& operator=(const FolderOfShreddedFiles&) = delete;
 
-    // How many entries wait.
-    size_t Waiting() const;
     // The emptied subfolder `name` (which must still be the folder `listed`) waits too, to be renamed and removed
     // with the files: FOLDER_REMOVED when it waits (RemoveAll tells whether it went), FOLDER_NOT_EMPTY or
     // FOLDER_ERROR as RemoveFolderIn answers, untouched. Before the entries go, one sync of the filesystem puts the
@@ -85,6 +93,9 @@ public:
     void Add(const std::string& name, const platform::FileInfo& seen);
     // Where the file's last pass waits for its sync, with room for one more.
     HeldLastPasses& LastPasses();
+    // Puts the held last passes on the disk now, and lets their files go; a file whose pass did not get there is
+    // left, and no longer waits.
+    void PutHeldOnDisk() { (void)Settle(); }
 
 private:
     // Puts the held last passes on the disk; a file whose pass did not get there is left. True when the whole
@@ -94,7 +105,6 @@ private:
     std::unique_ptr<ShreddedEntries> mEntries;
     std::unique_ptr<HeldLastPasses> mHeld;
     RunState& mRun;
-    RunState::Gathering mOuter;
     bool mDone = false;
 };
 

@@ -4,24 +4,12 @@
 #pragma once
 
 #include "RunState.h"
-#include "platform/FolderWalk.h"
+#include "ShredRun.h"
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
-
-// One object's outcome: its path, whether it is a folder, and its result (ShredFile's results for a file,
-// RemoveFolder's for a folder). `reason` tells why a folder could not be gone into; empty otherwise.
-struct TreeOutcome
-{
-    std::string path;
-    bool folder = false;
-    int16_t result = 0;
-    std::string reason;
-};
 
 // Shreds `path` with the template `record`: a file (or a link, or anything that is not a folder) as ShredFile does,
 // a real folder with everything beneath it, then the folder itself (kept, like the files, with `keep`). Links on
@@ -29,12 +17,13 @@ struct TreeOutcome
 // order it was done. True when every object was shredded. With a `run`, the objects belong to it (RunState);
 // without one, the walk is a run of its own, all on the disk when it returns. The files of one folder are renamed
 // and removed together once their passes are done (FolderOfShreddedFiles), and told then.
-bool ShredTree(const std::string& path, const std::string& record, bool keep,
-               const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
+bool ShredTree(const std::string& path, const std::string& record, bool keep, const OutcomeTeller& told,
+               RunState* run = nullptr);
 
-// ShredTree for each path in turn, in one run; but files named one after another in the same folder share their
-// renames and removal as the files of one folder walked do (FolderOfShreddedFiles), and are told once they went.
-bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep,
-                const std::function<void(const TreeOutcome&)>& told, RunState* run = nullptr);
+// ShredTree for each path in turn, in one run (ShredRun::Tree); but files named one after another in the same folder
+// share their renames and removal as the files of one folder walked do (FolderOfShreddedFiles), and are told once
+// they went.
+bool ShredTrees(const std::vector<std::string>& paths, const std::string& record, bool keep, const OutcomeTeller& told,
+                RunState* run = nullptr);
 
 } // namespace engine

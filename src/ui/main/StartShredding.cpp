@@ -184,6 +184,92 @@ app::RunRow RunRowOf(const ShredRow& row)
     return taken;
 }
 
+// The run's observer: the list and the bar follow the run. A row begun says so, a shredded one leaves the list with
+// its stretch, a failed one keeps its status word and its reason, the first of which the summary names.
+class ListFollowsRun final : public app::RunObserver
+{
+public:
+    ListFollowsRun(frmMain& window, ShreddedRows& done, int& current) : mWindow(window), mDone(done), mCurrent(current)
+    {}
+
+    bool StopRequested() override
+    {
+        if (!mWindow.AbortRequested)
+            return false;
+        mWindow.AbortRequested = false;
+        return true;
+    }
+    void RowBegun(int index, bool yielding) override
+    {
+        const int j = index + 1;
+        mCurrent = j;
+        // The bar paints itself at once when it moves: between yields, only as often as the list may.
+        if (yielding || mProgressGate.Due())
+            mWindow.ProgressBar1->setValue(j);
+        mWindow.mShredList->SetStatus(mDone.PositionOf(j), kStatusShredding);
+    }
+    // The engine may yield too, so the row's position is looked up again each time.
+    app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
+    void RowDone(int index, app::RowOutcome outcome, const std::string& reason) override
+    {
+        const int position = mDone.PositionOf(index + 1);
+        if (outcome == app::RowOutcome::Shredded) {
+            mDone.Add(position);
+            return;
+        }
+        const QString why = QString::fromStdString(reason);
+        mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)), why);
+        ++mLeftCount;
+        if (mLeft.size() < kReasonsInSummary)
+            mLeft.emplace_back(mWindow.mShredList->Row(position).text, why);
+    }
+    // The first objects the run left, with their reasons, and how many it left in all.
+    const std::vector<std::pair<std::string, QString>>& Left() const { return mLeft; }
+    int LeftCount() const { return mLeftCount; }
+    int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
+    {
+        return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow, app::TrimFreeSpace != 0);
+    }
+    void RowsEnded() override { mDone.Flush(); }
+
+private:
+    frmMain& mWindow;
+    ShreddedRows& mDone;
+    int& mCurrent;
+    PaintInterval mProgressGate;
+    std::vector<std::pair<std::string, QString>> mLeft;
+    int mLeftCount = 0;
+};
+
+// The progress bar's text while a big file takes its time: its own progress, with the time it still needs; the rows'
+// count comes back once it is done.
+class FileProgressOnBar
+{
+public:
+    FileProgressOnBar(QProgressBar& bar, int total, const int& current)
+        : mWatch([this, &bar, total, &current](const engine::FileProgress& file) {
+              if (file.done > 0 && file.done < file.total()) {
+                  bar.setRange(0, 1000);
+                  bar.setValue(static_cast<int>(file.done * 1000 / file.total()));
+                  bar.setFormat(QString::fromStdString(engine::ProgressText(file)));
+                  bar.setTextVisible(true);
+                  mShowingFile = true;
+              } else if (mShowingFile && file.done == file.total()) {
+                  bar.setTextVisible(false);
+                  bar.setRange(0, total);
+                  bar.setValue(current);
+                  mShowingFile = false;
+              }
+          })
+    {}
+    FileProgressOnBar(const FileProgressOnBar&) = delete;
+    FileProgressOnBar& operator=(const FileProgressOnBar&) = delete;
+
+private:
+    bool mShowingFile = false;
+    const engine::FileProgressWatch mWatch;
+};
+
 } // namespace
 
 void frmMain::BeginRun()
@@ -238,125 +324,21 @@ bool frmMain::StartShredding()
         const int total = RowCount();
         if (total > 0) {
             ProgressBar1->setRange(0, total);
-            // A big file shows its own progress on the bar while it takes its time, with the time it still needs;
-            // the rows' count comes back once it is done.
             int current = 0;
-            bool showingFile = false;
-            const engine::FileProgressWatch fileProgress([&](const engine::FileProgress& file) {
-                if (file.done > 0 && file.done < file.total()) {
-                    ProgressBar1->setRange(0, 1000);
-                    ProgressBar1->setValue(static_cast<int>(file.done * 1000 / file.total()));
-                    ProgressBar1->setFormat(QString::fromStdString(engine::ProgressText(file)));
-                    ProgressBar1->setTextVisible(true);
-                    showingFile = true;
-                } else if (showingFile && file.done == file.total()) {
-                    ProgressBar1->setTextVisible(false);
-                    ProgressBar1->setRange(0, total);
-                    ProgressBar1->setValue(current);
-                    showingFile = false;
-                }
-            });
+            const FileProgressOnBar fileProgress(*ProgressBar1, total, current);
             ListPaintGate paintGate(lvwShred);
             const platform::BeforeYield beforeYield([&done, &paintGate] {
                 if (paintGate.Open())
                     done.Flush();
             });
 
-            // The list and the bar follow the run: a row begun says so, a shredded one leaves the list with its
-            // stretch, a failed one keeps its status word.
-            class ListFollowsRun final : public app::RunObserver
-            {
-            public:
-                ListFollowsRun(frmMain& window, ShreddedRows& done, int& current)
-                    : mWindow(window), mDone(done), mCurrent(current)
-                {}
-
-                bool StopRequested() override
-                {
-                    if (!mWindow.AbortRequested)
-                        return false;
-                    mWindow.AbortRequested = false;
-                    return true;
-                }
-                void RowBegun(int index, bool yielding) override
-                {
-                    const int j = index + 1;
-                    mCurrent = j;
-                    // The bar paints itself at once when it moves: between yields, only as often as the list may.
-                    if (yielding || mProgressGate.Due())
-                        mWindow.ProgressBar1->setValue(j);
-                    mWindow.mShredList->SetStatus(mDone.PositionOf(j), kStatusShredding);
-                }
-                // The engine may yield too, so the row's position is looked up again each time.
-                app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
-                void RowDone(int index, app::RowOutcome outcome, const std::string& reason) override
-                {
-                    const int position = mDone.PositionOf(index + 1);
-                    if (outcome == app::RowOutcome::Shredded) {
-                        mDone.Add(position);
-                        return;
-                    }
-                    const QString why = QString::fromStdString(reason);
-                    mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)), why);
-                    ++mLeftCount;
-                    if (mLeft.size() < kReasonsInSummary)
-                        mLeft.emplace_back(mWindow.mShredList->Row(position).text, why);
-                }
-                // The first objects the run left, with their reasons, and how many it left in all.
-                const std::vector<std::pair<std::string, QString>>& Left() const { return mLeft; }
-                int LeftCount() const { return mLeftCount; }
-                int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
-                {
-                    return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
-                                                      app::TrimFreeSpace != 0);
-                }
-                void RowsEnded() override { mDone.Flush(); }
-
-            private:
-                frmMain& mWindow;
-                ShreddedRows& mDone;
-                int& mCurrent;
-                PaintInterval mProgressGate;
-                std::vector<std::pair<std::string, QString>> mLeft;
-                int mLeftCount = 0;
-            };
             ListFollowsRun follows(*this, done, current);
             const bool completed =
                 app::ShreddingRun(record, app::ShreddingRun::RowsPerYieldOf(app::UpdateScreen)).Run(total, follows);
             paintGate.Release();
-            if (!completed) {
-                // The box shows over the window as the run left it: the count up to date, Cancel off.
-                RefreshObjectCount();
-                EnableListCommands(true);
-                EndRun();
-                if (!mbUnloading)
-                    platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
-                return true;
-            }
-
-            const int remaining = RowCount();
-            // The summary shows over the window as the run left it: the count up to date, Cancel off.
-            SetObjectCount(remaining);
-            EndRun();
-            const QString warning = tr("Warning!  ") + QString::number(remaining) +
-                                    tr(" object(s) could not be shredded.  Please review the list.") +
-                                    ReasonsText(follows.Left(), follows.LeftCount());
-            if (mbUnloading) {
-                // The window is gone: nobody is left to read a summary.
-            } else if (app::ShowFinishedPrompt == 1) {
-                if (remaining == 0)
-                    platform::MessageBoxA(tr("All Objects Shredded Successfully."), app::ProgramTitle(),
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
-                else
-                    platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            } else if (HasCommandLine() && remaining > 0) {
-                platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
-            }
-            // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at
-            // the end of a session, which no box may hold up.
-            if (!mbUnloading && !mbLogoffRun && !limits.Met().empty())
-                messages::ShowSuppressibleMessage(this, 6, limits.Notices());
+            ShowRunEnd(completed, ReasonsText(follows.Left(), follows.LeftCount()),
+                       limits.Met().empty() ? std::string() : limits.Notices());
+            return true;
         }
         EndRun();
         return true;
@@ -373,6 +355,42 @@ bool frmMain::StartShredding()
         }
         return false;
     }
+}
+
+void frmMain::ShowRunEnd(bool completed, const QString& reasons, const std::string& notices)
+{
+    if (!completed) {
+        // The box shows over the window as the run left it: the count up to date, Cancel off.
+        RefreshObjectCount();
+        EnableListCommands(true);
+        EndRun();
+        if (!mbUnloading)
+            platform::MessageBoxA(tr("Shredding Aborted."), tr("Abort"),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+
+    const int remaining = RowCount();
+    // The summary shows over the window as the run left it: the count up to date, Cancel off.
+    SetObjectCount(remaining);
+    EndRun();
+    const QString warning = tr("Warning!  ") + QString::number(remaining) +
+                            tr(" object(s) could not be shredded.  Please review the list.") + reasons;
+    if (mbUnloading) {
+        // The window is gone: nobody is left to read a summary.
+    } else if (app::ShowFinishedPrompt == 1) {
+        if (remaining == 0)
+            platform::MessageBoxA(tr("All Objects Shredded Successfully."), app::ProgramTitle(),
+                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+        else
+            platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else if (HasCommandLine() && remaining > 0) {
+        platform::MessageBoxA(warning, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    // Once per run, after the summary: where the drive may keep what the overwrites could not reach. Not at the end
+    // of a session, which no box may hold up.
+    if (!mbUnloading && !mbLogoffRun && !notices.empty())
+        messages::ShowSuppressibleMessage(this, 6, notices);
 }
 
 } // namespace mainwindow

@@ -248,6 +248,10 @@ private:
     void EnableAddCommands(bool enabled);
     void BeginRun();
     void EndRun();
+    // After a run has ended (`completed`, or stopped by Cancel): the list's count, the idle state, and the box that
+    // says how it went, with the objects it left and why (`reasons`) and what the drives may keep (`notices`, empty
+    // when no limit was met).
+    void ShowRunEnd(bool completed, const QString& reasons, const std::string& notices);
     // Trash rows of these folders, passing over those in `listed` (and adding to it): one add takes each once.
     int AddRecycleBinFiles(const std::string& psDriveLetter, std::vector<std::string>& listed);
     int AddTrashFolders(const std::vector<std::string>& folders, std::vector<std::string>& listed);

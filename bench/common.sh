@@ -13,6 +13,10 @@
 #   can_drop_caches         whether drop_caches drops the page cache here
 #   make_hive PROGRAM       starts the tarnwick-shred at PROGRAM once, which makes the hive with its settings
 #   set_setting NAME TEXT   stores a text setting in the hive at $TARNWICK_REGISTRY, as the programs store one
+#   verdict TEXT VALUE [TARGET [NOTE]]  prints one line of the results: VALUE, and with a TARGET whether VALUE is at
+#                           most TARGET ("met" or "MISSED"). Every figure judged is one where less is better (a time,
+#                           a cost or a size, or such a figure of ours over the yardstick's); a miss sets `status` to
+#                           1. The lines are also kept in the array `verdicts`, for a summary at the end.
 fail() {
     echo "$bench_name: $*" >&2
     exit 2
@@ -73,4 +77,23 @@ set_setting() {
     command -v sqlite3 >/dev/null || fail "needs the sqlite3 command to change a setting"
     sqlite3 "$TARNWICK_REGISTRY" "INSERT OR REPLACE INTO reg_values (path, name, type, data) VALUES \
         ('HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarnwick', '$1', 1, CAST('$2' AS BLOB) || x'00')"
+}
+
+status=0
+verdicts=()
+verdict() {
+    local text=$1 value=$2 target=${3:-} note=${4:-} line
+    if [[ -z $target ]]; then
+        line=$(printf '  %-66s %8.3f' "$text" "$value")
+    elif awk -v v="$value" -v t="$target" 'BEGIN { exit !(v <= t) }'; then
+        line=$(printf '  %-66s %8.3f   target <= %-6s met' "$text" "$value" "$target")
+    else
+        line=$(printf '  %-66s %8.3f   target <= %-6s MISSED' "$text" "$value" "$target")
+        status=1
+    fi
+    if [[ -n $note ]]; then
+        line+=" ($note)"
+    fi
+    verdicts+=("$line")
+    echo "$line"
 }

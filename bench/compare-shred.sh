@@ -131,20 +131,6 @@ check_empty() {
     [[ -z $(ls -A "$1") ]] || fail "$1 still holds files after a run"
 }
 
-missed=0
-# verdict TEXT VALUE TARGET: one ratio line, with a mark when a target is given.
-verdict() {
-    local text=$1 value=$2 target=${3:-}
-    if [[ -z $target ]]; then
-        printf '  %-58s %6.3f\n' "$text" "$value"
-    elif awk -v v="$value" -v t="$target" 'BEGIN { exit !(v >= t) }'; then
-        printf '  %-58s %6.3f   target >= %s   met\n' "$text" "$value" "$target"
-    else
-        printf '  %-58s %6.3f   target >= %s   MISSED\n' "$text" "$value" "$target"
-        missed=$((missed + 1))
-    fi
-}
-
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'
 }
@@ -267,21 +253,21 @@ dd_sync=$(median_time "dd conv=notrunc,fdatasync")
 dd_direct=$(median_time "dd conv=notrunc,fdatasync oflag=direct")
 dd_best=$(awk -v a="$dd_sync" -v b="$dd_direct" 'BEGIN { print (a < b) ? a : b }')
 
-echo "== Ratios (throughput of tarnwick-shred / throughput of the other; above 1 is faster)"
-verdict "one zero pass / dd, the faster write-through variant" "$(ratio "$dd_best" "$zero")" 0.9
-verdict "one zero pass / dd conv=fdatasync" "$(ratio "$dd_sync" "$zero")"
-verdict "one zero pass / dd conv=fdatasync oflag=direct" "$(ratio "$dd_direct" "$zero")"
-verdict "one zero pass / shred -n 0 -z" "$(ratio "$(median_time "shred -n 0 -z")" "$zero")" 1.0
+echo "== Ratios (time of tarnwick-shred / time of the other; below 1 is faster)"
+verdict "one zero pass / dd, the faster write-through variant" "$(ratio "$zero" "$dd_best")" 1.111
+verdict "one zero pass / dd conv=fdatasync" "$(ratio "$zero" "$dd_sync")"
+verdict "one zero pass / dd conv=fdatasync oflag=direct" "$(ratio "$zero" "$dd_direct")"
+verdict "one zero pass / shred -n 0 -z" "$(ratio "$zero" "$(median_time "shred -n 0 -z")")" 1.0
 verdict "one random pass / own one zero pass" \
-    "$(ratio "$zero" "$(median_time "tarnwick-shred --keep, one random pass")")" 0.95
+    "$(ratio "$(median_time "tarnwick-shred --keep, one random pass")" "$zero")" 1.053
 verdict "one random pass / shred -n 1" \
-    "$(ratio "$(median_time "shred -n 1")" "$(median_time "tarnwick-shred --keep, one random pass")")" 1.0
+    "$(ratio "$(median_time "tarnwick-shred --keep, one random pass")" "$(median_time "shred -n 1")")" 1.0
 verdict "three random passes / shred -n 3" \
-    "$(ratio "$(median_time "shred -n 3")" "$(median_time "tarnwick-shred --keep, three random passes")")" 1.0
-verdict "files/s, one random pass / shred -n 1 --remove=unlink" \
-    "$(ratio "$(median_time "shred -n 1 --remove=unlink")" "$(median_time "tarnwick-shred, one random pass, cut, delete")")" 1.0
-verdict "files/s, three random passes / shred --remove=unlink" \
-    "$(ratio "$(median_time "shred --remove=unlink (three random passes)")" "$(median_time "tarnwick-shred, three random passes, cut, delete")")" 1.0
+    "$(ratio "$(median_time "tarnwick-shred --keep, three random passes")" "$(median_time "shred -n 3")")" 1.0
+verdict "10,000 files, one random pass / shred -n 1 --remove=unlink" \
+    "$(ratio "$(median_time "tarnwick-shred, one random pass, cut, delete")" "$(median_time "shred -n 1 --remove=unlink")")" 1.0
+verdict "10,000 files, three random passes / shred --remove=unlink" \
+    "$(ratio "$(median_time "tarnwick-shred, three random passes, cut, delete")" "$(median_time "shred --remove=unlink (three random passes)")")" 1.0
 
 highest=0
 for label in "${!peak[@]}"; do
@@ -291,18 +277,11 @@ for label in "${!peak[@]}"; do
 done
 echo
 echo "== Memory"
-if ((highest <= 64 * 1024)); then
-    printf '  highest peak of tarnwick-shred over all runs: %.1f MiB   target <= 64 MiB   met\n' \
-        "$(awk -v k="$highest" 'BEGIN { print k / 1024 }')"
-else
-    printf '  highest peak of tarnwick-shred over all runs: %.1f MiB   target <= 64 MiB   MISSED\n' \
-        "$(awk -v k="$highest" 'BEGIN { print k / 1024 }')"
-    missed=$((missed + 1))
-fi
+verdict "highest peak of tarnwick-shred over all runs, MiB" "$(awk -v k="$highest" 'BEGIN { print k / 1024 }')" 64
 echo
-if ((missed == 0)); then
+if ((status == 0)); then
     echo "All targets met."
     exit 0
 fi
-echo "$missed target(s) missed."
+echo "Some target missed."
 exit 1

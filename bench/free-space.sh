@@ -126,15 +126,6 @@ printf '  %-46s %8.3f s %10s\n' "$basic" "$basic_s" "$(mib "${peak[$basic]}")"
 printf '  %-46s %8.3f s %10s\n' "$quick" "$quick_s" "$(mib "${peak[$quick]}")"
 printf '  %-46s %8.3f s\n' "$fill ($((filled / 1048576)) MiB)" "$fill_s"
 echo
-status=0
-verdict() {
-    if awk -v r="$2" -v t="$3" 'BEGIN { exit !(r <= t) }'; then
-        echo "  $1 / dd fill: $2   target <= $3   met"
-    else
-        echo "  $1 / dd fill: $2   target <= $3   MISSED"
-        status=1
-    fi
-}
-verdict "Basic Shred" "$basic_ratio" "$basic_target"
-verdict "Quick Shred" "$quick_ratio" "$quick_target"
+verdict "Basic Shred / dd fill" "$basic_ratio" "$basic_target"
+verdict "Quick Shred / dd fill" "$quick_ratio" "$quick_target"
 exit $status

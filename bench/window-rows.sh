@@ -22,8 +22,8 @@ bench_dir=${BENCH_DIR:-/dev/shm}
 counts=${BENCH_COUNTS:-"10000 100000"}
 repeats=${BENCH_REPEATS:-3}
 ratio_target=1.3      # ravelin <= 1.3 x tarnwick-shred + the timer's second
-row_target_us=20      # the window's cost beyond the timer, a row
-memory_target_mib=64  # peak memory at the largest size
+row_target_us=4       # the window's cost beyond the timer, a row
+memory_target_mib=48  # peak memory at the largest size
 
 [[ -x $ravelin ]] || fail "no ravelin at $ravelin (build it first)"
 [[ -x $shredder ]] || fail "no tarnwick-shred at $shredder (build it first)"
@@ -63,7 +63,6 @@ echo "  files:   $(findmnt -n -o FSTYPE -T "$scratch" | head -1) at $bench_dir, 
 echo "  method:  median of $repeats runs each, the two programs taking turns at going first"
 echo
 
-status=0
 declare -A per_row
 largest=0
 largest_peak=0
@@ -87,22 +86,17 @@ for count in $counts; do
     ratio=$(awk -v w="$w" -v s="$s" 'BEGIN { printf "%.2f", (w - 1) / s }')
     row=$(awk -v w="$w" -v s="$s" -v n="$count" 'BEGIN { printf "%.1f", (w - s - 1) / n * 1e6 }')
     per_row[$count]=$row
-    printf '  %7d files: ravelin %6.2f s, tarnwick-shred %6.2f s, (ravelin - 1 s) / tarnwick-shred %s (<= %s), ' \
-        "$count" "$w" "$s" "$ratio" "$ratio_target"
-    printf 'beyond the timer %s us a row (<= %s), peak %.1f MiB\n' "$row" "$row_target_us" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
-    awk -v r="$ratio" -v t="$ratio_target" 'BEGIN { exit !(r <= t) }' || status=1
-    awk -v r="$row" -v t="$row_target_us" 'BEGIN { exit !(r <= t) }' || status=1
+    printf '  %7d files: ravelin %6.2f s, tarnwick-shred %6.2f s, peak %.1f MiB\n' "$count" "$w" "$s" \
+        "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+    verdict "$count files: (ravelin - 1 s) / tarnwick-shred" "$ratio" "$ratio_target"
+    verdict "$count files: the window's cost beyond the timer, us a row" "$row" "$row_target_us"
     if ((count > largest)); then
         largest=$count
         largest_peak=$peak
     fi
 done
 echo
-if awk -v k="$largest_peak" -v t="$memory_target_mib" 'BEGIN { exit !(k / 1024 <= t) }'; then
-    echo "  peak memory at $largest rows: $(awk -v k="$largest_peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB   target <= $memory_target_mib MiB   met"
-else
-    echo "  peak memory at $largest rows: $(awk -v k="$largest_peak" 'BEGIN { printf "%.1f", k / 1024 }') MiB   target <= $memory_target_mib MiB   MISSED"
-    status=1
-fi
+verdict "peak memory at $largest rows, MiB" "$(awk -v k="$largest_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "$memory_target_mib"
 ((status == 0)) && echo "targets met" || echo "a target missed"
 exit $status

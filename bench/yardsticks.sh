@@ -70,16 +70,6 @@ timed() {
     fi
 }
 
-status=0
-results=()
-# verdict CASE VALUE TARGET YARDSTICK: one line of the summary.
-verdict() {
-    local mark=met
-    awk -v v="$2" -v t="$3" 'BEGIN { exit !(v <= t) }' || { mark=MISSED; status=1; }
-    results+=("$(printf '  %-72s %7.3f   target <= %-5s %s' "$1" "$2" "$3" "$mark")")
-    printf '  %s: %s (%s), target <= %s: %s\n' "$1" "$2" "$4" "$3" "$mark"
-}
-
 # make_files DIR COUNT PER_FOLDER: COUNT files of 4 KiB with random contents in folders of PER_FOLDER, on the disk;
 # their paths, NUL-separated, in DIR.list.
 make_files() {
@@ -278,6 +268,6 @@ fi
 
 echo
 echo "== Summary (load $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
-printf '%s\n' "${results[@]}"
+printf '%s\n' "${verdicts[@]}"
 ((status == 0)) && echo "targets met" || echo "a target missed"
 exit $status

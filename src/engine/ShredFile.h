@@ -89,7 +89,7 @@ public:
     // more is gathered after it.
     std::vector<bool> RemoveAll();
 
-    // For the files shredded into the gathering: the shredded entry `name`, the object `seen`, waits.
+    // For the files shredded into the group: the shredded entry `name`, the object `seen`, waits.
     void Add(const std::string& name, const platform::FileInfo& seen);
     // Where the file's last pass waits for its sync, with room for one more.
     HeldLastPasses& LastPasses();

@@ -3,10 +3,10 @@
 #include "app/PasswordVerifier.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
-#include "engine/ReadBack.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Win32.h"
+#include "support/SavedOptions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@ namespace {
 
 using testsupport::Exists;
 
+using testsupport::StoredValue;
+
 std::string Stored(const std::string& name, const std::string& key = app::kProductKey)
 {
-    app::RegValue value;
-    return app::QueryValue(app::HKEY_LOCAL_MACHINE, key, name, value) ? app::RegValueText(value) : "(missing)";
+    return StoredValue(name, key);
 }
 
 void Store(const std::string& key, const std::string& name, const std::string& text)
@@ -57,28 +58,8 @@ TEST_F(SavedOptionsTest, ChoicesAreStoredAndTheSettingsLoadedFromThem)
 
     ASSERT_TRUE(app::SaveOptions(mChoices));
 
-    const std::pair<std::string, std::string> expected[] = {
-        {"ShredLevel", "0"},
-        {"StartUpMode", "1"},
-        {"UpdateScreen", "60"},
-        {"AutoShred", "1"},
-        {"ShowDeletePrompt", "0"},
-        {"ShowFinishedPrompt", "1"},
-        {"VerifyLastPass", "1"},
-        {"TrimFreeSpace", "0"},
-        {"AutoShredRecycleBin", "1"},
-        {"AutoShredUserDefined", "0"},
-        {"AutoShredFreeDiskSpace", "0"},
-        {"AutoShredFreeDiskSpaceDrives", "CE"},
-        {"SelectedTemplate", "1"},
-    };
-    for (const auto& [name, value] : expected)
-        EXPECT_EQ(Stored(name), value) << name;
-    EXPECT_EQ(app::UpdateScreen, 60);
-    EXPECT_EQ(app::AutoShred, 1);
-    EXPECT_EQ(app::ShowDeletePrompt, 0);
-    EXPECT_TRUE(engine::VerifyLastPass);
-    EXPECT_EQ(app::TrimFreeSpace, 0);
+    for (const std::string& difference : testsupport::DifferencesFromTheChoicesSaved("CE"))
+        ADD_FAILURE() << difference;
 }
 
 // A new password is stored only as its verifier; the placeholder keeps it; the empty entry removes it.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +59,43 @@ void OnNextModal(QObject* owner, const std::function<void(Dialog*)>& steps)
             dialog->reject();
     });
     timer->start();
+}
+
+// What became of the modal dialog WithNextModal waited for.
+struct ModalRun
+{
+    bool shown = false;         // it opened, and the steps ran in it
+    bool closedBySteps = false; // the steps closed it themselves
+};
+
+// Runs `open`, and `steps` inside the next modal dialog of this kind that shows while it runs; a dialog the steps
+// leave open is closed with `close` (rejected when none is given), so that a fault cannot hang the test.
+template <typename Dialog>
+ModalRun WithNextModal(const std::function<void()>& open, const std::function<void(Dialog&)>& steps,
+                       const std::function<void(Dialog&)>& close = {})
+{
+    ModalRun run;
+    QObject context; // the pending polls go with it
+    std::function<void()> poll;
+    poll = [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(10, &context, poll);
+            return;
+        }
+        run.shown = true;
+        steps(*dialog);
+        run.closedBySteps = !dialog->isVisible();
+        if (run.closedBySteps)
+            return;
+        if (close)
+            close(*dialog);
+        else
+            dialog->reject();
+    };
+    QTimer::singleShot(0, &context, poll);
+    open();
+    return run;
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The folder picker, answered as a user answers it: a folder chosen, or Cancel.
 #include "ui/dialogs/BrowseForFolder.h"
 
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 
 #include <functional>
@@ -24,16 +25,16 @@ private:
     // a fault cannot hang the test.
     static std::string Browse(const std::function<void(QFileDialog&)>& answer, QString* title = nullptr)
     {
-        QTimer::singleShot(0, [=] {
-            QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (title != nullptr)
-                *title = dialog->windowTitle();
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        return dialogs::BrowseForFolder(nullptr, "Select A Folder");
+        std::string chosen;
+        const testsupport::ModalRun run = testsupport::WithNextModal<QFileDialog>(
+            [&] { chosen = dialogs::BrowseForFolder(nullptr, "Select A Folder"); },
+            [&](QFileDialog& dialog) {
+                if (title != nullptr)
+                    *title = dialog.windowTitle();
+                answer(dialog);
+            });
+        QTest::qVerify(run.shown, "run.shown", "the picker shows", __FILE__, __LINE__);
+        return chosen;
     }
 
 private slots:

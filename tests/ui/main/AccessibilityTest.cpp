@@ -1,7 +1,7 @@
 // The main window as assistive technology meets it: commands pressed through their accessible actions answer at once
 // and open their windows afterwards, the list tells each row's object, status and size and only the columns shown,
 // and the keyboard alone moves through the list and removes rows.
-#include "MainWindowTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
@@ -81,9 +81,7 @@ private slots:
     {
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>();
         QVERIFY(mainwindowtest::PrepareSettings(0));
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
-        Window().show();
+        mWindow = mainwindowtest::LoadedWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&Window()));
     }
 

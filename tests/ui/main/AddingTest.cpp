@@ -1,7 +1,6 @@
 // Adding files and folders to the real main window: the file dialog answered through its seam, the real folder
 // picker, drops of file lists sent to the list, real files in temporary folders, and runs that show what a link
 // added as itself leaves behind.
-#include "MainWindowTestSupport.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "platform/FileDialog.h"
@@ -11,6 +10,7 @@
 #include "platform/Win32.h"
 #include "platform/Yield.h"
 #include "support/AdversarialTree.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 #include "ui/messages/frmMessage.h"
@@ -188,8 +188,7 @@ private slots:
         mFolderAnswer = {};
         mYields = 0;
         platform::SetYieldHook([this] { ++mYields; });
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
+        mWindow = mainwindowtest::LoadedWindow(false);
         mModalWatch = new QTimer(mWindow.get());
         connect(mModalWatch, &QTimer::timeout, this, &AddingTest::WatchModals);
         mModalWatch->start(10);

@@ -1,11 +1,11 @@
 // Shredding at the end of the session, with real widgets, a real hive and real files, against a stand-in session
 // manager and a stand-in logind on private buses: which close requests are refused, the tick that fills the list
 // and shreds, the countdown and what it asks for, and the real program ending with the session.
-#include "MainWindowTestSupport.h"
 #include "common/RegistryAPI.h"
 #include "platform/Instance.h"
 #include "platform/Session.h"
 #include "platform/Win32.h"
+#include "support/MainWindow.h"
 #include "support/ModalWatch.h"
 #include "support/PrivateBuses.h"
 #include "support/SessionStandIns.h"
@@ -120,9 +120,7 @@ private:
     // The window loaded and shown; with the session manager, once it has registered.
     void Load()
     {
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
-        Window().show();
+        mWindow = mainwindowtest::LoadedWindow();
         if (mManager)
             QCOMPARE(mManager->Calls().value(0), QStringLiteral("RegisterClient Tarnwick "));
     }

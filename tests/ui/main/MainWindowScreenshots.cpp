@@ -1,7 +1,7 @@
 // Writes pictures of the main window into the folder named on the command line (the README's pictures in docs/):
 // at its smallest size and at a larger one, in this system's English and in German, drawn offscreen from settings
 // of its own with a few rows of each kind.
-#include "MainWindowTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/main/ShredList.h"
 #include "ui/messages/Translations.h"

@@ -1,8 +1,8 @@
 // The notice that overwriting may not reach everything: once per run, after the summary, for a file on a
 // copy-on-write filesystem, never for one on ext4 in ordered mode; switched off with its box. And the same notice on
 // tarnwick-shred's standard error.
-#include "MainWindowTestSupport.h"
 #include "platform/Storage.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/messages/frmMessage.h"
 

@@ -1,8 +1,8 @@
 // A big file shows its own progress on the main window's bar while it is overwritten, with the time it still needs,
 // and the bar counts the rows again once the file is done.
-#include "MainWindowTestSupport.h"
 #include "platform/QtPlatform.h"
 #include "platform/Yield.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 // walked widget by widget for texts that name Windows things.
 #include "ui/messages/Translations.h"
 
-#include "MainWindowTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/login/frmLogin.h"
 #include "ui/main/ShredList.h"

@@ -1,7 +1,6 @@
 // The special rows of the main window with real widgets, a real hive and real trash folders: the Trash of two
 // drives (the home trash, a .Trash-$uid and a shared .Trash/$uid), the home trash off the fixed drives, the
 // all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
-#include "MainWindowTestSupport.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "platform/Files.h"
@@ -9,6 +8,7 @@
 #include "platform/Trash.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/MainWindow.h"
 #include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
@@ -151,9 +151,7 @@ private:
         mEnv.reset();
         mEnv = std::make_unique<testsupport::IsolatedEnvironment>(drives);
         QVERIFY(mainwindowtest::PrepareSettings(1));
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
-        Window().show();
+        mWindow = mainwindowtest::LoadedWindow();
     }
 
     std::string HomeTrash() const { return *mEnv / "data/Trash"; }

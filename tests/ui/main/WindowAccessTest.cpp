@@ -3,9 +3,9 @@
 // windows' own captions make, listed here), Tab goes in reading order, Escape cancels every dialog, and no caption is
 // cut, also at twice the scale.
 #include "AllWindows.h"
-#include "MainWindowTestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmFreeShred.h"
 #include "ui/main/frmShutdown.h"

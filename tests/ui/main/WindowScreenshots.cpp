@@ -2,7 +2,7 @@
 // offscreen in this system's English from settings of its own at the scale the environment sets (docs/scaled/ holds
 // them at QT_SCALE_FACTOR=2).
 #include "AllWindows.h"
-#include "MainWindowTestSupport.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/messages/Translations.h"
 

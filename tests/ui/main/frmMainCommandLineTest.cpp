@@ -1,12 +1,12 @@
 // A start with paths on the command line, with real widgets, a real hive and real files: the one-shot timer, the
 // job that shreds and closes (also after No), the length limit, arguments that keep their blanks, paths made
 // absolute without resolving links, and a trash path standing for the whole Trash.
-#include "MainWindowTestSupport.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmMain.h"
 
@@ -81,9 +81,7 @@ private:
     void Start(const std::vector<std::string>& arguments)
     {
         mainwindow::CommandLineArguments = arguments;
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
-        Window().show();
+        mWindow = mainwindowtest::LoadedWindow();
     }
 
     // Waits for the job: the window closes once it is done.

@@ -2,7 +2,6 @@
 // the toolbar, and shredding runs over real files.
 #include "ui/main/frmMain.h"
 
-#include "MainWindowTestSupport.h"
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "engine/Template.h"
@@ -10,6 +9,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 #include "platform/Yield.h"
+#include "support/MainWindow.h"
 #include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmFreeShred.h"
@@ -180,8 +180,7 @@ private slots:
             if (mOnYield)
                 mOnYield(mYields);
         });
-        mWindow = std::make_unique<frmMain>();
-        Window().Form_Load();
+        mWindow = mainwindowtest::LoadedWindow(false);
     }
 
     void cleanup()

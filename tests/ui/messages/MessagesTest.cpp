@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
+#include "support/ModalWatch.h"
 #include "support/StandInBrowser.h"
 #include "support/TestSupport.h"
 #include "ui/messages/WebNotice.h"
@@ -72,24 +73,9 @@ private:
     // message window was shown.
     static bool WithMessageWindow(const std::function<void()>& call, const std::function<void(frmMessage&)>& inside)
     {
-        bool shown = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* window = qobject_cast<frmMessage*>(QApplication::activeModalWidget());
-            if (window == nullptr) {
-                timer.start(10);
-                return;
-            }
-            shown = true;
-            inside(*window);
-            if (window->isVisible())
-                QTest::mouseClick(window->cmdClose, Qt::LeftButton);
-        });
-        timer.start(0);
-        call();
-        timer.stop();
-        return shown;
+        return testsupport::WithNextModal<frmMessage>(
+                   call, inside, [](frmMessage& window) { QTest::mouseClick(window.cmdClose, Qt::LeftButton); })
+            .shown;
     }
 
     static void CloseBy(frmMessage& window, const QString& way)

@@ -35,14 +35,11 @@ private:
     static int WithBox(const std::string& text, const std::string& caption, unsigned style,
                        const std::function<void(QMessageBox&)>& inside)
     {
-        QTimer::singleShot(0, qApp, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
-            inside(*box);
-            if (box->isVisible())
-                box->done(0);
-        });
-        return MessageBoxA(text, caption, style);
+        int answer = 0;
+        const testsupport::ModalRun run = testsupport::WithNextModal<QMessageBox>(
+            [&] { answer = MessageBoxA(text, caption, style); }, inside, [](QMessageBox& box) { box.done(0); });
+        QTest::qVerify(run.shown, "run.shown", "the box shows", __FILE__, __LINE__);
+        return answer;
     }
 
 private slots:

@@ -5,10 +5,10 @@
 #include "app/Settings.h"
 #include "app/Shortcuts.h"
 #include "common/RegistryAPI.h"
-#include "engine/ReadBack.h"
 #include "platform/MessageBox.h"
 #include "platform/Win32.h"
 #include "support/ModalWatch.h"
+#include "support/SavedOptions.h"
 #include "support/TestSupport.h"
 #include "ui/messages/frmMessage.h"
 #include "ui/options/frmOptions.h"
@@ -89,10 +89,7 @@ private:
     // A stored text, or "(missing)".
     static std::string Stored(const std::string& name, const std::string& key = app::kProductKey)
     {
-        app::RegValue value;
-        if (!app::QueryValue(app::HKEY_LOCAL_MACHINE, key, name, value))
-            return "(missing)";
-        return app::RegValueText(value);
+        return testsupport::StoredValue(name, key);
     }
 
     // Every key and value of the hive, one a line.
@@ -428,28 +425,8 @@ private slots:
         ClickOK();
         QVERIFY(!dialog.isVisible());
 
-        const std::pair<std::string, std::string> expected[] = {
-            {"ShredLevel", "0"},
-            {"StartUpMode", "1"},
-            {"UpdateScreen", "60"},
-            {"AutoShred", "1"},
-            {"ShowDeletePrompt", "0"},
-            {"ShowFinishedPrompt", "1"},
-            {"VerifyLastPass", "1"},
-            {"TrimFreeSpace", "0"},
-            {"AutoShredRecycleBin", "1"},
-            {"AutoShredUserDefined", "0"},
-            {"AutoShredFreeDiskSpace", "0"},
-            {"AutoShredFreeDiskSpaceDrives", ""},
-            {"SelectedTemplate", "1"},
-        };
-        for (const auto& [name, value] : expected)
-            QCOMPARE(Stored(name) + " " + name, value + " " + name);
-        QCOMPARE(app::UpdateScreen, int16_t{60});
-        QCOMPARE(app::AutoShred, int16_t{1});
-        QCOMPARE(app::ShowDeletePrompt, int16_t{0});
-        QVERIFY(engine::VerifyLastPass);
-        QCOMPARE(app::TrimFreeSpace, int16_t{0});
+        const std::vector<std::string> differences = testsupport::DifferencesFromTheChoicesSaved("");
+        QVERIFY2(differences.empty(), differences.empty() ? "" : differences.front().c_str());
     }
 
     void theFolderKeyIsRewrittenWhole()

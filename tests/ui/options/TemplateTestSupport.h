@@ -7,6 +7,7 @@
 #include "engine/Template.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/ModalWatch.h"
 #include "support/TestSupport.h"
 #include "ui/options/TemplateStore.h"
 
@@ -102,25 +103,9 @@ inline void ChooseFile(const std::string& path, std::string* title = nullptr)
 template <typename Dialog>
 bool WithNextDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& steps)
 {
-    bool ran = false;
-    bool closedBySteps = false;
-    QObject context; // pending polls die with it
-    std::function<void()> poll;
-    poll = [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            QTimer::singleShot(10, &context, poll);
-            return;
-        }
-        ran = true;
-        steps(*dialog);
-        closedBySteps = !dialog->isVisible();
-        if (!closedBySteps)
-            static_cast<QDialog*>(dialog)->done(-1);
-    };
-    QTimer::singleShot(0, &context, poll);
-    open();
-    return ran && closedBySteps;
+    const testsupport::ModalRun run =
+        testsupport::WithNextModal<Dialog>(open, steps, [](Dialog& dialog) { static_cast<QDialog&>(dialog).done(-1); });
+    return run.shown && run.closedBySteps;
 }
 
 } // namespace templatetest

@@ -1,11 +1,14 @@
-// What the main window's tests share: fresh settings with a one-pass default template, and reading back the rows'
-// texts and statuses and the texts of the boxes shown.
+// What the main window's tests share: fresh settings with a one-pass default template, the window loaded as start-up
+// leaves it, and reading back the rows' texts and statuses and the texts of the boxes shown. Header only: for the
+// tests of the main window.
 #pragma once
 
 #include "app/Settings.h"
 #include "common/RegistryAPI.h"
 #include "platform/MessageBox.h"
 #include "ui/main/frmMain.h"
+
+#include <memory>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,6 +36,17 @@ inline bool PrepareSettings(int16_t showFinishedPrompt)
     mainwindow::CommandLineArguments.clear();
     platform::MessageBoxClearHistory();
     return true;
+}
+
+// A main window loaded as start-up leaves it, in the environment and with the settings now in force; shown when
+// `shown`.
+inline std::unique_ptr<mainwindow::frmMain> LoadedWindow(bool shown = true)
+{
+    auto window = std::make_unique<mainwindow::frmMain>();
+    window->Form_Load();
+    if (shown)
+        window->show();
+    return window;
 }
 
 // Runs a command as a click on it does, to its end: the window starts its commands from the event loop, once the

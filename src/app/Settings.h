@@ -32,6 +32,8 @@ inline int32_t CryptMagic2 = 7;
 // Start-up values.
 inline const std::string ProductName = "Tarnwick";
 inline bool FirstRun = false;
+// Set at start-up from the system's version: GetVersionExA answers every Linux kernel as platform 2, so this is true
+// whenever the version could be read.
 inline bool IsWindowsNT = false;
 
 // Makes "SOFTWARE\Tarnwick" and, when it is missing, "UserTemplates" with the built-in templates and their count.

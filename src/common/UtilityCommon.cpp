@@ -40,8 +40,7 @@ const std::vector<ProvidedLibrary>& ProvidedLibraries()
     static const std::vector<ProvidedLibrary> libraries = {
         {"kernel32",
          {"CreateFileA", "WriteFile", "SetFilePointer", "SetEndOfFile", "FlushFileBuffers", "CloseHandle",
-          "DeleteFileA", "SetFileAttributesA", "CreateDirectoryA", "RemoveDirectoryA", "GetDriveTypeA",
-          "GetDiskFreeSpaceExA", "GetVersionExA"}},
+          "GetDriveTypeA", "GetDiskFreeSpaceExA", "GetVersionExA"}},
         {"advapi32",
          {"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegQueryValueExA", "RegDeleteKeyA", "RegCloseKey"}},
     };

@@ -8,11 +8,15 @@
 
 namespace app {
 
-// The path with a trailing "/".
+// The path with a trailing "/": the separator here is the slash, whatever the name says.
 std::string AddBackslash(const std::string& path);
-// The program's own folder, with a trailing "/"; empty when it cannot be found.
+// The program's own folder (the running program's file resolved), with a trailing "/"; empty when it cannot be
+// found. No folder of the system's, whatever the name says.
 std::string GetWindowsFolder();
 std::string StripNulls(const std::string& text);
+// Whether `function` can be called: for "kernel32" and "advapi32" (either case, with or without ".dll"), whether the
+// platform layer provides a function of that name in their place; for any other library, whether the shared library
+// of that name (loaded for the look-up where it is not loaded yet) holds the symbol.
 bool IsApiAvailable(const std::string& library, const std::string& function);
 // The free bytes available to the user on the drive named by the text's first character; 0 when the query fails.
 uint64_t GetDiskFreeBytes(const std::string& drive);

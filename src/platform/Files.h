@@ -46,7 +46,7 @@ FileInfo FailedFileInfo(int err);
 FileInfo LStatA(const std::string& path);
 
 // True when adding owner read and write (FolderHandle::AllowOwnerWrite) could change the object, which it leaves as
-// it is: it is there, and it is a link,
+// it is (it sets no attribute, whatever its name says): it is there, and it is a link,
 // or it is neither immutable nor append-only, lies on a filesystem mounted writable, and is the caller's own or the
 // caller is the superuser.
 bool MaySetFileAttributesA(const std::string& path);
@@ -74,9 +74,9 @@ private:
     int mFd = -1;
 };
 
-// Opens an existing file for writing. It must still be the regular file that `seen` describes (same device and
-// inode): a link, a FIFO (which would block the open), a device, or a file swapped in since the look-up is refused.
-// Invalid handle on failure, errno in lastError.
+// Opens an existing file for writing; whatever its name says, it never creates one, and a missing file fails. It must
+// still be the regular file that `seen` describes (same device and inode): a link, a FIFO (which would block the
+// open), a device, or a file swapped in since the look-up is refused. Invalid handle on failure, errno in lastError.
 FileHandle CreateFileA(const std::string& path, const FileInfo& seen);
 
 // Creates a new file or cuts an existing regular one to nothing, for writing. Never follows a link.

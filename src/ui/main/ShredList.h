@@ -33,7 +33,8 @@ inline constexpr int kColumnWidthTwips[ColumnCount] = {3400, 1400, 800, 2000, 0}
 
 // The "Size" cell of a folder row.
 inline const QString kFolderSize = QStringLiteral("[DIR]");
-// Kind codes: Recycle Bin rows, and the first character of a free-space row's code (the drive letter follows).
+// Kind codes: Recycle Bin rows (entries of the Trash folders, "files/" with their "info/" files), and the first
+// character of a free-space row's code (the drive letter follows).
 inline const std::string kKindRecycleBin = "1";
 inline constexpr char kKindFreeSpace = '2';
 

@@ -5,6 +5,7 @@
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
+#include "app/Traces.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
@@ -40,7 +41,8 @@ constexpr int kExitNotShredded = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--progress] [--null] PATH...\n"
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--keep-traces] [--verify] [--progress] [--null]\n"
+    "                      PATH...\n"
     "       tarnwick-shred [--record TEXT | --builtin N] [--null] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
@@ -53,6 +55,8 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --keep-traces  leave the thumbnails of the files shredded and their entries in the\n"
+    "                 recent-files lists (also the ShredTraces setting)\n"
     "  --progress     on a terminal, show the progress inside each big file and the time it still\n"
     "                 needs on standard error\n"
     "  --verify       read each file's last pass back from the disk and compare it with what was\n"
@@ -76,6 +80,7 @@ struct Options
     std::string record;
     bool haveTemplate = false;
     bool keep = false;
+    bool keepTraces = false;
     bool verify = false;
     bool progress = false;
     std::vector<std::string> paths;
@@ -264,15 +269,19 @@ const char* StatusOf(app::RowOutcome outcome)
     return outcome == app::RowOutcome::Shredded ? "SHREDDED" : app::StatusWord(outcome);
 }
 
-// Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded.
-bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run)
+// Shreds the objects and, for a real folder, everything beneath it first; each object shredded takes its traces
+// with it. True when all of it was shredded.
+bool ShredTrees(const std::vector<std::string>& paths, const Options& options, engine::RunState& run,
+                app::Traces& traces)
 {
     return engine::ShredTrees(
         paths, options.record, options.keep,
-        [](const engine::TreeOutcome& outcome) {
-            PrintStatus(
-                StatusOf(outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result)),
-                outcome.path);
+        [&traces](const engine::TreeOutcome& outcome) {
+            const app::RowOutcome shredded =
+                outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
+            PrintStatus(StatusOf(shredded), outcome.path);
+            if (shredded == app::RowOutcome::Shredded)
+                traces.Shredded(outcome.path, outcome.folder);
             if (!outcome.reason.empty()) {
                 Say("tarnwick-shred: %s\n", outcome.reason.c_str());
             }
@@ -380,6 +389,8 @@ int main(int argc, char** argv)
             return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (arg == "--keep-traces") {
+            options.keepTraces = true;
         } else if (arg == "--verify") {
             options.verify = true;
         } else if (arg == "--progress") {
@@ -465,10 +476,12 @@ int main(int argc, char** argv)
         });
     bool all = true;
     {
+        // A file kept in place keeps its traces too: they still show the file that is there.
+        app::Traces traces(options.record, !options.keep && !options.keepTraces && app::ShredTraces != 0, nullptr);
         // Each folder's removals reach the disk once, not once a file; all of them before the program ends.
         engine::RunState run;
         const platform::BeforeYield flushFirst(FlushStatus);
-        all = ShredTrees(options.paths, options, run);
+        all = ShredTrees(options.paths, options, run, traces);
         FlushStatus();
     }
     return all ? kExitShredded : kExitNotShredded;

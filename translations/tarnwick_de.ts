@@ -217,6 +217,10 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
         <source>An entry of a shredded file in the recent-files list could not be shredded:</source>
         <translation>Ein Eintrag einer vernichteten Datei in der Liste zuletzt verwendeter Dateien konnte nicht vernichtet werden:</translation>
     </message>
+    <message>
+        <source>The list holds entries that it could not be written back with.</source>
+        <translation>Die Liste enthält Einträge, mit denen sie sich nicht zurückschreiben lässt.</translation>
+    </message>
 </context>
 <context>
     <name>app::WebBrowser</name>

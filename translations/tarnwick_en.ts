@@ -217,6 +217,10 @@ The settings it holds are used, but changes made now will not be kept.</translat
         <source>An entry of a shredded file in the recent-files list could not be shredded:</source>
         <translation>An entry of a shredded file in the recent-files list could not be shredded:</translation>
     </message>
+    <message>
+        <source>The list holds entries that it could not be written back with.</source>
+        <translation>The list holds entries that it could not be written back with.</translation>
+    </message>
 </context>
 <context>
     <name>app::WebBrowser</name>

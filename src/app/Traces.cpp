@@ -494,10 +494,30 @@ void Traces::TakeOutOfRecentlyUsed()
     }
     for (const std::string& uri : named)
         g_bookmark_file_remove_item(bookmarks.file, uri.c_str(), nullptr);
+    // GLib leaves out an entry it cannot write as the format wants it (one that names no program): the list is
+    // written only when it keeps every entry but the shredded files'.
+    const auto unwritable = [&] {
+        tell(0, platform::Translate("app::Traces", "The list holds entries that it could not be written back with."));
+    };
+    const GTexts left{g_bookmark_file_get_uris(bookmarks.file, nullptr)};
+    for (gchar** uri = left.texts; uri != nullptr && *uri != nullptr; ++uri) {
+        gsize programs = 0;
+        const GTexts names{g_bookmark_file_get_applications(bookmarks.file, *uri, &programs, nullptr)};
+        if (programs == 0) {
+            unwritable();
+            return;
+        }
+    }
     gsize length = 0;
     const GText written{g_bookmark_file_to_data(bookmarks.file, &length, &failure.error)};
     if (written.text == nullptr) {
         tell(0, failure.text());
+        return;
+    }
+    GBookmarks check;
+    if (!g_bookmark_file_load_from_data(check.file, written.text, length, nullptr) ||
+        g_bookmark_file_get_size(check.file) != static_cast<gint>(count - named.size())) {
+        unwritable();
         return;
     }
     if (!WriteInPlace(fd, std::string(written.text, length), contents.size()))

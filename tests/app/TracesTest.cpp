@@ -302,6 +302,20 @@ TEST(Traces, ListsAreChangedOnlyWhereTheyNameAFileAndMayBe)
     });
     EXPECT_EQ(code, 0) << "1: the list was not told, 2: the other traces stayed";
     EXPECT_EQ(testsupport::ReadFile(RecentList()), list);
+
+    // An entry that GLib would leave out when writing the list (it names no program) keeps the list as it is.
+    ASSERT_EQ(::chmod(RecentList().c_str(), 0644), 0);
+    const std::string bare = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n"
+                             "<bookmark href=\"" +
+                             GlibUri(home + "/other.txt") +
+                             "\" added=\"2026-12-25T12:00:00Z\"/>\n"
+                             "<bookmark href=\"" +
+                             GlibUri(pictures[1]) + "\" added=\"2026-12-25T12:00:00Z\"/>\n</xbel>\n";
+    testsupport::WriteFile(RecentList(), bare);
+    const std::vector<std::string> told = ShredWithTraces({pictures[1]});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(RecentList()), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(RecentList()), bare);
 }
 
 // A Trash item's traces are those of the place it was thrown away from, which its info file gives; for the files

@@ -384,6 +384,8 @@ void Traces::ShredThumbnails(const std::string& path)
             }
         }
     }
+    if (mThumbnails->folders.empty())
+        return;
     for (const std::string& uri : UrisOf(path)) {
         const std::string name = ThumbnailName(uri);
         for (const platform::FolderHandle& folder : mThumbnails->folders) {

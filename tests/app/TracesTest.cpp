@@ -209,13 +209,15 @@ INSTANTIATE_TEST_SUITE_P(Traces, TracesOfAName,
                          ::testing::Values(NameCase{"plain", "holiday.ppm"},
                                            NameCase{"blanksAndUmlauts", "Ferien am Strand, Fähre #2.ppm"},
                                            NameCase{"semicolonAndBrackets", "shot;[1].ppm"}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<NameCase>& param) {
+                             return std::string(param.param.label);
+                         });
 
 // The escaping that names thumbnails is GLib's, byte for byte; and those thumbnailers that leave ";", "[" and "]" as
 // they are find theirs reached too.
 TEST(Traces, NamesAreThoseOfTheThumbnailCache)
 {
-    for (const std::string path :
+    for (const std::string& path :
          std::vector<std::string>{"/a/b.png", "/home/u/Ferien am Strand, Fähre #2.png",
                                   "/x/%41;[]?^`{|}~!$&'()*+,=@:", std::string("/bytes/\x01\x7f\xff")})
         EXPECT_EQ(app::FileUri(path), GlibUri(path)) << path;

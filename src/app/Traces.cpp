@@ -404,8 +404,11 @@ void Traces::Shredded(const std::string& given, bool folder)
 {
     if (!mOn)
         return;
+    // A relative path is taken from the working folder, looked up once for the run.
+    if (!given.empty() && given[0] != '/' && mWorkingFolder.empty() && !platform::AbsolutePath(".", mWorkingFolder))
+        return;
     std::string path;
-    if (!platform::AbsolutePath(given, path))
+    if (!platform::AbsolutePath(!given.empty() && given[0] != '/' ? mWorkingFolder + "/" + given : given, path))
         return;
     std::vector<std::string> paths = {path};
     // A thumbnailer or a list may have been given the path with the links of its folders resolved.

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<ThumbnailFolders> mThumbnails;   // opened with the first file shredded
     std::map<std::string, std::string> mTrashedFrom; // a Trash entry's path, and where it was thrown away from
     std::set<std::string> mShredded;                 // the paths whose entries go from the lists
+    std::string mWorkingFolder;                      // for relative paths, looked up once
     std::string mLastParent; // the folder of the last file, and that folder with its links resolved
     std::string mLastRealParent;
 };

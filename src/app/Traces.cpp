@@ -102,15 +102,17 @@ std::string Unescape(const std::string& text)
     return decoded.text != nullptr ? decoded.text : text;
 }
 
-// Reads the open regular file `fd` whole, from its start. False, with errno kept in `err`, when it is no regular file,
-// is too big, or cannot be read.
-bool ReadOpen(int fd, std::string& contents, int& err)
+// Reads the open regular file `fd` whole, from its start, and tells which file it is (`read`). False, with errno kept
+// in `err`, when it is no regular file, is too big, or cannot be read.
+bool ReadOpen(int fd, std::string& contents, int& err, platform::FileIdentity* read = nullptr)
 {
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostListBytes) {
         err = EINVAL;
         return false;
     }
+    if (read != nullptr)
+        *read = {st.st_dev, st.st_ino};
     contents.clear();
     char buffer[16384];
     for (;;) {
@@ -133,7 +135,8 @@ bool ReadOpen(int fd, std::string& contents, int& err)
 
 // Opens `name` of the open folder `folder` (or a path, with AT_FDCWD) for reading, never through a link, and reads
 // it as ReadOpen does.
-bool ReadEntry(int folder, const std::string& name, std::string& contents, int& err)
+bool ReadEntry(int folder, const std::string& name, std::string& contents, int& err,
+               platform::FileIdentity* read = nullptr)
 {
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -141,7 +144,7 @@ bool ReadEntry(int folder, const std::string& name, std::string& contents, int& 
         return false;
     }
     const platform::FileHandle file(fd);
-    return ReadOpen(fd, contents, err);
+    return ReadOpen(fd, contents, err, read);
 }
 
 bool WriteAll(int fd, const char* data, size_t length, off_t offset)
@@ -392,7 +395,8 @@ void Traces::ShredThumbnails(const std::string& path)
             const platform::FileInfo info = folder.Stat(name);
             if (info.kind == platform::FileKind::Missing || info.kind == platform::FileKind::Directory)
                 continue;
-            const int16_t result = engine::ShredFileIn(folder, name, mRecord);
+            // Only the very file looked at: one put in its place since is left.
+            const int16_t result = engine::ShredFileIn(folder, name, mRecord, false, platform::IdentityOf(info));
             if (result != engine::SHRED_DONE && result != engine::SHRED_NOT_FOUND)
                 mTell(platform::Translate("app::Traces", "A thumbnail of a shredded file could not be shredded:") +
                       "\r\n\r\n" + folder.PathOf(name));
@@ -487,8 +491,11 @@ void Traces::TakeOutOfRecentlyUsed()
     const GTexts uris{g_bookmark_file_get_uris(bookmarks.file, &count)};
     std::vector<std::string> named;
     for (gsize i = 0; i < count; ++i) {
-        const GText path{g_filename_from_uri(uris.texts[i], nullptr, nullptr)};
-        if (path.text != nullptr && mShredded.count(path.text) > 0)
+        GText host;
+        const GText path{g_filename_from_uri(uris.texts[i], &host.text, nullptr)};
+        // A file of another machine is not this one's, whatever its path.
+        const bool local = host.text == nullptr || std::strcmp(host.text, "localhost") == 0;
+        if (path.text != nullptr && local && mShredded.count(path.text) > 0)
             named.emplace_back(uris.texts[i]);
     }
     if (named.empty())
@@ -546,12 +553,14 @@ void Traces::ShredRecentDocuments()
         if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kDesktopSuffix) != 0)
             continue;
         std::string contents;
-        if (!ReadEntry(folder.fd(), name, contents, err))
+        platform::FileIdentity read;
+        if (!ReadEntry(folder.fd(), name, contents, err, &read))
             continue;
         const std::string path = RecentDocumentPath(contents);
         if (path.empty() || mShredded.count(path) == 0)
             continue;
-        const int16_t result = engine::ShredFileIn(folder, name, mRecord);
+        // Only the entry that was read: one put in its place since is left.
+        const int16_t result = engine::ShredFileIn(folder, name, mRecord, false, read);
         if (result != engine::SHRED_DONE && result != engine::SHRED_NOT_FOUND)
             mTell(platform::Translate("app::Traces",
                                       "An entry of a shredded file in the recent-files list could not be shredded:") +

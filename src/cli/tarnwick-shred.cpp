@@ -56,7 +56,7 @@ const char* const kUsage =
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
     "  --keep-traces  leave the thumbnails of the files shredded and their entries in the\n"
-    "                 recent-files lists (also the ShredTraces setting)\n"
+    "                 recent-files lists (as the ShredTraces setting off does)\n"
     "  --progress     on a terminal, show the progress inside each big file and the time it still\n"
     "                 needs on standard error\n"
     "  --verify       read each file's last pass back from the disk and compare it with what was\n"

@@ -230,6 +230,14 @@ TEST(Traces, NamesAreThoseOfTheThumbnailCache)
     const std::string thumbnail = Thumbnail(picture, "normal", 128, kept);
     EXPECT_EQ(ShredWithTraces({picture}), std::vector<std::string>());
     EXPECT_FALSE(testsupport::Exists(thumbnail));
+
+    // Shredded through a link to its folder, a file thumbnailed under its folder's real path loses that thumbnail.
+    MakeFolders(Env("HOME") + "/real");
+    ASSERT_EQ(::symlink("real", (Env("HOME") + "/linked").c_str()), 0);
+    MakePicture(Env("HOME") + "/real/p.ppm");
+    const std::string real = Thumbnail(Env("HOME") + "/real/p.ppm", "large", 256, GlibUri(Env("HOME") + "/real/p.ppm"));
+    EXPECT_EQ(ShredWithTraces({Env("HOME") + "/linked/p.ppm"}), std::vector<std::string>());
+    EXPECT_FALSE(testsupport::Exists(real));
 }
 
 // KDE's entries as its versions write them: the home folder as $HOME or spelt out, with file: or file://, escaped or

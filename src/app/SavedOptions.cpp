@@ -32,6 +32,7 @@ bool SaveOptions(const OptionChoices& choices)
     Store("AutoShred", Flag(choices.autoShred));
     Store("VerifyLastPass", Flag(choices.verifyLastPass));
     Store("TrimFreeSpace", Flag(choices.trimFreeSpace));
+    Store("ShredTraces", Flag(choices.shredTraces));
     Store("UpdateScreen", std::to_string(TextToInteger(choices.updateScreen, INT16_MIN, INT16_MAX)));
     Store("Password", PasswordValueFromEntry(choices.passwordEntry));
     Store("AutoShredFreeDiskSpace", Flag(choices.freeDiskSpace));

@@ -115,7 +115,8 @@ bool LoadGlobalsFromRegistry()
             if (!Load("ShowMsg" + std::to_string(digit), "1", ShowMsg[digit]))
                 return false;
         }
-        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", VerifyLastPass))
+        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", VerifyLastPass) ||
+            !Load("ShredTraces", "1", ShredTraces))
             return false;
         if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate))
             return false;

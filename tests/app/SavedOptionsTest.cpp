@@ -63,6 +63,7 @@ TEST_F(SavedOptionsTest, ChoicesAreStoredAndTheSettingsLoadedFromThem)
         {"ShowFinishedPrompt", "1"},
         {"VerifyLastPass", "1"},
         {"TrimFreeSpace", "0"},
+        {"ShredTraces", "0"},
         {"AutoShredRecycleBin", "1"},
         {"AutoShredUserDefined", "0"},
         {"AutoShredFreeDiskSpace", "0"},
@@ -76,6 +77,7 @@ TEST_F(SavedOptionsTest, ChoicesAreStoredAndTheSettingsLoadedFromThem)
     EXPECT_EQ(app::ShowDeletePrompt, 0);
     EXPECT_EQ(app::VerifyLastPass, 1);
     EXPECT_EQ(app::TrimFreeSpace, 0);
+    EXPECT_EQ(app::ShredTraces, 0);
 }
 
 // A new password is stored only as its verifier; the placeholder keeps it; the empty entry removes it.

@@ -3,6 +3,7 @@
 // status word. Cancel is seen between rows.
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
+#include "app/Traces.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/OverwriteLimitWatch.h"
@@ -268,8 +269,8 @@ bool frmMain::StartShredding()
             class ListFollowsRun final : public app::RunObserver
             {
             public:
-                ListFollowsRun(frmMain& window, ShreddedRows& done, int& current)
-                    : mWindow(window), mDone(done), mCurrent(current)
+                ListFollowsRun(frmMain& window, ShreddedRows& done, int& current, app::Traces& traces)
+                    : mWindow(window), mDone(done), mCurrent(current), mTraces(traces)
                 {}
 
                 bool StopRequested() override
@@ -289,11 +290,19 @@ bool frmMain::StartShredding()
                     mWindow.mShredList->SetStatus(mDone.PositionOf(j), kStatusShredding);
                 }
                 // The engine may yield too, so the row's position is looked up again each time.
-                app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
+                app::RunRow Row(int index) override
+                {
+                    app::RunRow row = RunRowOf(mWindow.Row(mDone.PositionOf(index + 1)));
+                    mTraces.Listed(row.text, row.trashEntry);
+                    return row;
+                }
                 void RowDone(int index, app::RowOutcome outcome, const std::string& reason) override
                 {
                     const int position = mDone.PositionOf(index + 1);
                     if (outcome == app::RowOutcome::Shredded) {
+                        const ShredRow row = mWindow.Row(position);
+                        if (KindOf(row) != RowKind::FreeSpace)
+                            mTraces.Shredded(row.text, KindOf(row) == RowKind::Folder);
                         mDone.Add(position);
                         return;
                     }
@@ -311,17 +320,27 @@ bool frmMain::StartShredding()
                     return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
                                                       app::TrimFreeSpace != 0);
                 }
-                void RowsEnded() override { mDone.Flush(); }
+                void RowsEnded() override
+                {
+                    mDone.Flush();
+                    mTraces.Finish();
+                }
 
             private:
                 frmMain& mWindow;
                 ShreddedRows& mDone;
                 int& mCurrent;
+                app::Traces& mTraces;
                 PaintInterval mProgressGate;
                 std::vector<std::pair<std::string, QString>> mLeft;
                 int mLeftCount = 0;
             };
-            ListFollowsRun follows(*this, done, current);
+            // No box may hold up the end of a session.
+            app::Traces traces(record, app::ShredTraces != 0, [this](const std::string& text) {
+                if (!mbUnloading && !mbLogoffRun)
+                    platform::MessageBoxA(text, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            });
+            ListFollowsRun follows(*this, done, current, traces);
             const bool completed =
                 app::ShreddingRun(record, app::ShreddingRun::RowsPerYieldOf(app::UpdateScreen)).Run(total, follows);
             paintGate.Release();

@@ -232,6 +232,8 @@ QWidget* frmOptions::MiscellaneousPage()
         new QCheckBox(tr("&Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
     chkTrimFreeSpace =
         new QCheckBox(tr("After Shredding Free Disk Space, &Trim It (Let the drive discard its free blocks)"), page);
+    chkShredTraces =
+        new QCheckBox(tr("Shred Each File's Thumbnails And Its Entries In The &Recent-Files Lists Too"), page);
 
     fraUpdateScreen = new QGroupBox(tr("Shredding Status Update Interval"), page);
     txtUpdateScreen = new QLineEdit(fraUpdateScreen);
@@ -272,6 +274,7 @@ QWidget* frmOptions::MiscellaneousPage()
     layout->addWidget(chkShowFinishedPrompt);
     layout->addWidget(chkVerifyLastPass);
     layout->addWidget(chkTrimFreeSpace);
+    layout->addWidget(chkShredTraces);
     layout->addSpacing(platform::TwipsToPixels(120, this));
     layout->addWidget(fraUpdateScreen);
     layout->addStretch();
@@ -419,6 +422,7 @@ void frmOptions::LoadOptions()
         chkAutoShred->setChecked(app::AutoShred == 1);
         chkVerifyLastPass->setChecked(app::VerifyLastPass == 1);
         chkTrimFreeSpace->setChecked(app::TrimFreeSpace == 1);
+        chkShredTraces->setChecked(app::ShredTraces == 1);
         sldUpdateScreen->setValue(app::UpdateScreen);
         sldUpdateScreen_Change(sldUpdateScreen->value());
     } catch (...) {
@@ -590,6 +594,7 @@ bool frmOptions::SaveOptions()
         choices.autoShred = chkAutoShred->isChecked();
         choices.verifyLastPass = chkVerifyLastPass->isChecked();
         choices.trimFreeSpace = chkTrimFreeSpace->isChecked();
+        choices.shredTraces = chkShredTraces->isChecked();
         choices.updateScreen = Utf8(txtUpdateScreen->text());
         choices.passwordEntry = Utf8(txtPassword->text());
         choices.freeDiskSpace = chkFreeDiskSpace->isChecked();

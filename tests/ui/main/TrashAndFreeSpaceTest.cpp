@@ -3,6 +3,7 @@
 // all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
 #include "MainWindowTestSupport.h"
 #include "app/Settings.h"
+#include "app/Traces.h"
 #include "common/RegistryAPI.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -344,6 +345,55 @@ private slots:
     }
 
     // An empty Trash adds nothing and, with automatic shredding on, starts no run.
+    // A run of the window takes the traces of every object it shreds: a file row, the files of a folder walked, a
+    // Trash item by the place it was thrown away from. A row that fails keeps its traces, and the setting off keeps
+    // them all.
+    void tracesGoWithTheRows_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void tracesGoWithTheRows()
+    {
+        QFETCH(bool, on);
+        TempDir c;
+        Start("C=" + c.path() + ",type=3");
+        app::ShredTraces = on ? 1 : 0;
+        const std::string home = *mEnv / "home";
+        MakeFolder(home + "/folder");
+        const std::string file = home + "/a.txt", inFolder = home + "/folder/b.txt", failing = home + "/c.txt";
+        const std::string original = home + "/thrown away.txt";
+        for (const std::string& path : {file, inFolder, failing})
+            testsupport::WriteFile(path, "secret");
+        Trash(HomeTrash(), "t.txt", "secret");
+        testsupport::WriteFile(HomeTrash() + "/info/t.txt.trashinfo",
+                               "[Trash Info]\nPath=" + app::FileUri(original).substr(7) +
+                                   "\nDeletionDate=2026-12-01T10:00:00\n");
+        const std::string thumbnails = *mEnv / "cache/thumbnails/normal";
+        MakeFolder(thumbnails);
+        std::vector<std::string> traces;
+        for (const std::string& path : {file, inFolder, failing, original}) {
+            traces.push_back(thumbnails + "/" + app::ThumbnailName(app::FileUri(path)));
+            testsupport::WriteFile(traces.back(), "a thumbnail");
+        }
+        if (testsupport::System("chattr +i '" + failing + "' 2>/dev/null") != 0)
+            QSKIP("chattr +i is refused here: no row can be made to fail");
+
+        QVERIFY(!Window().AddPathRow(file));
+        QVERIFY(!Window().AddPathRow(home + "/folder"));
+        QVERIFY(!Window().AddPathRow(failing));
+        QVERIFY(Window().AddRecycleBinToList() > 0);
+        QVERIFY(Window().StartShredding());
+        testsupport::System("chattr -i '" + failing + "' 2>/dev/null");
+
+        QCOMPARE(Texts(Window()), QStringList{QString::fromStdString(failing)});
+        QCOMPARE(Exists(traces[0]), !on);
+        QCOMPARE(Exists(traces[1]), !on);
+        QVERIFY(Exists(traces[2]));
+        QCOMPARE(Exists(traces[3]), !on);
+    }
+
     void emptyTrashStartsNoRun()
     {
         TempDir c;

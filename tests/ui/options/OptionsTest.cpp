@@ -422,6 +422,8 @@ private slots:
         QVERIFY(dialog.chkTrimFreeSpace->isChecked());
         Click(dialog.chkVerifyLastPass);
         Click(dialog.chkTrimFreeSpace);
+        QVERIFY(dialog.chkShredTraces->isChecked());
+        Click(dialog.chkShredTraces);
         dialog.tabOptions->setCurrentIndex(options::TabAutoShred);
         Click(dialog.chkRecycleBin);
         ClickOK();
@@ -436,6 +438,7 @@ private slots:
             {"ShowFinishedPrompt", "1"},
             {"VerifyLastPass", "1"},
             {"TrimFreeSpace", "0"},
+            {"ShredTraces", "0"},
             {"AutoShredRecycleBin", "1"},
             {"AutoShredUserDefined", "0"},
             {"AutoShredFreeDiskSpace", "0"},
@@ -449,6 +452,7 @@ private slots:
         QCOMPARE(app::ShowDeletePrompt, int16_t{0});
         QCOMPARE(app::VerifyLastPass, int16_t{1});
         QCOMPARE(app::TrimFreeSpace, int16_t{0});
+        QCOMPARE(app::ShredTraces, int16_t{0});
     }
 
     void theFolderKeyIsRewrittenWhole()

@@ -59,22 +59,37 @@ struct TrimOutcome
     enum Result
     {
         Trimmed,      // the filesystem discarded `bytes` bytes of free blocks
-        NotSupported, // the filesystem or its device cannot discard
-        NoRight,      // discarding needs CAP_SYS_ADMIN, which the program lacks
+        NoDiscard,    // the filesystem knows the request, but its drive cannot discard (EOPNOTSUPP)
+        NoRight,      // discarding needs administrator rights (CAP_SYS_ADMIN), which the program lacks
+        NotSupported, // the filesystem has no such request at all (tmpfs, most FUSE drivers)
         Failed,       // another error: `error` is its errno
     } result = Failed;
     uint64_t bytes = 0;
     int error = 0;
 };
 
-// FITRIM over the whole filesystem that holds the open folder `fd`. Discarded blocks read back as zeros or are
-// unmapped on the device, which reaches blocks that the filesystem keeps back from files. The bytes told are never
-// more than the filesystem had free just before: some filesystems answer with the whole range they were asked over.
+// FITRIM over the whole filesystem that holds the open folder `fd` (a handle opened only as a place is opened
+// again for reading through it). Discarded blocks read back as zeros or are unmapped on the device, which reaches
+// blocks that the filesystem keeps back from files. The bytes told are never more than the filesystem had free just
+// before: some filesystems answer with the whole range they were asked over. The folder must still be there: some
+// filesystems (vfat, exfat) answer nothing of one that was removed.
 TrimOutcome TrimFreeSpace(int fd);
 // The same for the folder `root`, opened without following a link.
 TrimOutcome TrimFreeSpace(const std::string& root);
 
+// Makes the blocks that files removed a moment ago leave free reachable for new files and for the trim, on the
+// filesystem that holds the open object `fd`. A removal frees its blocks only later on some filesystems: xfs
+// releases a removed file's blocks in the background, and no filesystem hands out freed blocks again before the
+// journal or log that frees them is on the disk. So the background release is finished first (xfs, through its
+// request to free unused preallocations, which waits for it), then the filesystem is synced. Never fails: what
+// cannot be asked is left.
+void ReleaseFreedBlocks(int fd);
+
 // One line for the user: how much was trimmed, or why nothing was.
 std::string TrimOutcomeText(const TrimOutcome& outcome);
+
+// Test seam: the FITRIM call TrimFreeSpace makes (ioctl until replaced; null puts it back). Returns the one before.
+using TrimFunction = int (*)(int fd, void* range);
+TrimFunction SetTrimForTesting(TrimFunction function);
 
 } // namespace platform

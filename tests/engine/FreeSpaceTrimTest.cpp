@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,10 +20,15 @@ class TrimRecorder final : public engine::FreeSpaceProgress
 {
 public:
     void BeginTrim() override { ++begun; }
-    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override { outcomes.push_back(outcome.result); }
+    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override
+    {
+        outcomes.push_back(outcome.result);
+        errors.push_back(outcome.error);
+    }
 
     int begun = 0;
     std::vector<platform::TrimOutcome::Result> outcomes;
+    std::vector<int> errors;
 };
 
 class FreeSpaceTrimTest : public freespacetest::DriveTest
@@ -70,6 +76,35 @@ TEST_F(FreeSpaceTrimTest, WithoutTheRightTheTrimIsRefusedAndTheRunSucceeds)
     EXPECT_EQ(exitCode, 0);
 }
 
+// What the filesystem answers the trim with, as the seam gives it, and the links of the folder it was asked of.
+int gTrimAnswer = 0;
+nlink_t gAskedLinks = 0;
+int TrimAnswering(int fd, void*)
+{
+    struct stat st = {};
+    gAskedLinks = ::fstat(fd, &st) == 0 ? st.st_nlink : 0;
+    errno = gTrimAnswer;
+    return -1;
+}
+
+// Whatever the trim answers reaches the progress, and the run is still the free space shredded. The trim is asked of
+// a folder that is still there: vfat and exfat tell nothing of a removed one, which the work folder is by then.
+TEST_F(FreeSpaceTrimTest, TheTrimIsAskedOfAFolderThatIsThereAndItsRefusalIsTold)
+{
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    const platform::TrimFunction previous = platform::SetTrimForTesting(&TrimAnswering);
+    for (const int error : {EOPNOTSUPP, EPERM, ENOTTY, EIO}) {
+        SCOPED_TRACE(error);
+        gTrimAnswer = error;
+        gAskedLinks = 0;
+        TrimRecorder progress;
+        EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000", progress, true), engine::FREE_SPACE_DONE);
+        EXPECT_GT(gAskedLinks, 0u) << "the trim was asked of a folder that was removed";
+        EXPECT_EQ(progress.errors, std::vector{error});
+    }
+    platform::SetTrimForTesting(previous);
+}
+
 TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
 {
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
@@ -114,8 +149,8 @@ TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem or its drive cannot "
-                              "discard blocks.\n"),
+    EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem does not support "
+                              "discarding its free blocks.\n"),
               std::string::npos)
         << result.err;
 

@@ -3,6 +3,7 @@
 #include "FreeSpaceTestSupport.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Template.h"
+#include "support/ForensicImage.h"
 #include "support/TestSupport.h"
 
 #include <optional>
@@ -52,6 +53,52 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
     ASSERT_TRUE(mFs->Unmount());
 
     EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos);
+}
+
+// Files removed a moment before the run: xfs releases their blocks in the background and hands them out again only
+// once its log is on the disk, and a run that starts meanwhile reaches them neither by filling nor by trimming
+// unless it lets them go first. Twenty small files held open while they are removed, and closed as the run begins,
+// so that their release is still under way when it starts.
+TEST_F(FreeSpaceTrimTest, FilesRemovedAMomentBeforeTheRunLeaveNoMarkerOnXfs)
+{
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
+    const std::string marker = "<<TARNWICK-JUST-REMOVED-" + std::to_string(::getpid()) + "-MARKER>>";
+    ASSERT_EQ(::mkdir((mFs->path() + "/folder").c_str(), 0700), 0);
+    std::vector<int> open;
+    for (int k = 1; k <= 20; ++k) {
+        const std::string path = mFs->path() + "/folder/" + std::to_string(k);
+        testsupport::WriteMarkedFile(path, marker, static_cast<size_t>(k) * 3000);
+        open.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(open.back(), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    testsupport::WriteOut(*mFs);
+    ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos) << "the control";
+
+    class ClosingAtBegin final : public engine::FreeSpaceProgress
+    {
+    public:
+        explicit ClosingAtBegin(std::vector<int>& fds) : mFds(fds) {}
+        void Begin() override
+        {
+            for (const int fd : mFds)
+                ::close(fd);
+            mFds.clear();
+        }
+        void ShowTrimOutcome(const platform::TrimOutcome& outcome) override { trim = outcome.result; }
+        platform::TrimOutcome::Result trim = platform::TrimOutcome::Failed;
+
+    private:
+        std::vector<int>& mFds;
+    };
+    ClosingAtBegin progress(open);
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, true), engine::FREE_SPACE_DONE);
+    if (progress.trim != platform::TrimOutcome::Trimmed)
+        GTEST_SKIP() << "this loop device cannot discard";
+    ASSERT_TRUE(mFs->Unmount());
+
+    const std::string raw = testsupport::ReadFile(mFs->image());
+    EXPECT_EQ(testsupport::CountHits(raw, marker, {}).outside, 0);
 }
 
 TEST_F(FreeSpaceTrimTest, ARefusedTrimIsToldAndTheRunSucceeds)

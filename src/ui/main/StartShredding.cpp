@@ -255,9 +255,15 @@ bool frmMain::StartShredding()
                 }
                 int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
                 {
-                    return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
-                                                      app::TrimFreeSpace != 0);
+                    QString reason;
+                    const int16_t result = mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
+                                                                      app::TrimFreeSpace != 0, &reason);
+                    if (!reason.isEmpty())
+                        freeSpaceReasons += QStringLiteral("\r\n\r\n") + reason;
+                    return result;
                 }
+                // Why each free-space row the run left was not shredded, for the summary.
+                QString freeSpaceReasons;
                 void RowsEnded() override { mDone.Flush(); }
 
             private:
@@ -286,7 +292,8 @@ bool frmMain::StartShredding()
             SetObjectCount(remaining);
             EndRun();
             const QString warning = tr("Warning!  ") + QString::number(remaining) +
-                                    tr(" object(s) could not be shredded.  Please review the list.");
+                                    tr(" object(s) could not be shredded.  Please review the list.") +
+                                    follows.freeSpaceReasons;
             if (mbUnloading) {
                 // The window is gone: nobody is left to read a summary.
             } else if (app::ShowFinishedPrompt == 1) {

@@ -185,6 +185,11 @@ void frmFreeShred::ShowTrimOutcome(const platform::TrimOutcome& outcome)
     lblTrim->show();
 }
 
+void frmFreeShred::ShowOutcome(const engine::FreeSpaceOutcome& outcome)
+{
+    mOutcome = outcome;
+}
+
 void frmFreeShred::End()
 {
     mClosing = true;
@@ -202,11 +207,27 @@ void frmFreeShred::closeEvent(QCloseEvent* event)
 }
 
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner, bool trim)
+                       QWidget* owner, bool trim, QString* reason)
 {
     frmFreeShred window(owner);
     window.psDrive = drive;
-    return engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
+    const int16_t result =
+        engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
+    if (reason != nullptr) {
+        const engine::FreeSpaceOutcome& outcome = window.mOutcome;
+        *reason =
+            result == engine::FREE_SPACE_DONE
+                ? QString()
+                : frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
+                      .arg(QString::fromStdString(drive.substr(0, 1)).toUpper(), QString::fromStdString(outcome.reason),
+                           frmFreeShred::FormatBytes(outcome.shredded).isEmpty()
+                               ? QStringLiteral("0")
+                               : frmFreeShred::FormatBytes(outcome.shredded),
+                           frmFreeShred::FormatBytes(static_cast<double>(outcome.freeAtStart)).isEmpty()
+                               ? QStringLiteral("0")
+                               : frmFreeShred::FormatBytes(static_cast<double>(outcome.freeAtStart)));
+    }
+    return result;
 }
 
 } // namespace mainwindow

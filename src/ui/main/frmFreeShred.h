@@ -37,7 +37,11 @@ public:
     bool CancelRequested() override;
     void BeginTrim() override;
     void ShowTrimOutcome(const platform::TrimOutcome& outcome) override;
+    void ShowOutcome(const engine::FreeSpaceOutcome& outcome) override;
     void End() override;
+
+    // How the run ended, once it has (ShowOutcome).
+    engine::FreeSpaceOutcome mOutcome;
 
     QLabel* lblDrive = nullptr;
     QLabel* lblBytesShredded = nullptr;
@@ -65,8 +69,9 @@ private:
 };
 
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
-// `owner` (may be null) disabled for the run.
+// `owner` (may be null) disabled for the run. With `reason`, a run that did not shred the free space puts there why,
+// with how far its filling got, in the user's words (empty for one that did).
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner, bool trim = false);
+                       QWidget* owner, bool trim = false, QString* reason = nullptr);
 
 } // namespace mainwindow

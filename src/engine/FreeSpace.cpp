@@ -350,7 +350,8 @@ private:
             Fail("the template does not parse");
             return Outcome::Failed;
         }
-        // Blocks freed a moment ago (files just removed) may not be free for new files yet; they are let go first.
+        // The blocks of files removed a moment before the run may not be free for new files yet: they are let go
+        // first (xfs left twenty such small files whole without it).
         platform::ReleaseFreedBlocks(mWork.fd());
         for (;;) {
             if (mProgress.CancelRequested())
@@ -494,9 +495,7 @@ private:
                 mProgress.BeginTrim();
                 platform::DoEvents();
                 // Asked of the folder that held the work folder, which is still there: some filesystems (vfat, exfat)
-                // answer nothing of a folder that was removed. The blocks the temporary files just freed are let go
-                // first, as those of files removed before the run were.
-                platform::ReleaseFreedBlocks(mParent.fd());
+                // answer nothing of a folder that was removed.
                 const platform::TrimOutcome outcome = platform::TrimFreeSpace(mParent.fd());
                 trimmed = outcome.result == platform::TrimOutcome::Trimmed;
                 mProgress.ShowTrimOutcome(outcome);

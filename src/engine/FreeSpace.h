@@ -63,8 +63,8 @@ public:
 // Shreds the free space of `drive` (its first character is the letter) with the template `record`, in temporary
 // files of `bufferSize` bytes (the "FreeBuffer" setting as text; below 1000 counts as 1000). Every temporary file
 // is overwritten with all the template's passes and never truncated, then deleted. The filling goes on until the
-// filesystem has no block left for a new file; blocks freed a moment before the run (files just removed) are
-// released first, so that the filling reaches them.
+// filesystem has no block left for a new file; the blocks of files removed a moment before the run are let go first
+// (platform::ReleaseFreedBlocks), so that the filling reaches them too.
 // With `trim` (the "TrimFreeSpace" setting), a run that shredded the free space then asks the filesystem to discard
 // its free blocks, which reaches the blocks it keeps back from files; a filesystem that cannot, or a program without
 // the right, is told to the progress and the run still succeeds.

@@ -188,8 +188,8 @@ std::string OverwriteLimitNotice(OverwriteLimit limit)
 
 namespace {
 
-// xfs's request to give back the blocks preallocated beyond the ends of files (XFS_IOC_FREE_EOFBLOCKS, from the
-// filesystem's own header, which is not installed everywhere): it waits for the removed files' blocks to be released.
+// xfs's request to give back the blocks preallocated beyond the ends of files (XFS_IOC_FREE_EOFBLOCKS, as the
+// filesystem's own header defines it; that header is not installed everywhere).
 struct XfsEofBlocks
 {
     uint32_t version = 1;

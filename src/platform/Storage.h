@@ -77,12 +77,12 @@ TrimOutcome TrimFreeSpace(int fd);
 // The same for the folder `root`, opened without following a link.
 TrimOutcome TrimFreeSpace(const std::string& root);
 
-// Makes the blocks that files removed a moment ago leave free reachable for new files and for the trim, on the
-// filesystem that holds the open object `fd`. A removal frees its blocks only later on some filesystems: xfs
-// releases a removed file's blocks in the background, and no filesystem hands out freed blocks again before the
-// journal or log that frees them is on the disk. So the background release is finished first (xfs, through its
-// request to free unused preallocations, which waits for it), then the filesystem is synced. Never fails: what
-// cannot be asked is left.
+// Makes the blocks that files removed a moment ago left free reachable for new files, on the filesystem that holds
+// the open object `fd`. xfs releases a removed file's blocks in the background, later under load; and a filesystem
+// hands freed blocks out again only once the journal or log entry that frees them is on the disk: until then a
+// filling that goes by the free space reported stops short of them. So xfs's background release is finished first
+// (its request to give back unused preallocations waits for it), then the filesystem is synced. Never fails: what
+// cannot be done is left.
 void ReleaseFreedBlocks(int fd);
 
 // One line for the user: how much was trimmed, or why nothing was.

@@ -56,10 +56,10 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
 }
 
 // Files removed a moment before the run: xfs releases their blocks in the background and hands them out again only
-// once its log is on the disk, and a run that starts meanwhile reaches them neither by filling nor by trimming
-// unless it lets them go first. Twenty small files held open while they are removed, and closed as the run begins,
-// so that their release is still under way when it starts.
-TEST_F(FreeSpaceTrimTest, FilesRemovedAMomentBeforeTheRunLeaveNoMarkerOnXfs)
+// once its log is on the disk, and a run that starts meanwhile does not reach them by filling unless it lets them go
+// first. Twenty small files held open while they are removed, and closed as the run begins, so that their release is
+// still under way when it starts; without the trim, so that the filling alone is what reaches them.
+TEST_F(FreeSpaceTrimTest, FilesRemovedAMomentBeforeTheRunAreReachedByTheFillingOnXfs)
 {
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
     const std::string marker = "<<TARNWICK-JUST-REMOVED-" + std::to_string(::getpid()) + "-MARKER>>";
@@ -85,16 +85,13 @@ TEST_F(FreeSpaceTrimTest, FilesRemovedAMomentBeforeTheRunLeaveNoMarkerOnXfs)
                 ::close(fd);
             mFds.clear();
         }
-        void ShowTrimOutcome(const platform::TrimOutcome& outcome) override { trim = outcome.result; }
-        platform::TrimOutcome::Result trim = platform::TrimOutcome::Failed;
 
     private:
         std::vector<int>& mFds;
     };
     ClosingAtBegin progress(open);
-    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, true), engine::FREE_SPACE_DONE);
-    if (progress.trim != platform::TrimOutcome::Trimmed)
-        GTEST_SKIP() << "this loop device cannot discard";
+    engine::OverwriteLimitWatch watch; // the notice of an untrimmed run on xfs is not this test's
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, false), engine::FREE_SPACE_DONE);
     ASSERT_TRUE(mFs->Unmount());
 
     const std::string raw = testsupport::ReadFile(mFs->image());

@@ -592,6 +592,9 @@ std::string FreeSpaceOutcomeText(const FreeSpaceOutcome& outcome)
     const std::string bytes = std::to_string(static_cast<uint64_t>(std::max(outcome.shredded, 0.0)));
     if (outcome.result == FREE_SPACE_DONE)
         return "Free space shredded: " + bytes + " bytes written.";
+    // A run that ended before its first cycle has no free bytes to tell of.
+    if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
+        return "Free space not shredded: " + outcome.reason + ".";
     return "Free space not shredded: " + outcome.reason + " (" + bytes + " of " + std::to_string(outcome.freeAtStart) +
            " free bytes written).";
 }

@@ -29,7 +29,7 @@ struct FreeSpaceOutcome
 };
 
 // One line for the user: "Free space shredded: ..." or "Free space not shredded: <reason> (<n> of <m> free bytes
-// written)."
+// written)."; without the bytes for a run that ended before its first cycle.
 std::string FreeSpaceOutcomeText(const FreeSpaceOutcome& outcome);
 
 // The registry value (under "SOFTWARE\Tarnwick") that holds the drive letter while a run is in progress.

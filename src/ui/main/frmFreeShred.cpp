@@ -215,17 +215,20 @@ int16_t ShredFreeSpace(const std::string& drive, const std::string& record, cons
         engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
     if (reason != nullptr) {
         const engine::FreeSpaceOutcome& outcome = window.mOutcome;
-        *reason =
-            result == engine::FREE_SPACE_DONE
-                ? QString()
-                : frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
-                      .arg(QString::fromStdString(drive.substr(0, 1)).toUpper(), QString::fromStdString(outcome.reason),
-                           frmFreeShred::FormatBytes(outcome.shredded).isEmpty()
-                               ? QStringLiteral("0")
-                               : frmFreeShred::FormatBytes(outcome.shredded),
-                           frmFreeShred::FormatBytes(static_cast<double>(outcome.freeAtStart)).isEmpty()
-                               ? QStringLiteral("0")
-                               : frmFreeShred::FormatBytes(static_cast<double>(outcome.freeAtStart)));
+        const auto grouped = [](double bytes) {
+            const QString text = frmFreeShred::FormatBytes(bytes);
+            return text.isEmpty() ? QStringLiteral("0") : text;
+        };
+        const QString letter = QString::fromStdString(drive.substr(0, 1)).toUpper();
+        const QString why = QString::fromStdString(outcome.reason);
+        if (result == engine::FREE_SPACE_DONE)
+            reason->clear();
+        else if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
+            *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2.").arg(letter, why);
+        else
+            *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
+                          .arg(letter, why, grouped(outcome.shredded),
+                               grouped(static_cast<double>(outcome.freeAtStart)));
     }
     return result;
 }

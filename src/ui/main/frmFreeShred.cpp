@@ -226,9 +226,9 @@ int16_t ShredFreeSpace(const std::string& drive, const std::string& record, cons
         else if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
             *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2.").arg(letter, why);
         else
-            *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
-                          .arg(letter, why, grouped(outcome.shredded),
-                               grouped(static_cast<double>(outcome.freeAtStart)));
+            *reason =
+                frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
+                    .arg(letter, why, grouped(outcome.shredded), grouped(static_cast<double>(outcome.freeAtStart)));
     }
     return result;
 }

@@ -15,6 +15,8 @@
 #   rm             the control: the files only removed (every marker should be found)
 #   free space     removed, then the drive's free space shredded without the trim
 #   free, trimmed  the same with the trim
+#   soon           (not among the defaults) removed, then the free space shredded at once without the trim: no sync
+#                  between the removal and the run, so that the blocks just freed may not be free for new files yet
 #
 # Usage: bench/forensic.sh [BUILD_DIR]      (default: build-bench beside this folder)
 # Settings, from the environment:
@@ -56,7 +58,8 @@ declare -A options=([ext4]="" [ext4-journal]="data=journal" [xfs]="" [btrfs]="" 
 declare -A fuse=([vfat]="fusefat -o rw+" [exfat]="mount.exfat-fuse")
 declare -A title=([small]="shredded, small folder kept" [large]="shredded, large folder kept"
     [renames]="shredded with 7 renames, large folder kept" [removed]="folder shredded whole" [trash]="Trash shredded"
-    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed")
+    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed"
+    [soon]="rm, then free space shredded at once")
 sizes=(100 5000 3145728)
 
 # How each filesystem is mounted here: "kernel", "fuse", or empty when it cannot be.
@@ -206,6 +209,11 @@ run_case() {
     removed) "$tarnwick" "$folder" >/dev/null 2>&1 ;;
     trash) QT_QPA_PLATFORM=offscreen "$window" --trash D >/dev/null 2>&1 ;;
     rm) rm "$folder"/* && sync ;;
+    soon)
+        make_hive "$tarnwick"
+        set_setting TrimFreeSpace 0
+        rm "$folder"/* && "$tarnwick" --free-space D >/dev/null 2>&1 || true
+        ;;
     free | trim)
         rm "$folder"/* && sync
         make_hive "$tarnwick"

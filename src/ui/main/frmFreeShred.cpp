@@ -221,7 +221,8 @@ int16_t ShredFreeSpace(const std::string& drive, const std::string& record, cons
         };
         const QString letter = QString::fromStdString(drive.substr(0, 1)).toUpper();
         const QString why = QString::fromStdString(outcome.reason);
-        if (result == engine::FREE_SPACE_DONE)
+        // A cancelled row says why by its status word.
+        if (result == engine::FREE_SPACE_DONE || result == engine::FREE_SPACE_CANCELLED)
             reason->clear();
         else if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
             *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2.").arg(letter, why);

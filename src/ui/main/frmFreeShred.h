@@ -69,8 +69,9 @@ private:
 };
 
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
-// `owner` (may be null) disabled for the run. With `reason`, a run that did not shred the free space puts there why,
-// with how far its filling got, in the user's words (empty for one that did).
+// `owner` (may be null) disabled for the run. With `reason`, a run that failed or did not fill the drive puts there
+// why, with how far its filling got, in the user's words (empty for one that shredded the free space or was
+// cancelled).
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        QWidget* owner, bool trim = false, QString* reason = nullptr);
 

@@ -484,9 +484,9 @@ private:
         }
     }
 
-    // Trimming is the last step of a run that shredded the free space; whatever it answers, the run has succeeded.
-    // xfs keeps some free blocks back from new files, so a run there reaches every block only when trimmed; the
-    // run's watch, if one lives, is told otherwise.
+    // Trimming is the last step of a run whose filling ran to its end (to a full drive, or short of it); whatever it
+    // answers, the outcome is what the filling made of it. xfs keeps some free blocks back from new files, so a run
+    // there reaches every block only when trimmed; the run's watch, if one lives, is told otherwise.
     void Trim()
     {
         bool trimmed = false;

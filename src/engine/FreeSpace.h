@@ -65,9 +65,10 @@ public:
 // is overwritten with all the template's passes and never truncated, then deleted. The filling goes on until the
 // filesystem has no block left for a new file; the blocks of files removed a moment before the run are let go first
 // (platform::ReleaseFreedBlocks), so that the filling reaches them too.
-// With `trim` (the "TrimFreeSpace" setting), a run that shredded the free space then asks the filesystem to discard
-// its free blocks, which reaches the blocks it keeps back from files; a filesystem that cannot, or a program without
-// the right, is told to the progress and the run still succeeds.
+// With `trim` (the "TrimFreeSpace" setting), a run whose filling ran to its end (the drive full, or short of it) then
+// asks the filesystem to discard its free blocks, which reaches the blocks it keeps back from files; the answer (done,
+// or why not: no discard on the drive, no right, not supported there) is told to the progress and never changes the
+// result.
 // A work folder left by an earlier run that was killed is cleared of its temporary files first (and removed once
 // empty); the temporary files live in the work folder held by its handle, wherever its path leads meanwhile.
 // Returns 1 when the free space was shredded, 3 when cancelled, 2 when the filling ended before the drive was full

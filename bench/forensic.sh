@@ -20,6 +20,8 @@
 #   rm             the control: the files only removed (every marker should be found)
 #   free space     removed, then the drive's free space shredded without the trim
 #   free, trimmed  the same with the trim
+#   soon           (not among the defaults) removed, then the free space shredded at once without the trim: no sync
+#                  between the removal and the run, so that the blocks just freed may not be free for new files yet
 #
 # Usage: bench/forensic.sh [BUILD_DIR]      (default: build-bench beside this folder)
 # Settings, from the environment:
@@ -62,7 +64,8 @@ declare -A fuse=([vfat]="fusefat -o rw+" [exfat]="mount.exfat-fuse")
 declare -A title=([small]="shredded, small folder kept" [large]="shredded, large folder kept"
     [renames]="shredded with 7 renames, large folder kept" [removed]="folder shredded whole" [trash]="Trash shredded"
     [traces]="shredded with their traces" [traces-kept]="shredded, traces kept (control)"
-    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed")
+    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed"
+    [soon]="rm, then free space shredded at once")
 sizes=(100 5000 3145728)
 
 # How each filesystem is mounted here: "kernel", "fuse", or empty when it cannot be.
@@ -245,6 +248,11 @@ run_case() {
             "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1
         ;;
     rm) rm "$folder"/* && sync ;;
+    soon)
+        make_hive "$tarnwick"
+        set_setting TrimFreeSpace 0
+        rm "$folder"/* && "$tarnwick" --free-space D >/dev/null 2>&1 || true
+        ;;
     free | trim)
         rm "$folder"/* && sync
         make_hive "$tarnwick"

@@ -484,6 +484,14 @@ Sehen Sie auf der Website von Tarnwick (</translation>
         <source>Trimming the free space...</source>
         <translation>Der freie Speicherplatz wird freigegeben (Trim)...</translation>
     </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</source>
+        <translation>Freier Speicherplatz von Laufwerk %1: nicht vernichtet: %2 (%3 von %4 freien Bytes geschrieben).</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2.</source>
+        <translation>Freier Speicherplatz von Laufwerk %1: nicht vernichtet: %2.</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow::frmMain</name>

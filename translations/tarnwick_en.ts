@@ -484,6 +484,14 @@ We suggest you check the Tarnwick web site (</translation>
         <source>Trimming the free space...</source>
         <translation>Trimming the free space...</translation>
     </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</source>
+        <translation>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2.</source>
+        <translation>Free space of drive %1: not shredded: %2.</translation>
+    </message>
 </context>
 <context>
     <name>mainwindow::frmMain</name>

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace engine {
@@ -17,10 +18,11 @@ namespace {
 // The first pass of a new file, from nothing: as far as `size`, or as far as the filesystem has room, to its last
 // block. Without passes, the file is made of blanks and a carriage return and line feed in the same way.
 int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name, const TemplateFields& fields,
-                  int64_t size, int64_t& written, bool flush)
+                  int64_t size, int64_t& written, bool flush, int& stopError)
 {
     const std::string path = folder.PathOf(name);
     platform::FileHandle handle = folder.CreateFile(name, true);
+    stopError = handle.lastError;
     if (!handle.valid()) {
         if (IsFull(handle.lastError))
             return SHRED_DISK_FULL;
@@ -42,28 +44,36 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (complete && blanks)
         complete = platform::WriteFile(handle, "\r\n", 2) != 0;
     written = handle.position;
+    stopError = handle.lastError;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
     // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
     // is read from there.
-    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle)) {
+        stopError = handle.lastError;
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+    }
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
         if (!ReadBack(folder, name, seen, bytes.Stream(), bytes.value))
             return SHRED_FAILED;
     }
-    if (!platform::CloseHandle(handle))
+    if (!platform::CloseHandle(handle)) {
+        stopError = handle.lastError;
         return SHRED_FAILED;
+    }
     return complete ? SHRED_DONE : SHRED_DISK_FULL;
 }
 
 } // namespace
 
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass)
+                   int64_t size, int64_t& written, bool flushLastPass, int* stopError)
 {
     written = 0;
+    int ignored = 0;
+    int& error = stopError != nullptr ? *stopError : ignored;
+    error = 0;
     try {
         TemplateFields fields;
         if (!ParseTemplate(record, fields))
@@ -75,14 +85,22 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
                              "CreateEmptyFile " + folder.PathOf(name));
             return SHRED_FAILED;
         }
-        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass);
+        const int16_t first = FirstPass(folder, name, fields, size, written, flushLastPass, error);
         if (first != SHRED_DONE || fields.passCount <= 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);
-        if (seen.kind != platform::FileKind::Regular)
+        if (seen.kind != platform::FileKind::Regular) {
+            error = seen.kind == platform::FileKind::Missing ? ENOENT : ESTALE;
             return SHRED_FAILED;
+        }
         const std::vector<std::string> later(fields.passes.begin() + 1, fields.passes.end());
-        return OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen);
+        errno = 0;
+        const int16_t result =
+            OverwritePasses(static_cast<int16_t>(fields.passCount - 1), false, folder, name, later, true, seen);
+        // The later passes tell no errno of their own; the one their failing call left is the best there is.
+        if (result != SHRED_DONE)
+            error = errno;
+        return result;
     } catch (...) {
         app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
         return SHRED_FAILED;

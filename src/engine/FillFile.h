@@ -19,7 +19,9 @@ namespace engine {
 // the first pass got (possibly 0) and holding the passes completed; 0 after any other failure, reported when the file
 // could not be made. Without `flushLastPass`, a one-pass template's pass is left for the caller to put on the disk
 // (with the filesystem's sync) before the file goes: every other pass is flushed before the next.
+// With `stopError`, the errno that ended the file short or failed it is put there (0 when none was told): ENOSPC or
+// EDQUOT with SHRED_DISK_FULL, so that the caller can tell what ran out.
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
-                   int64_t size, int64_t& written, bool flushLastPass = true);
+                   int64_t size, int64_t& written, bool flushLastPass = true, int* stopError = nullptr);
 
 } // namespace engine

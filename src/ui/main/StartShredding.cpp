@@ -306,7 +306,9 @@ bool frmMain::StartShredding()
                         mDone.Add(position);
                         return;
                     }
-                    const QString why = QString::fromStdString(reason);
+                    // A free-space row's own words say how far its filling got; the run knows only its outcome.
+                    const QString why = mFreeSpaceReason.isEmpty() ? QString::fromStdString(reason) : mFreeSpaceReason;
+                    mFreeSpaceReason.clear();
                     mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)), why);
                     ++mLeftCount;
                     if (mLeft.size() < kReasonsInSummary)
@@ -317,8 +319,8 @@ bool frmMain::StartShredding()
                 int LeftCount() const { return mLeftCount; }
                 int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
                 {
-                    return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow,
-                                                      app::TrimFreeSpace != 0);
+                    return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow, app::TrimFreeSpace != 0,
+                                                      &mFreeSpaceReason);
                 }
                 void RowsEnded() override
                 {
@@ -333,6 +335,7 @@ bool frmMain::StartShredding()
                 app::Traces& mTraces;
                 PaintInterval mProgressGate;
                 std::vector<std::pair<std::string, QString>> mLeft;
+                QString mFreeSpaceReason; // of the free-space row just shredded, when it was not
                 int mLeftCount = 0;
             };
             // No box may hold up the end of a session.

@@ -485,6 +485,39 @@ private slots:
         Window().AddRow(other / "x", QString(), QString(), QString(), "");
         QCOMPARE(Texts(Window()).first(), QString::fromStdString(other / "x"));
     }
+
+    // A free-space row whose filling ends before the drive is full (its inodes run out first) stays with its status
+    // word, and its tooltip and the summary say why and how far the filling got; one whose drive fills up leaves the
+    // list.
+    void freeSpaceRowThatIsNotFilledSaysWhy()
+    {
+        testsupport::MountedFs few = testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F -N 16", 32 << 20);
+        testsupport::MountedFs full = testsupport::MountedFs::Tmpfs(1 << 20);
+        if (!few.ok() || !full.ok())
+            QSKIP((few.reason() + full.reason()).c_str());
+        Start("C=" + few.path() + ",type=3;D=" + full.path() + ",type=3");
+        app::FreeBuffer = "100000";
+        app::TrimFreeSpace = 0;
+        QVERIFY(Window().AddFreeDiskSpaceToList("c"));
+        QVERIFY(Window().AddFreeDiskSpaceToList("d"));
+
+        QVERIFY(Window().StartShredding());
+
+        QCOMPARE(Texts(Window()), QStringList{QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")});
+        QCOMPARE(Window().Row(0).status, QStringLiteral("ERROR!"));
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Warning!  1 object(s) could not be shredded.")),
+                 qPrintable(boxes[0]));
+        const QString why = Window().Row(0).reason;
+        QVERIFY2(why.startsWith(QStringLiteral("Free space of drive C: not shredded: the filesystem has no inode left "
+                                               "for another file (")),
+                 qPrintable(why));
+        QVERIFY2(why.endsWith(QStringLiteral(" free bytes written).")), qPrintable(why));
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("\r\n\r\n*** FREE DISK SPACE ON DRIVE C ***: ") + why),
+                 qPrintable(boxes[0]));
+        QVERIFY(!Exists(few / "SSTEMP"));
+    }
 };
 
 QTEST_MAIN(SpecialRowsTest)

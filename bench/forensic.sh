@@ -12,17 +12,24 @@
 #   folder removed the folder of the three files shredded whole
 #   trash          the files in the drive's Trash, their items and info files put in the main window's list by its
 #                  Recycle Bin command and shredded there (tarnwick-bench-main-window --trash, offscreen)
+#   traces         the files shredded as in the small folder, with their traces on the same drive: each has a
+#                  thumbnail in the cache (a copy of its bytes, so that the contents' count covers it), an entry in
+#                  GTK's recently-used.xbel and one in KDE's RecentDocuments, under HOME and the XDG folders
+#                  pointed at the drive
+#   traces kept    the same with --keep-traces, the control: the thumbnails' bytes and the entries' names stay
 #   rm             the control: the files only removed (every marker should be found)
 #   free space     removed, then the drive's free space shredded without the trim
 #   free, trimmed  the same with the trim
+#   soon           (not among the defaults) removed, then the free space shredded at once without the trim: no sync
+#                  between the removal and the run, so that the blocks just freed may not be free for new files yet
 #
 # Usage: bench/forensic.sh [BUILD_DIR]      (default: build-bench beside this folder)
 # Settings, from the environment:
 #   BENCH_DIR    folder that holds the images (default: BUILD_DIR)
 #   BENCH_FS     the filesystems, blank-separated (default: "ext4 ext4-journal xfs btrfs vfat exfat"); vfat and
 #                exfat are mounted by the kernel where it has them, else through FUSE (fusefat, exfat-fuse)
-#   BENCH_CASES  the cases, blank-separated (default: all, by the names small large renames removed trash rm free
-#                trim)
+#   BENCH_CASES  the cases, blank-separated (default: all, by the names small large renames removed trash traces
+#                traces-kept rm free trim)
 #   BENCH_RUNS   runs of each case on a fresh image; the table shows the run that left the most (default 3)
 # Exit status: 0 the tables were made, 2 the benchmark could not run.
 set -euo pipefail
@@ -34,7 +41,7 @@ tarnwick="$build/src/cli/tarnwick-shred"
 window="$build/bench/tarnwick-bench-main-window"
 bench_dir=${BENCH_DIR:-"$build"}
 filesystems=${BENCH_FS:-"ext4 ext4-journal xfs btrfs vfat exfat"}
-cases=${BENCH_CASES:-"small large renames removed trash rm free trim"}
+cases=${BENCH_CASES:-"small large renames removed trash traces traces-kept rm free trim"}
 runs=${BENCH_RUNS:-3}
 
 [[ -x $tarnwick ]] || fail "no tarnwick-shred at $tarnwick (build it first)"
@@ -56,7 +63,9 @@ declare -A options=([ext4]="" [ext4-journal]="data=journal" [xfs]="" [btrfs]="" 
 declare -A fuse=([vfat]="fusefat -o rw+" [exfat]="mount.exfat-fuse")
 declare -A title=([small]="shredded, small folder kept" [large]="shredded, large folder kept"
     [renames]="shredded with 7 renames, large folder kept" [removed]="folder shredded whole" [trash]="Trash shredded"
-    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed")
+    [traces]="shredded with their traces" [traces-kept]="shredded, traces kept (control)"
+    [rm]="rm (control)" [free]="rm, then free space shredded" [trim]="rm, then free space shredded and trimmed"
+    [soon]="rm, then free space shredded at once")
 sizes=(100 5000 3145728)
 
 # How each filesystem is mounted here: "kernel", "fuse", or empty when it cannot be.
@@ -111,9 +120,37 @@ prepare() {
         names+=("$name_marker-${sizes[k]}.txt")
         write_marked "$folder/${names[k]}" "${markers[k]}" "${sizes[k]}"
     done
+    [[ $case == traces* ]] && make_traces
     sync
     # As for files that have been there a while: everything written where it lives, the journal or log emptied.
     if [[ $kind == kernel ]]; then fsfreeze -f "$mnt" && fsfreeze -u "$mnt"; fi
+}
+
+# What the desktop keeps of the marked files, on the drive: a thumbnail of each in the cache's normal/ folder, named
+# by the MD5 of the file's URI (the names need no escaping) and holding a copy of its bytes; an entry of each in
+# recently-used.xbel, in the form GTK writes; and one in KDE's RecentDocuments.
+make_traces() {
+    local cache="$mnt/.cache/thumbnails/normal" data="$mnt/.local/share" k uri
+    mkdir -p "$cache" "$data/RecentDocuments"
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0"\n'
+        printf '      xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"\n'
+        printf '      xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info"\n>\n'
+        for k in 0 1 2; do
+            uri="file://$folder/${names[k]}"
+            cp "$folder/${names[k]}" "$cache/$(printf %s "$uri" | md5sum | cut -c1-32).png"
+            printf '[Desktop Entry]\nName=%s\nType=Link\nURL[$e]=%s\n' "${names[k]}" "$uri" \
+                >"$data/RecentDocuments/${names[k]}.desktop"
+            printf '  <bookmark href="%s" added="2026-12-25T12:00:00.000000Z" modified="2026-12-25T12:00:00.000000Z"' \
+                "$uri"
+            printf ' visited="2026-12-25T12:00:00.000000Z">\n    <info>\n      <metadata owner="http://freedesktop.org">\n'
+            printf '        <mime:mime-type type="text/plain"/>\n        <bookmark:applications>\n'
+            printf '          <bookmark:application name="gedit" exec="&apos;gedit %%u&apos;"'
+            printf ' modified="2026-12-25T12:00:00.000000Z" count="1"/>\n'
+            printf '        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n'
+        done
+        printf '</xbel>\n'
+    } >"$data/recently-used.xbel"
 }
 
 # Moves the marked files into the drive's Trash as a file manager does: the item under files/, its origin in
@@ -205,7 +242,17 @@ run_case() {
         >/dev/null 2>&1 ;;
     removed) "$tarnwick" "$folder" >/dev/null 2>&1 ;;
     trash) QT_QPA_PLATFORM=offscreen "$window" --trash D >/dev/null 2>&1 ;;
+    traces | traces-kept)
+        HOME=$mnt XDG_CACHE_HOME="$mnt/.cache" XDG_DATA_HOME="$mnt/.local/share" \
+            "$tarnwick" $([[ $case == traces-kept ]] && echo --keep-traces) \
+            "$folder/${names[0]}" "$folder/${names[1]}" "$folder/${names[2]}" >/dev/null 2>&1
+        ;;
     rm) rm "$folder"/* && sync ;;
+    soon)
+        make_hive "$tarnwick"
+        set_setting TrimFreeSpace 0
+        rm "$folder"/* && "$tarnwick" --free-space D >/dev/null 2>&1 || true
+        ;;
     free | trim)
         rm "$folder"/* && sync
         make_hive "$tarnwick"

@@ -255,6 +255,25 @@ Die Einstellungen darin werden verwendet, aber Änderungen werden nicht gespeich
     </message>
 </context>
 <context>
+    <name>app::Traces</name>
+    <message>
+        <source>A thumbnail of a shredded file could not be shredded:</source>
+        <translation>Ein Vorschaubild einer vernichteten Datei konnte nicht vernichtet werden:</translation>
+    </message>
+    <message>
+        <source>The shredded files could not be taken out of the recent-files list:</source>
+        <translation>Die vernichteten Dateien konnten nicht aus der Liste zuletzt verwendeter Dateien entfernt werden:</translation>
+    </message>
+    <message>
+        <source>An entry of a shredded file in the recent-files list could not be shredded:</source>
+        <translation>Ein Eintrag einer vernichteten Datei in der Liste zuletzt verwendeter Dateien konnte nicht vernichtet werden:</translation>
+    </message>
+    <message>
+        <source>The list holds entries that it could not be written back with.</source>
+        <translation>Die Liste enthält Einträge, mit denen sie sich nicht zurückschreiben lässt.</translation>
+    </message>
+</context>
+<context>
     <name>app::WebBrowser</name>
     <message>
         <source>Could not find Web Browser!</source>
@@ -464,6 +483,14 @@ Sehen Sie auf der Website von Tarnwick (</translation>
     <message>
         <source>Trimming the free space...</source>
         <translation>Der freie Speicherplatz wird freigegeben (Trim)...</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</source>
+        <translation>Freier Speicherplatz von Laufwerk %1: nicht vernichtet: %2 (%3 von %4 freien Bytes geschrieben).</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2.</source>
+        <translation>Freier Speicherplatz von Laufwerk %1: nicht vernichtet: %2.</translation>
     </message>
 </context>
 <context>
@@ -1282,6 +1309,10 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>Everything inside these folders is shredded when the session ends</source>
         <translation>Alles in diesen Ordnern wird vernichtet, wenn die Sitzung endet</translation>
+    </message>
+    <message>
+        <source>Shred Each File&apos;s Thumbnails And Its Entries In The &amp;Recent-Files Lists Too</source>
+        <translation>Vorschaubilder und Einträge unter &amp;Zuletzt verwendet mitvernichten</translation>
     </message>
 </context>
 <context>

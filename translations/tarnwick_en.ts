@@ -255,6 +255,25 @@ The settings it holds are used, but changes made now will not be kept.</translat
     </message>
 </context>
 <context>
+    <name>app::Traces</name>
+    <message>
+        <source>A thumbnail of a shredded file could not be shredded:</source>
+        <translation>A thumbnail of a shredded file could not be shredded:</translation>
+    </message>
+    <message>
+        <source>The shredded files could not be taken out of the recent-files list:</source>
+        <translation>The shredded files could not be taken out of the recent-files list:</translation>
+    </message>
+    <message>
+        <source>An entry of a shredded file in the recent-files list could not be shredded:</source>
+        <translation>An entry of a shredded file in the recent-files list could not be shredded:</translation>
+    </message>
+    <message>
+        <source>The list holds entries that it could not be written back with.</source>
+        <translation>The list holds entries that it could not be written back with.</translation>
+    </message>
+</context>
+<context>
     <name>app::WebBrowser</name>
     <message>
         <source>Could not find Web Browser!</source>
@@ -464,6 +483,14 @@ We suggest you check the Tarnwick web site (</translation>
     <message>
         <source>Trimming the free space...</source>
         <translation>Trimming the free space...</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</source>
+        <translation>Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).</translation>
+    </message>
+    <message>
+        <source>Free space of drive %1: not shredded: %2.</source>
+        <translation>Free space of drive %1: not shredded: %2.</translation>
     </message>
 </context>
 <context>
@@ -1282,6 +1309,10 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>Everything inside these folders is shredded when the session ends</source>
         <translation>Everything inside these folders is shredded when the session ends</translation>
+    </message>
+    <message>
+        <source>Shred Each File&apos;s Thumbnails And Its Entries In The &amp;Recent-Files Lists Too</source>
+        <translation>Shred Each File&apos;s Thumbnails And Its Entries In The &amp;Recent-Files Lists Too</translation>
     </message>
 </context>
 <context>

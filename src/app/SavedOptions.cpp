@@ -30,6 +30,7 @@ bool SaveOptions(const OptionChoices& choices)
         {"AutoShred", Flag(choices.autoShred)},
         {"VerifyLastPass", Flag(choices.verifyLastPass)},
         {"TrimFreeSpace", Flag(choices.trimFreeSpace)},
+        {"ShredTraces", Flag(choices.shredTraces)},
         {"UpdateScreen", std::to_string(TextToInteger(choices.updateScreen, INT16_MIN, INT16_MAX))},
         {"Password", PasswordValueFromEntry(choices.passwordEntry)},
         {"AutoShredFreeDiskSpace", Flag(choices.freeDiskSpace)},

@@ -14,6 +14,7 @@ struct OptionChoices
     bool autoShred = false;
     bool verifyLastPass = false;
     bool trimFreeSpace = false;
+    bool shredTraces = false;
     std::string updateScreen; // the entry's text: a whole number
     // The password entry's text: the placeholder keeps the stored verifier, the empty text removes the password,
     // anything else is a new password, stored only as its verifier.

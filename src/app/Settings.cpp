@@ -117,7 +117,8 @@ bool LoadGlobalsFromRegistry()
                 return false;
         }
         int16_t verify = engine::VerifyLastPass ? 1 : 0;
-        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", verify))
+        if (!Load("TrimFreeSpace", "1", TrimFreeSpace) || !Load("VerifyLastPass", "0", verify) ||
+            !Load("ShredTraces", "1", ShredTraces))
             return false;
         engine::VerifyLastPass = verify != 0;
         if (!Load("FreeBuffer", "2000000", FreeBuffer) || !Load("SelectedTemplate", "1", SelectedTemplate))

@@ -20,6 +20,7 @@ inline std::string Password;                                   // the stored pas
 inline std::array<int16_t, 7> ShowMsg = {0, 1, 1, 1, 1, 1, 1}; // elements 1 to 6
 inline int16_t TrimFreeSpace = 1; // a free-space run ends by discarding the filesystem's free blocks
 // "VerifyLastPass" is loaded into engine::VerifyLastPass, the one place it lives.
+inline int16_t ShredTraces = 1; // a shredded file's thumbnails and recent-files entries go with it
 inline std::string FreeBuffer = "2000000";
 inline int16_t SelectedTemplate = 1;
 

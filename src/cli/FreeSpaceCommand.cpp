@@ -76,6 +76,14 @@ public:
         std::fprintf(stderr, "tarnwick-shred: drive %c: %s\n", mLetter, platform::TrimOutcomeText(outcome).c_str());
         std::fflush(stderr);
     }
+    // A run that did not shred the free space says why, and how far its filling got.
+    void ShowOutcome(const engine::FreeSpaceOutcome& outcome) override
+    {
+        if (outcome.result == engine::FREE_SPACE_DONE)
+            return;
+        std::fprintf(stderr, "tarnwick-shred: drive %c: %s\n", mLetter, engine::FreeSpaceOutcomeText(outcome).c_str());
+        std::fflush(stderr);
+    }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -6,6 +6,7 @@
 #include "FreeSpaceCommand.h"
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
+#include "app/Traces.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/FreeSpace.h"
@@ -43,7 +44,8 @@ constexpr int kExitNotShredded = 1;
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--verify] [--progress] [--null] PATH...\n"
+    "Usage: tarnwick-shred [--record TEXT | --builtin N] [--keep] [--keep-traces] [--verify] [--progress] [--null]\n"
+    "                      PATH...\n"
     "       tarnwick-shred [--record TEXT | --builtin N] [--null] --free-space X\n"
     "\n"
     "Overwrites every file in place with the passes of a shredding template, then deletes it.\n"
@@ -56,6 +58,8 @@ const char* const kUsage =
     "                 3 Department Of Defense - Type A, 4 Department Of Defense - Type B\n"
     "                 without either, the default template of the settings is used\n"
     "  --keep         overwrite only: neither truncate nor delete\n"
+    "  --keep-traces  leave the thumbnails of the files shredded and their entries in the\n"
+    "                 recent-files lists (as the ShredTraces setting off does)\n"
     "  --progress     on a terminal, show the progress inside each big file and the time it still\n"
     "                 needs on standard error\n"
     "  --verify       read each file's last pass back from the disk and compare it with what was\n"
@@ -82,6 +86,7 @@ struct Options
     std::string record;
     bool haveTemplate = false;
     bool keep = false;
+    bool keepTraces = false;
     bool verify = false;
     bool progress = false;
     std::vector<std::string> paths;
@@ -235,8 +240,9 @@ void TellError(int16_t, const std::string& description, const std::string&, cons
 
 // Shreds the objects and, for a real folder, everything beneath it first. True when all of it was shredded. Every
 // object that is not shredded has one line on standard error before its status line, "tarnwick-shred: PATH: reason":
-// what was reported or told about it during the run, or else what its outcome says.
-bool ShredTrees(const std::vector<std::string>& paths, const Options& options)
+// what was reported or told about it during the run, or else what its outcome says. Each object shredded takes
+// its traces with it.
+bool ShredTrees(const std::vector<std::string>& paths, const Options& options, app::Traces& traces)
 {
     app::ObjectReasons reasons(true);
     const auto tell = [](const std::string& path, const std::string& reason) {
@@ -256,6 +262,8 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options)
         if (!reason.empty())
             tell(outcome.path, reason);
         PrintStatus(StatusOf(result), outcome.path);
+        if (result == app::RowOutcome::Shredded)
+            traces.Shredded(outcome.path, outcome.folder);
     });
     for (size_t k = 0; k < paths.size(); ++k)
         run.Tree(k, paths[k]);
@@ -380,6 +388,8 @@ int main(int argc, char** argv)
             return ListDrives();
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (arg == "--keep-traces") {
+            options.keepTraces = true;
         } else if (arg == "--verify") {
             options.verify = true;
         } else if (arg == "--progress") {
@@ -472,8 +482,10 @@ int main(int argc, char** argv)
         });
     bool all = true;
     {
+        // A file kept in place keeps its traces too: they still show the file that is there.
+        app::Traces traces(options.record, !options.keep && !options.keepTraces && app::ShredTraces != 0, nullptr);
         const platform::BeforeYield flushFirst(FlushStatus);
-        all = ShredTrees(options.paths, options);
+        all = ShredTrees(options.paths, options, traces);
         FlushStatus();
     }
     return all ? kExitShredded : kExitNotShredded;

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,10 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
 {
     const bool flush = options.flushLastPass;
     RunBuffers& buffers = *options.buffers;
+    int& stopError = *options.stopError;
     const std::string path = folder.PathOf(name);
     platform::FileHandle handle = folder.CreateFile(name, true);
+    stopError = handle.lastError;
     if (!handle.valid()) {
         if (IsFull(handle.lastError))
             return SHRED_DISK_FULL;
@@ -45,19 +48,24 @@ int16_t FirstPass(const platform::FolderHandle& folder, const std::string& name,
     if (complete && blanks)
         complete = platform::WriteFile(handle, "\r\n", 2) != 0;
     written = handle.position;
+    stopError = handle.lastError;
     if (!complete && !IsFull(handle.lastError))
         return SHRED_FAILED;
     // What the pass got onto the filesystem goes to the disk, also when it ran out of room; a pass to be read back
     // is read from there.
-    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle))
+    if ((flush || verify || fields.passCount > 1) && !platform::FlushFileBuffers(handle)) {
+        stopError = handle.lastError;
         return IsFull(handle.lastError) ? SHRED_DISK_FULL : SHRED_FAILED;
+    }
     if (complete && verify) {
         const platform::FileInfo seen = folder.Stat(name);
         if (!ReadBack(folder, name, seen, bytes, buffers))
             return SHRED_FAILED;
     }
-    if (!platform::CloseHandle(handle))
+    if (!platform::CloseHandle(handle)) {
+        stopError = handle.lastError;
         return SHRED_FAILED;
+    }
     return complete ? SHRED_DONE : SHRED_DISK_FULL;
 }
 
@@ -67,6 +75,9 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
                    int64_t size, int64_t& written, const FillOptions& options)
 {
     written = 0;
+    int ignored = 0;
+    int& error = options.stopError != nullptr ? *options.stopError : ignored;
+    error = 0;
     try {
         std::optional<RunBuffers> own;
         RunBuffers& used = options.buffers != nullptr ? *options.buffers : own.emplace();
@@ -80,18 +91,25 @@ int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name
                              "CreateEmptyFile " + folder.PathOf(name));
             return SHRED_FAILED;
         }
-        const int16_t first = FirstPass(folder, name, fields, size, written, {options.flushLastPass, &used});
+        const int16_t first = FirstPass(folder, name, fields, size, written, {options.flushLastPass, &used, &error});
         if (first != SHRED_DONE || fields.passCount <= 1)
             return first;
         const platform::FileInfo seen = folder.Stat(name);
-        if (seen.kind != platform::FileKind::Regular)
+        if (seen.kind != platform::FileKind::Regular) {
+            error = seen.kind == platform::FileKind::Missing ? ENOENT : ESTALE;
             return SHRED_FAILED;
+        }
         // The later passes overwrite the file as it is, kept.
         TemplateFields later = fields;
         later.passCount = static_cast<int16_t>(fields.passCount - 1);
         later.passes.erase(later.passes.begin());
         later.truncate = false;
-        return OverwritePasses({folder, name, seen}, later, true, used);
+        errno = 0;
+        const int16_t result = OverwritePasses({folder, name, seen}, later, true, used);
+        // The later passes tell no errno of their own; the one their failing call left is the best there is.
+        if (result != SHRED_DONE)
+            error = errno;
+        return result;
     } catch (...) {
         app::ReportCurrentError("Application", "ShredFile", folder.PathOf(name));
         return SHRED_FAILED;

@@ -27,6 +27,9 @@ struct FillOptions
     // The buffers the passes are written from, kept from one file to the next by a caller that makes many; without
     // them, the call's own.
     RunBuffers* buffers = nullptr;
+    // Where the errno that ended the file short or failed it is put (0 when none was told): ENOSPC or EDQUOT with
+    // SHRED_DISK_FULL, so that the caller can tell what ran out.
+    int* stopError = nullptr;
 };
 int16_t FillFileIn(const platform::FolderHandle& folder, const std::string& name, const std::string& record,
                    int64_t size, int64_t& written, const FillOptions& options = {});

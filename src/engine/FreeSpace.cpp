@@ -11,6 +11,7 @@
 #include "platform/Drives.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Storage.h"
 #include "platform/Yield.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace engine {
@@ -31,6 +33,7 @@ constexpr int64_t kFillChunkBytes = int64_t{1} << 20;
 enum class Outcome
 {
     Done,
+    NotFilled, // the filling ended before the drive was full; its files went as a done run's do
     Cancelled,
     Failed
 };
@@ -178,11 +181,14 @@ public:
                                                                std::numeric_limits<int64_t>::max()),
                                             kMinFreeBuffer);
             mFolder = platform::FreeSpaceWorkFolder(mDrive.empty() ? '\0' : mDrive[0]);
-            if (mFolder.empty())
+            if (mFolder.empty()) {
+                mReason = "drive " + mDrive.substr(0, 1) + ": has no filesystem";
                 return Finish(Outcome::Failed);
+            }
             // What a run that was killed left goes first; when it cannot, the marker stays for the next start.
             std::string reason;
             if (!RemoveLeftovers(mFolder, reason)) {
+                mReason = "the temporary files of an earlier free-space shredding could not be removed: " + reason;
                 ReportRunError(platform::ERR_PATH_ACCESS,
                                "The temporary files of an earlier free-space shredding could not be removed: " + reason,
                                mDrive);
@@ -192,7 +198,11 @@ public:
             if (!MakeWorkFolder())
                 return Finish(Outcome::Failed);
             return Finish(Fill(buffer));
+        } catch (const platform::RuntimeError& error) {
+            Fail(error.description());
+            return Finish(Outcome::Failed);
         } catch (...) {
+            Fail("an unexpected error");
             return Finish(Outcome::Failed);
         }
     }
@@ -208,14 +218,17 @@ private:
             err = errno;
         if (err != 0) {
             mFolderIsOurs = false;
-            if (IsFull(err))
+            if (IsFull(err)) {
+                mReason = "the drive has no free space at all: the folder '" + mFolder +
+                          "' for its temporary files cannot be made";
                 ReportRunError(platform::ERR_DISK_FULL,
                                "Drive " + mDrive.substr(0, 1) + ": has no free space at all: the folder '" + mFolder +
                                    "' for its temporary files cannot be made",
                                mDrive);
-            else
-                ReportRunError(platform::ErrnoError(err, "Create folder", mFolder).number(),
-                               platform::ErrnoError(err, "Create folder", mFolder).description(), mDrive);
+            } else {
+                mReason = platform::ErrnoError(err, "Create folder", mFolder).description();
+                ReportRunError(platform::ErrnoError(err, "Create folder", mFolder).number(), mReason, mDrive);
+            }
             return false;
         }
         // What is opened under the name (never a link) is known by its handle alone: it must be a folder of the
@@ -228,6 +241,7 @@ private:
         if (work.owner != ::geteuid() || mWork.HoldsAnything(listError) || listError != 0) {
             mWork = platform::FolderHandle();
             mFolderIsOurs = false;
+            mReason = "the folder '" + mFolder + "' for the temporary files was replaced by another as it was made";
             ReportRunError(platform::ERR_PATH_ACCESS,
                            "The folder '" + mFolder +
                                "' for the temporary files was replaced by another as it was "
@@ -286,7 +300,44 @@ private:
     // its hundreds of files, each with a journal commit of its own.
     int16_t MakePiece(const std::string& name, int64_t size, int64_t& written)
     {
-        return FillFileIn(mWork, name, mRecord, size, written, {false, &mBuffers});
+        int error = 0;
+        const int16_t result = FillFileIn(mWork, name, mRecord, size, written, {false, &mBuffers, &error});
+        if (result == SHRED_DISK_FULL) {
+            // A file that was made and then ran out of room found the blocks used up, or the user's share of them.
+            // One that could not be made at all may have found the inodes used up instead (NoRoomLeft).
+            if (error == EDQUOT)
+                mQuotaUsedUp = true;
+            else if (mWork.Stat(name).kind != platform::FileKind::Missing)
+                mBlocksRanOut = true;
+            mLastFullError = error;
+        } else if (result != SHRED_DONE) {
+            Fail(error != 0 ? platform::ErrnoError(error, "Write file", mWork.PathOf(name)).description()
+                            : "the temporary file '" + mWork.PathOf(name) + "' could not be made or shredded");
+        }
+        return result;
+    }
+
+    // Why the filling ends at a new file that took nothing: Done when the drive is full; NotFilled, with the reason,
+    // when something else ran out first.
+    Outcome NoRoomLeft()
+    {
+        if (mQuotaUsedUp) {
+            mReason = "the user's disk quota is used up";
+            return Outcome::NotFilled;
+        }
+        struct statvfs fs = {};
+        if (!mBlocksRanOut && mLastFullError == ENOSPC && ::fstatvfs(mWork.fd(), &fs) == 0 && fs.f_files > 0 &&
+            fs.f_ffree == 0) {
+            mReason = "the filesystem has no inode left for another file";
+            return Outcome::NotFilled;
+        }
+        return Outcome::Done;
+    }
+
+    void Fail(const std::string& reason)
+    {
+        if (mReason.empty())
+            mReason = reason;
     }
 
     // The cycles: full-size files while a whole buffer fits, then the last piece. A piece that the filesystem cuts
@@ -295,8 +346,13 @@ private:
     Outcome Fill(int64_t buffer)
     {
         TemplateFields fields;
-        if (!ParseTemplate(mRecord, fields))
+        if (!ParseTemplate(mRecord, fields)) {
+            Fail("the template does not parse");
             return Outcome::Failed;
+        }
+        // The blocks of files removed a moment before the run may not be free for new files yet: they are let go
+        // first (xfs left twenty such small files whole without it).
+        platform::ReleaseFreedBlocks(mWork.fd());
         for (;;) {
             if (mProgress.CancelRequested())
                 return Outcome::Cancelled;
@@ -305,6 +361,8 @@ private:
             const uint64_t reported = FreeBytes();
             const int64_t freeBytes =
                 static_cast<int64_t>(std::min<uint64_t>(reported, std::numeric_limits<int64_t>::max()));
+            if (mCount == 1)
+                mFreeAtStart = reported;
             ShowShredded();
             mProgress.ShowBytesRemaining(reported);
             platform::DoEvents();
@@ -315,8 +373,11 @@ private:
                 const int16_t result = MakePiece(name, freeBytes > 0 ? std::min(freeBytes, buffer) : buffer, written);
                 if (result != SHRED_DONE && result != SHRED_DISK_FULL)
                     return Outcome::Failed;
-                if (written == 0)
-                    return LastPieces(fields.passCount);
+                if (written == 0) {
+                    const Outcome end = NoRoomLeft();
+                    const Outcome last = LastPieces(fields.passCount);
+                    return last == Outcome::Done ? end : last;
+                }
                 continue;
             }
             if (freeBytes > 0) {
@@ -358,8 +419,10 @@ private:
             const platform::FileInfo info = mWork.Stat(name);
             if (info.kind == platform::FileKind::Missing || info.length == 0)
                 continue; // not even an empty file fitted, or not one byte
-            if (passCount > 1 && ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE)
+            if (passCount > 1 && ShredFileIn(mWork, name, mRecord, true) != SHRED_DONE) {
+                Fail("the temporary file '" + mWork.PathOf(name) + "' could not be shredded again");
                 return Outcome::Failed;
+            }
             mShredded += static_cast<double>(info.length);
             ShowShredded();
         }
@@ -375,26 +438,55 @@ private:
 
     int16_t Finish(Outcome outcome)
     {
-        if (outcome == Outcome::Done) {
+        if (outcome == Outcome::Done || outcome == Outcome::NotFilled) {
             try {
                 if (!RemoveWorkFolder())
                     platform::ThrowErrno("Remove folder", mFolder);
                 WriteMarker("");
+                // The trim reaches what the filling could not, also after a filling that ended short; the outcome
+                // stays what the filling made of it.
                 Trim();
+                const int16_t result = outcome == Outcome::Done ? FREE_SPACE_DONE : FREE_SPACE_NOT_FILLED;
+                if (result == FREE_SPACE_DONE)
+                    mReason.clear();
+                TellOutcome(result);
                 EndProgress();
-                return FREE_SPACE_DONE;
+                return result;
+            } catch (const platform::RuntimeError& error) {
+                Fail(error.description());
+                outcome = Outcome::Failed;
             } catch (...) {
+                Fail("an unexpected error");
                 outcome = Outcome::Failed;
             }
         }
+        if (outcome == Outcome::Cancelled)
+            mReason = "the run was cancelled";
+        const int16_t result = outcome == Outcome::Cancelled ? FREE_SPACE_CANCELLED : FREE_SPACE_FAILED;
+        TellOutcome(result);
         EndProgress();
         CleanUp();
-        return outcome == Outcome::Cancelled ? FREE_SPACE_CANCELLED : FREE_SPACE_FAILED;
+        return result;
     }
 
-    // Trimming is the last step of a run that shredded the free space; whatever it answers, the run has succeeded.
-    // xfs keeps some free blocks back from new files, so a run there reaches every block only when trimmed; the
-    // run's watch, if one lives, is told otherwise.
+    void TellOutcome(int16_t result)
+    {
+        if (mEnded)
+            return;
+        FreeSpaceOutcome outcome;
+        outcome.result = result;
+        outcome.shredded = mShredded;
+        outcome.freeAtStart = mFreeAtStart;
+        outcome.reason = mReason.empty() && result != FREE_SPACE_DONE ? "an unexpected error" : mReason;
+        try {
+            mProgress.ShowOutcome(outcome);
+        } catch (...) {
+        }
+    }
+
+    // Trimming is the last step of a run whose filling ran to its end (to a full drive, or short of it); whatever it
+    // answers, the outcome is what the filling made of it. xfs keeps some free blocks back from new files, so a run
+    // there reaches every block only when trimmed; the run's watch, if one lives, is told otherwise.
     void Trim()
     {
         bool trimmed = false;
@@ -402,7 +494,9 @@ private:
             try {
                 mProgress.BeginTrim();
                 platform::DoEvents();
-                const platform::TrimOutcome outcome = platform::TrimFreeSpace(mWork.fd());
+                // Asked of the folder that held the work folder, which is still there: some filesystems (vfat, exfat)
+                // answer nothing of a folder that was removed.
+                const platform::TrimOutcome outcome = platform::TrimFreeSpace(mParent.fd());
                 trimmed = outcome.result == platform::TrimOutcome::Trimmed;
                 mProgress.ShowTrimOutcome(outcome);
                 platform::DoEvents();
@@ -440,6 +534,11 @@ private:
     int64_t mCount = 0;
     int64_t mFirstShort = 0; // the first piece the filesystem cut short; 0 while none was
     double mShredded = 0;
+    uint64_t mFreeAtStart = 0;
+    bool mBlocksRanOut = false; // a piece was made and then found no block
+    bool mQuotaUsedUp = false;  // a piece found the user's disk quota used up
+    int mLastFullError = 0;     // the errno of the last piece that found no room
+    std::string mReason;        // why the run did not shred the free space; the first cause told
 };
 
 } // namespace
@@ -487,6 +586,18 @@ bool CreateEmptyFile(const std::string& path, int64_t size, int64_t& written)
         return false;
     }
     return CreateEmptyFileIn(folder, name, size, written);
+}
+
+std::string FreeSpaceOutcomeText(const FreeSpaceOutcome& outcome)
+{
+    const std::string bytes = std::to_string(static_cast<uint64_t>(std::max(outcome.shredded, 0.0)));
+    if (outcome.result == FREE_SPACE_DONE)
+        return "Free space shredded: " + bytes + " bytes written.";
+    // A run that ended before its first cycle has no free bytes to tell of.
+    if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
+        return "Free space not shredded: " + outcome.reason + ".";
+    return "Free space not shredded: " + outcome.reason + " (" + bytes + " of " + std::to_string(outcome.freeAtStart) +
+           " free bytes written).";
 }
 
 bool CreateEmptyFile(const std::string& path, int64_t size)

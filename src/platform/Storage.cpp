@@ -186,6 +186,55 @@ std::string OverwriteLimitNotice(OverwriteLimit limit)
     return std::string();
 }
 
+namespace {
+
+// xfs's request to give back the blocks preallocated beyond the ends of files (XFS_IOC_FREE_EOFBLOCKS, as the
+// filesystem's own header defines it; that header is not installed everywhere).
+struct XfsEofBlocks
+{
+    uint32_t version = 1;
+    uint32_t flags = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint32_t projectId = 0;
+    uint32_t pad32 = 0;
+    uint64_t minFileSize = 0;
+    uint64_t pad64[12] = {};
+};
+static_assert(sizeof(XfsEofBlocks) == 128);
+constexpr unsigned long kXfsFreeEofBlocks = _IOR('X', 58, XfsEofBlocks);
+constexpr long kXfsMagic = 0x58465342;
+
+} // namespace
+
+void ReleaseFreedBlocks(int fd)
+{
+    struct statfs fs = {};
+    if (::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) == kXfsMagic) {
+        XfsEofBlocks request;
+        (void)::ioctl(fd, kXfsFreeEofBlocks, &request);
+    }
+    (void)SyncFilesystem(fd);
+}
+
+namespace {
+
+int TrimByIoctl(int fd, void* range)
+{
+    return ::ioctl(fd, FITRIM, range);
+}
+
+TrimFunction gTrim = &TrimByIoctl;
+
+} // namespace
+
+TrimFunction SetTrimForTesting(TrimFunction function)
+{
+    const TrimFunction previous = gTrim;
+    gTrim = function != nullptr ? function : &TrimByIoctl;
+    return previous;
+}
+
 TrimOutcome TrimFreeSpace(const std::string& root)
 {
     const FileHandle fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -200,6 +249,17 @@ TrimOutcome TrimFreeSpace(const std::string& root)
 TrimOutcome TrimFreeSpace(int fd)
 {
     TrimOutcome outcome;
+    // The request needs a handle that reads; one held only as a place (a folder the user may not list) is opened
+    // again through itself.
+    FileHandle readable;
+    if ((::fcntl(fd, F_GETFL) & O_PATH) != 0) {
+        readable = FileHandle(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (readable.fd() < 0) {
+            outcome.error = errno;
+            return outcome;
+        }
+        fd = readable.fd();
+    }
     uint64_t available = 0;
     uint64_t total = 0;
     uint64_t freeBefore = 0;
@@ -211,16 +271,27 @@ TrimOutcome TrimFreeSpace(int fd)
     range.start = 0;
     range.len = UINT64_MAX;
     range.minlen = 0;
-    if (::ioctl(fd, FITRIM, &range) == 0) {
+    if (gTrim(fd, &range) == 0) {
         outcome.result = TrimOutcome::Trimmed;
         outcome.bytes = std::min<uint64_t>(range.len, freeBefore);
         return outcome;
     }
     outcome.error = errno;
-    if (errno == EPERM || errno == EACCES)
+    switch (outcome.error) {
+    case EPERM:
+    case EACCES:
         outcome.result = TrimOutcome::NoRight;
-    else if (errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS)
+        break;
+    case EOPNOTSUPP:
+        outcome.result = TrimOutcome::NoDiscard;
+        break;
+    case ENOTTY:
+    case ENOSYS:
         outcome.result = TrimOutcome::NotSupported;
+        break;
+    default:
+        break;
+    }
     return outcome;
 }
 
@@ -229,10 +300,12 @@ std::string TrimOutcomeText(const TrimOutcome& outcome)
     switch (outcome.result) {
     case TrimOutcome::Trimmed:
         return "Free space trimmed: the filesystem discarded " + std::to_string(outcome.bytes) + " bytes.";
-    case TrimOutcome::NotSupported:
-        return "Free space not trimmed: this filesystem or its drive cannot discard blocks.";
+    case TrimOutcome::NoDiscard:
+        return "Free space not trimmed: the drive under this filesystem cannot discard blocks.";
     case TrimOutcome::NoRight:
         return "Free space not trimmed: discarding blocks needs administrator rights (CAP_SYS_ADMIN).";
+    case TrimOutcome::NotSupported:
+        return "Free space not trimmed: this filesystem does not support discarding its free blocks.";
     case TrimOutcome::Failed:
         break;
     }

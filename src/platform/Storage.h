@@ -59,22 +59,37 @@ struct TrimOutcome
     enum Result
     {
         Trimmed,      // the filesystem discarded `bytes` bytes of free blocks
-        NotSupported, // the filesystem or its device cannot discard
-        NoRight,      // discarding needs CAP_SYS_ADMIN, which the program lacks
+        NoDiscard,    // the filesystem knows the request, but its drive cannot discard (EOPNOTSUPP)
+        NoRight,      // discarding needs administrator rights (CAP_SYS_ADMIN), which the program lacks
+        NotSupported, // the filesystem has no such request at all (tmpfs, most FUSE drivers)
         Failed,       // another error: `error` is its errno
     } result = Failed;
     uint64_t bytes = 0;
     int error = 0;
 };
 
-// FITRIM over the whole filesystem that holds the open folder `fd`. Discarded blocks read back as zeros or are
-// unmapped on the device, which reaches blocks that the filesystem keeps back from files. The bytes told are never
-// more than the filesystem had free just before: some filesystems answer with the whole range they were asked over.
+// FITRIM over the whole filesystem that holds the open folder `fd` (a handle opened only as a place is opened
+// again for reading through it). Discarded blocks read back as zeros or are unmapped on the device, which reaches
+// blocks that the filesystem keeps back from files. The bytes told are never more than the filesystem had free just
+// before: some filesystems answer with the whole range they were asked over. The folder must still be there: some
+// filesystems (vfat, exfat) answer nothing of one that was removed.
 TrimOutcome TrimFreeSpace(int fd);
 // The same for the folder `root`, opened without following a link.
 TrimOutcome TrimFreeSpace(const std::string& root);
 
+// Makes the blocks that files removed a moment ago left free reachable for new files, on the filesystem that holds
+// the open object `fd`. xfs releases a removed file's blocks in the background, later under load; and a filesystem
+// hands freed blocks out again only once the journal or log entry that frees them is on the disk: until then a
+// filling that goes by the free space reported stops short of them. So xfs's background release is finished first
+// (its request to give back unused preallocations waits for it), then the filesystem is synced. Never fails: what
+// cannot be done is left.
+void ReleaseFreedBlocks(int fd);
+
 // One line for the user: how much was trimmed, or why nothing was.
 std::string TrimOutcomeText(const TrimOutcome& outcome);
+
+// Test seam: the FITRIM call TrimFreeSpace makes (ioctl until replaced; null puts it back). Returns the one before.
+using TrimFunction = int (*)(int fd, void* range);
+TrimFunction SetTrimForTesting(TrimFunction function);
 
 } // namespace platform

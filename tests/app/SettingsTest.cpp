@@ -140,6 +140,7 @@ protected:
         app::ShowMsg = {0, 1, 1, 1, 1, 1, 1};
         app::TrimFreeSpace = 1;
         engine::VerifyLastPass = false;
+        app::ShredTraces = 1;
         app::FreeBuffer = "2000000";
         app::SelectedTemplate = 1;
         platform::MessageBoxClearHistory();
@@ -179,6 +180,7 @@ TEST_F(SettingsTest, EmptyHiveGetsTheWholeLayoutWithItsDefaults)
              {"ShowMsg6", "1"},
              {"TrimFreeSpace", "1"},
              {"VerifyLastPass", "0"},
+             {"ShredTraces", "1"},
              {"FreeBuffer", "2000000"},
              {"SelectedTemplate", "1"},
          })
@@ -240,6 +242,7 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
                                                           {"ShowMsg6", "0"},
                                                           {"TrimFreeSpace", "0"},
                                                           {"VerifyLastPass", "1"},
+                                                          {"ShredTraces", "0"},
                                                           {"FreeBuffer", "500"},
                                                           {"SelectedTemplate", "2"},
                                                           {"Path", "/opt/elsewhere/ravelin"}})
@@ -254,6 +257,7 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAndNotOverwritten)
     EXPECT_EQ(app::ShowMsg, (std::array<int16_t, 7>{0, 1, 0, 1, 1, 0, 0}));
     EXPECT_EQ(app::TrimFreeSpace, 0);
     EXPECT_TRUE(engine::VerifyLastPass);
+    EXPECT_EQ(app::ShredTraces, 0);
     EXPECT_EQ(app::FreeBuffer, "500");
     EXPECT_EQ(app::SelectedTemplate, 2);
     EXPECT_EQ(app::GetSelectedTemplateName(app::SelectedTemplate), "Quick Shred");

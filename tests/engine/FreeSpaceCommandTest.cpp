@@ -123,6 +123,30 @@ TEST_F(FreeSpaceCommandTest, AFullDriveEndsOnItsTotalAlone)
     EXPECT_NE(result.err.find("tarnwick-shred: drive D: 0 bytes shredded in all\n"), std::string::npos) << result.err;
 }
 
+// A drive that runs out of inodes before its blocks: its free space is not shredded, and the line says so, with how
+// far the filling got and why.
+TEST_F(FreeSpaceCommandTest, AFillingThatEndsBeforeTheDriveIsFullIsAnErrorWithItsReason)
+{
+    mFs.emplace(testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F -N 16", 32 << 20));
+    if (!mFs->ok())
+        GTEST_SKIP() << mFs->reason();
+    mEnv.emplace("D=" + mFs->path());
+    app::CreateNewKey(app::HKEY_LOCAL_MACHINE, app::kProductKey);
+    SetFreeBuffer("100000");
+
+    const auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.out, "ERROR!\tD\n");
+    const std::string line =
+        "tarnwick-shred: drive D: Free space not shredded: the filesystem has no inode left for another file (";
+    const size_t at = result.err.find(line);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(" free bytes written).\n", at), std::string::npos) << result.err;
+    EXPECT_FALSE(testsupport::Exists(mFs->path() + "/SSTEMP"));
+    EXPECT_EQ(Marker(), "");
+}
+
 TEST_F(FreeSpaceCommandTest, InterruptCancelsAfterTheCurrentFileAndCleansUp)
 {
     if (!Mount(4 << 20))

@@ -49,6 +49,7 @@ public:
             onCycle(remaining.size());
     }
     bool CancelRequested() override { return cancel; }
+    void ShowOutcome(const engine::FreeSpaceOutcome& told) override { outcomes.push_back(told); }
     void End() override
     {
         ++ends;
@@ -74,6 +75,7 @@ public:
     std::vector<uint64_t> remaining;
     std::vector<std::string> markers;
     std::vector<std::map<std::string, freespacetest::TempFile>> listings;
+    std::vector<engine::FreeSpaceOutcome> outcomes;
     std::function<void(size_t)> onCycle; // called with the cycle's number once its free bytes are shown
 
 private:
@@ -464,6 +466,82 @@ TEST_F(FreeSpaceTest, FillThatFindsTheDriveFullEarlyGoesOnToItsLastBlock)
         EXPECT_TRUE(platform::MessageBoxHistory().empty());
         EXPECT_FALSE(testsupport::Exists(Work()));
         EXPECT_EQ(Marker(), "");
+        EXPECT_EQ(FreeBytes(Root()), before);
+    }
+}
+
+// A writer that takes `gRoom` bytes, then fails every write with `gWriteError`.
+int64_t gRoom = 0;
+int gWriteError = 0;
+ssize_t PwriteFailingPastTheRoom(int fd, const void* data, size_t length, off_t offset)
+{
+    if (gRoom <= 0) {
+        errno = gWriteError;
+        return -1;
+    }
+    const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(std::min<int64_t>(gRoom, length)), offset);
+    if (n > 0)
+        gRoom -= n;
+    return n;
+}
+
+// The free space is shredded only when the filling reached a full drive. A filling that ends before (no inode left
+// for another file, the user's quota used up, a write that fails) is not: the run says how far it got and why, and
+// leaves nothing behind all the same. A drive that fills up says nothing more.
+TEST_F(FreeSpaceTest, AFillingThatEndsBeforeTheDriveIsFullSaysHowFarItGotAndWhy)
+{
+    struct Case
+    {
+        const char* what;
+        const char* mkfs; // an ext4 image of this command, or a tmpfs when empty
+        int error;        // the writer's error once its room is used up; 0 for the filesystem's own writes
+        int16_t result;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no inode left", "mkfs.ext4 -q -F -N 16", 0, engine::FREE_SPACE_NOT_FILLED,
+         "the filesystem has no inode left for another file"},
+        {"the quota used up", "", EDQUOT, engine::FREE_SPACE_NOT_FILLED, "the user's disk quota is used up"},
+        {"a write error", "", EIO, engine::FREE_SPACE_FAILED, "Input/output error"},
+        {"the drive full", "", 0, engine::FREE_SPACE_DONE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mFs.reset();
+        MOUNT_OR_SKIP(*c.mkfs != '\0' ? MountImage(c.mkfs, 32 << 20) : MountDrive(8 << 20));
+        testsupport::SyncFilesystemOf(Root());
+        const uint64_t before = FreeBytes(Root());
+        RecordingProgress progress(Work());
+        progress.readContents = false;
+        gRoom = 1000000;
+        gWriteError = c.error;
+        const platform::PwriteFunction previous =
+            platform::SetPwriteForTesting(c.error != 0 ? &PwriteFailingPastTheRoom : nullptr);
+        const int16_t result = engine::ShredFreeSpace("D", mBasic, "100000", progress);
+        platform::SetPwriteForTesting(previous);
+
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(progress.outcomes.size(), 1u);
+        const engine::FreeSpaceOutcome& told = progress.outcomes[0];
+        EXPECT_EQ(told.result, c.result);
+        EXPECT_NE(told.reason.find(c.reason), std::string::npos) << told.reason;
+        EXPECT_LE(told.freeAtStart, before);
+        EXPECT_GT(told.freeAtStart, before - (64 << 10)) << "less the work folder";
+        EXPECT_EQ(told.shredded, progress.shredded.back());
+        if (c.result == engine::FREE_SPACE_DONE) {
+            EXPECT_EQ(told.reason, "");
+            EXPECT_GT(told.shredded, 0.9 * static_cast<double>(before));
+        } else {
+            EXPECT_LT(told.shredded, 0.8 * static_cast<double>(before)) << "the case does not end the filling early";
+            EXPECT_NE(engine::FreeSpaceOutcomeText(told).find(
+                          "(" + std::to_string(static_cast<uint64_t>(told.shredded)) + " of " +
+                          std::to_string(told.freeAtStart) + " free bytes written)"),
+                      std::string::npos)
+                << engine::FreeSpaceOutcomeText(told);
+        }
+        EXPECT_FALSE(testsupport::Exists(Work()));
+        EXPECT_EQ(Marker(), "");
+        testsupport::SyncFilesystemOf(Root());
         EXPECT_EQ(FreeBytes(Root()), before);
     }
 }

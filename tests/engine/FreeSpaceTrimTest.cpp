@@ -3,6 +3,7 @@
 #include "FreeSpaceTestSupport.h"
 #include "engine/OverwriteLimitWatch.h"
 #include "engine/Template.h"
+#include "support/ForensicImage.h"
 #include "support/TestSupport.h"
 
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,10 +21,15 @@ class TrimRecorder final : public engine::FreeSpaceProgress
 {
 public:
     void BeginTrim() override { ++begun; }
-    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override { outcomes.push_back(outcome.result); }
+    void ShowTrimOutcome(const platform::TrimOutcome& outcome) override
+    {
+        outcomes.push_back(outcome.result);
+        errors.push_back(outcome.error);
+    }
 
     int begun = 0;
     std::vector<platform::TrimOutcome::Result> outcomes;
+    std::vector<int> errors;
 };
 
 class FreeSpaceTrimTest : public freespacetest::DriveTest
@@ -48,6 +55,49 @@ TEST_F(FreeSpaceTrimTest, ATrimmedRunLeavesNoMarkerOfRemovedFiles)
     EXPECT_EQ(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos);
 }
 
+// Files removed a moment before the run: xfs releases their blocks in the background and hands them out again only
+// once its log is on the disk, and a run that starts meanwhile does not reach them by filling unless it lets them go
+// first. Twenty small files held open while they are removed, and closed as the run begins, so that their release is
+// still under way when it starts; without the trim, so that the filling alone is what reaches them.
+TEST_F(FreeSpaceTrimTest, FilesRemovedAMomentBeforeTheRunAreReachedByTheFillingOnXfs)
+{
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::LoopImage("mkfs.xfs -q -f", 300 << 20));
+    const std::string marker = "<<TARNWICK-JUST-REMOVED-" + std::to_string(::getpid()) + "-MARKER>>";
+    ASSERT_EQ(::mkdir((mFs->path() + "/folder").c_str(), 0700), 0);
+    std::vector<int> open;
+    for (int k = 1; k <= 20; ++k) {
+        const std::string path = mFs->path() + "/folder/" + std::to_string(k);
+        testsupport::WriteMarkedFile(path, marker, static_cast<size_t>(k) * 3000);
+        open.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(open.back(), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
+    testsupport::WriteOut(*mFs);
+    ASSERT_NE(testsupport::ReadFile(mFs->image()).find(marker), std::string::npos) << "the control";
+
+    class ClosingAtBegin final : public engine::FreeSpaceProgress
+    {
+    public:
+        explicit ClosingAtBegin(std::vector<int>& fds) : mFds(fds) {}
+        void Begin() override
+        {
+            for (const int fd : mFds)
+                ::close(fd);
+            mFds.clear();
+        }
+
+    private:
+        std::vector<int>& mFds;
+    };
+    ClosingAtBegin progress(open);
+    engine::OverwriteLimitWatch watch; // the notice of an untrimmed run on xfs is not this test's
+    EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "2000000", progress, false), engine::FREE_SPACE_DONE);
+    ASSERT_TRUE(mFs->Unmount());
+
+    const std::string raw = testsupport::ReadFile(mFs->image());
+    EXPECT_EQ(testsupport::CountHits(raw, marker, {}).outside, 0);
+}
+
 TEST_F(FreeSpaceTrimTest, ARefusedTrimIsToldAndTheRunSucceeds)
 {
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
@@ -68,6 +118,35 @@ TEST_F(FreeSpaceTrimTest, WithoutTheRightTheTrimIsRefusedAndTheRunSucceeds)
                    : 1;
     });
     EXPECT_EQ(exitCode, 0);
+}
+
+// What the filesystem answers the trim with, as the seam gives it, and the links of the folder it was asked of.
+int gTrimAnswer = 0;
+nlink_t gAskedLinks = 0;
+int TrimAnswering(int fd, void*)
+{
+    struct stat st = {};
+    gAskedLinks = ::fstat(fd, &st) == 0 ? st.st_nlink : 0;
+    errno = gTrimAnswer;
+    return -1;
+}
+
+// Whatever the trim answers reaches the progress, and the run is still the free space shredded. The trim is asked of
+// a folder that is still there: vfat and exfat tell nothing of a removed one, which the work folder is by then.
+TEST_F(FreeSpaceTrimTest, TheTrimIsAskedOfAFolderThatIsThereAndItsRefusalIsTold)
+{
+    MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
+    const platform::TrimFunction previous = platform::SetTrimForTesting(&TrimAnswering);
+    for (const int error : {EOPNOTSUPP, EPERM, ENOTTY, EIO}) {
+        SCOPED_TRACE(error);
+        gTrimAnswer = error;
+        gAskedLinks = 0;
+        TrimRecorder progress;
+        EXPECT_EQ(engine::ShredFreeSpace("D", mBasic, "100000", progress, true), engine::FREE_SPACE_DONE);
+        EXPECT_GT(gAskedLinks, 0u) << "the trim was asked of a folder that was removed";
+        EXPECT_EQ(progress.errors, std::vector{error});
+    }
+    platform::SetTrimForTesting(previous);
 }
 
 TEST_F(FreeSpaceTrimTest, OnlyAShreddedRunWithTrimmingAskedForTrims)
@@ -114,8 +193,8 @@ TEST_F(FreeSpaceTrimTest, TheCommandLinePrintsTheOutcomeUnlessSwitchedOff)
     MOUNT_DRIVE_OR_SKIP(testsupport::MountedFs::Tmpfs(1 << 20));
     auto result = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--builtin", "1", "--free-space", "D"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem or its drive cannot "
-                              "discard blocks.\n"),
+    EXPECT_NE(result.err.find("tarnwick-shred: drive D: Free space not trimmed: this filesystem does not support "
+                              "discarding its free blocks.\n"),
               std::string::npos)
         << result.err;
 

@@ -128,7 +128,7 @@ TEST(TrimFreeSpace, RefusalsAreToldApart)
     const TrimOutcome unsupported = platform::TrimFreeSpace(tmpfs.path());
     EXPECT_EQ(unsupported.result, TrimOutcome::NotSupported);
     EXPECT_EQ(platform::TrimOutcomeText(unsupported),
-              "Free space not trimmed: this filesystem or its drive cannot discard blocks.");
+              "Free space not trimmed: this filesystem does not support discarding its free blocks.");
 
     const int noRight = testsupport::RunWithoutCapabilities(
         {CAP_SYS_ADMIN}, [&] { return platform::TrimFreeSpace(image.path()).result == TrimOutcome::NoRight ? 0 : 1; });
@@ -137,6 +137,44 @@ TEST(TrimFreeSpace, RefusalsAreToldApart)
     const TrimOutcome missing = platform::TrimFreeSpace(image / "no such folder");
     EXPECT_EQ(missing.result, TrimOutcome::Failed);
     EXPECT_EQ(missing.error, ENOENT);
+}
+
+// What the filesystem answers the request with, as the seam gives it: each refusal is told in its own words.
+int gTrimError = 0;
+int TrimAnswering(int, void*)
+{
+    errno = gTrimError;
+    return -1;
+}
+
+TEST(TrimFreeSpace, EachRefusalIsToldInItsOwnWords)
+{
+    testsupport::TempDir dir;
+    struct Case
+    {
+        int error;
+        TrimOutcome::Result result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {EOPNOTSUPP, TrimOutcome::NoDiscard,
+         "Free space not trimmed: the drive under this filesystem cannot discard blocks."},
+        {EPERM, TrimOutcome::NoRight,
+         "Free space not trimmed: discarding blocks needs administrator rights (CAP_SYS_ADMIN)."},
+        {ENOTTY, TrimOutcome::NotSupported,
+         "Free space not trimmed: this filesystem does not support discarding its free blocks."},
+        {EIO, TrimOutcome::Failed, "Free space not trimmed: Input/output error."},
+    };
+    const platform::TrimFunction previous = platform::SetTrimForTesting(&TrimAnswering);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gTrimError = c.error;
+        const TrimOutcome outcome = platform::TrimFreeSpace(dir.path());
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(platform::TrimOutcomeText(outcome), c.text);
+    }
+    platform::SetTrimForTesting(previous);
 }
 
 } // namespace

@@ -23,7 +23,8 @@ inline std::string StoredValue(const std::string& name, const std::string& key =
 
 // How the hive and the settings loaded from it differ from what saving these choices gives (over a stored
 // "ShredLevel" of 1): an update screen of 60, automatic shredding of the Trash, no question before a run, the
-// summary shown, the last pass read back, no trim of the free space, the free-space drives `drives`, template 1.
+// summary shown, the last pass read back, no trim of the free space, the traces kept, the free-space drives `drives`,
+// template 1.
 // One line for each difference; empty when there is none.
 inline std::vector<std::string> DifferencesFromTheChoicesSaved(const std::string& drives)
 {
@@ -36,6 +37,7 @@ inline std::vector<std::string> DifferencesFromTheChoicesSaved(const std::string
         {"ShowFinishedPrompt", "1"},
         {"VerifyLastPass", "1"},
         {"TrimFreeSpace", "0"},
+        {"ShredTraces", "0"},
         {"AutoShredRecycleBin", "1"},
         {"AutoShredUserDefined", "0"},
         {"AutoShredFreeDiskSpace", "0"},
@@ -51,7 +53,7 @@ inline std::vector<std::string> DifferencesFromTheChoicesSaved(const std::string
     const std::pair<const char*, bool> loaded[] = {
         {"UpdateScreen", app::UpdateScreen == 60},        {"AutoShred", app::AutoShred == 1},
         {"ShowDeletePrompt", app::ShowDeletePrompt == 0}, {"VerifyLastPass", engine::VerifyLastPass},
-        {"TrimFreeSpace", app::TrimFreeSpace == 0},
+        {"TrimFreeSpace", app::TrimFreeSpace == 0},       {"ShredTraces", app::ShredTraces == 0},
     };
     for (const auto& [name, right] : loaded) {
         if (!right)

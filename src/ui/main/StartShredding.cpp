@@ -3,6 +3,7 @@
 // status word. Cancel is seen between rows.
 #include "app/Settings.h"
 #include "app/ShreddingRun.h"
+#include "app/Traces.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
 #include "engine/OverwriteLimitWatch.h"
@@ -185,11 +186,13 @@ app::RunRow RunRowOf(const ShredRow& row)
 }
 
 // The run's observer: the list and the bar follow the run. A row begun says so, a shredded one leaves the list with
-// its stretch, a failed one keeps its status word and its reason, the first of which the summary names.
+// its stretch and takes its traces with it, a failed one keeps its status word and its reason, the first of which the
+// summary names.
 class ListFollowsRun final : public app::RunObserver
 {
 public:
-    ListFollowsRun(frmMain& window, ShreddedRows& done, int& current) : mWindow(window), mDone(done), mCurrent(current)
+    ListFollowsRun(frmMain& window, ShreddedRows& done, int& current, app::Traces& traces)
+        : mWindow(window), mDone(done), mCurrent(current), mTraces(traces)
     {}
 
     bool StopRequested() override
@@ -209,15 +212,25 @@ public:
         mWindow.mShredList->SetStatus(mDone.PositionOf(j), kStatusShredding);
     }
     // The engine may yield too, so the row's position is looked up again each time.
-    app::RunRow Row(int index) override { return RunRowOf(mWindow.Row(mDone.PositionOf(index + 1))); }
+    app::RunRow Row(int index) override
+    {
+        app::RunRow row = RunRowOf(mWindow.Row(mDone.PositionOf(index + 1)));
+        mTraces.Listed(row.text, row.trashEntry);
+        return row;
+    }
     void RowDone(int index, app::RowOutcome outcome, const std::string& reason) override
     {
         const int position = mDone.PositionOf(index + 1);
         if (outcome == app::RowOutcome::Shredded) {
+            const ShredRow row = mWindow.Row(position);
+            if (KindOf(row) != RowKind::FreeSpace)
+                mTraces.Shredded(row.text, KindOf(row) == RowKind::Folder);
             mDone.Add(position);
             return;
         }
-        const QString why = QString::fromStdString(reason);
+        // A free-space row's own words say how far its filling got; the run knows only its outcome.
+        const QString why = mFreeSpaceReason.isEmpty() ? QString::fromStdString(reason) : mFreeSpaceReason;
+        mFreeSpaceReason.clear();
         mWindow.mShredList->SetStatus(position, QString::fromLatin1(app::StatusWord(outcome)), why);
         ++mLeftCount;
         if (mLeft.size() < kReasonsInSummary)
@@ -228,16 +241,23 @@ public:
     int LeftCount() const { return mLeftCount; }
     int16_t ShredFreeSpace(const std::string& drive, const std::string& record) override
     {
-        return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow, app::TrimFreeSpace != 0);
+        return mainwindow::ShredFreeSpace(drive, record, app::FreeBuffer, &mWindow, app::TrimFreeSpace != 0,
+                                          &mFreeSpaceReason);
     }
-    void RowsEnded() override { mDone.Flush(); }
+    void RowsEnded() override
+    {
+        mDone.Flush();
+        mTraces.Finish();
+    }
 
 private:
     frmMain& mWindow;
     ShreddedRows& mDone;
     int& mCurrent;
+    app::Traces& mTraces;
     PaintInterval mProgressGate;
     std::vector<std::pair<std::string, QString>> mLeft;
+    QString mFreeSpaceReason; // of the free-space row just shredded, when it was not
     int mLeftCount = 0;
 };
 
@@ -332,7 +352,12 @@ bool frmMain::StartShredding()
                     done.Flush();
             });
 
-            ListFollowsRun follows(*this, done, current);
+            // No box may hold up the end of a session.
+            app::Traces traces(record, app::ShredTraces != 0, [this](const std::string& text) {
+                if (!mbUnloading && !mbLogoffRun)
+                    platform::MessageBoxA(text, app::ProgramTitle(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            });
+            ListFollowsRun follows(*this, done, current, traces);
             const bool completed =
                 app::ShreddingRun(record, app::ShreddingRun::RowsPerYieldOf(app::UpdateScreen)).Run(total, follows);
             paintGate.Release();

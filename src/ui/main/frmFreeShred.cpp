@@ -186,6 +186,11 @@ void frmFreeShred::ShowTrimOutcome(const platform::TrimOutcome& outcome)
     lblTrim->show();
 }
 
+void frmFreeShred::ShowOutcome(const engine::FreeSpaceOutcome& outcome)
+{
+    mOutcome = outcome;
+}
+
 void frmFreeShred::End()
 {
     mClosing = true;
@@ -203,14 +208,34 @@ void frmFreeShred::closeEvent(QCloseEvent* event)
 }
 
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner, bool trim)
+                       QWidget* owner, bool trim, QString* reason)
 {
     // A record that is not a template record would fill the drive and "shred" it with no passes: nothing is begun.
     if (engine::TemplateRecordProblem(record))
         return engine::FREE_SPACE_FAILED;
     frmFreeShred window(owner);
     window.psDrive = drive;
-    return engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
+    const int16_t result =
+        engine::ShredFreeSpace(drive, record, bufferSize, static_cast<engine::FreeSpaceProgress&>(window), trim);
+    if (reason != nullptr) {
+        const engine::FreeSpaceOutcome& outcome = window.mOutcome;
+        const auto grouped = [](double bytes) {
+            const QString text = frmFreeShred::FormatBytes(bytes);
+            return text.isEmpty() ? QStringLiteral("0") : text;
+        };
+        const QString letter = QString::fromStdString(drive.substr(0, 1)).toUpper();
+        const QString why = QString::fromStdString(outcome.reason);
+        // A cancelled row says why by its status word.
+        if (result == engine::FREE_SPACE_DONE || result == engine::FREE_SPACE_CANCELLED)
+            reason->clear();
+        else if (outcome.shredded <= 0 && outcome.freeAtStart == 0)
+            *reason = frmFreeShred::tr("Free space of drive %1: not shredded: %2.").arg(letter, why);
+        else
+            *reason =
+                frmFreeShred::tr("Free space of drive %1: not shredded: %2 (%3 of %4 free bytes written).")
+                    .arg(letter, why, grouped(outcome.shredded), grouped(static_cast<double>(outcome.freeAtStart)));
+    }
+    return result;
 }
 
 } // namespace mainwindow

@@ -37,7 +37,11 @@ public:
     bool CancelRequested() override;
     void BeginTrim() override;
     void ShowTrimOutcome(const platform::TrimOutcome& outcome) override;
+    void ShowOutcome(const engine::FreeSpaceOutcome& outcome) override;
     void End() override;
+
+    // How the run ended, once it has (ShowOutcome).
+    engine::FreeSpaceOutcome mOutcome;
 
     QLabel* lblDrive = nullptr;
     QLabel* lblBytesShredded = nullptr;
@@ -66,8 +70,10 @@ private:
 
 // Shreds the free space of `drive` as engine::ShredFreeSpace does, with this window showing the progress and
 // `owner` (may be null) disabled for the run. A record that is not a well-formed template record fails at once
-// (FREE_SPACE_FAILED), before the window opens or anything is written.
+// (FREE_SPACE_FAILED), before the window opens or anything is written. With `reason`, a run that failed or did not
+// fill the drive puts there why, with how far its filling got, in the user's words (empty for one that shredded the
+// free space or was cancelled).
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
-                       QWidget* owner, bool trim = false);
+                       QWidget* owner, bool trim = false, QString* reason = nullptr);
 
 } // namespace mainwindow

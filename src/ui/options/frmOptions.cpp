@@ -233,6 +233,8 @@ QWidget* frmOptions::MiscellaneousPage()
         new QCheckBox(tr("&Verify The Last Pass (Read it back from the drive before the file is deleted)"), page);
     chkTrimFreeSpace =
         new QCheckBox(tr("After Shredding Free Disk Space, &Trim It (Let the drive discard its free blocks)"), page);
+    chkShredTraces =
+        new QCheckBox(tr("Shred Each File's Thumbnails And Its Entries In The &Recent-Files Lists Too"), page);
 
     fraUpdateScreen = new QGroupBox(tr("Shredding Status Update Interval"), page);
     txtUpdateScreen = new QLineEdit(fraUpdateScreen);
@@ -273,6 +275,7 @@ QWidget* frmOptions::MiscellaneousPage()
     layout->addWidget(chkShowFinishedPrompt);
     layout->addWidget(chkVerifyLastPass);
     layout->addWidget(chkTrimFreeSpace);
+    layout->addWidget(chkShredTraces);
     layout->addSpacing(platform::TwipsToPixels(120, this));
     layout->addWidget(fraUpdateScreen);
     layout->addStretch();
@@ -420,6 +423,7 @@ void frmOptions::LoadOptions()
         chkAutoShred->setChecked(app::AutoShred == 1);
         chkVerifyLastPass->setChecked(engine::VerifyLastPass);
         chkTrimFreeSpace->setChecked(app::TrimFreeSpace == 1);
+        chkShredTraces->setChecked(app::ShredTraces == 1);
         sldUpdateScreen->setValue(app::UpdateScreen);
         sldUpdateScreen_Change(sldUpdateScreen->value());
     } catch (...) {
@@ -591,6 +595,7 @@ bool frmOptions::SaveOptions()
         choices.autoShred = chkAutoShred->isChecked();
         choices.verifyLastPass = chkVerifyLastPass->isChecked();
         choices.trimFreeSpace = chkTrimFreeSpace->isChecked();
+        choices.shredTraces = chkShredTraces->isChecked();
         choices.updateScreen = Utf8(txtUpdateScreen->text());
         choices.passwordEntry = Utf8(txtPassword->text());
         choices.freeDiskSpace = chkFreeDiskSpace->isChecked();

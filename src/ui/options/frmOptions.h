@@ -78,6 +78,7 @@ public:
     QCheckBox* chkShowFinishedPrompt = nullptr;
     QCheckBox* chkVerifyLastPass = nullptr;
     QCheckBox* chkTrimFreeSpace = nullptr;
+    QCheckBox* chkShredTraces = nullptr;
     QGroupBox* fraUpdateScreen = nullptr;
     QLineEdit* txtUpdateScreen = nullptr; // read-only: the slider's number
     QSlider* sldUpdateScreen = nullptr;

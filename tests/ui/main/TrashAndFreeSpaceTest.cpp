@@ -2,6 +2,7 @@
 // drives (the home trash, a .Trash-$uid and a shared .Trash/$uid), the home trash off the fixed drives, the
 // all-or-nothing rule, shredding the whole Trash, and free-space rows chosen through the drive selection dialog.
 #include "app/Settings.h"
+#include "app/Traces.h"
 #include "common/RegistryAPI.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -342,6 +343,55 @@ private slots:
     }
 
     // An empty Trash adds nothing and, with automatic shredding on, starts no run.
+    // A run of the window takes the traces of every object it shreds: a file row, the files of a folder walked, a
+    // Trash item by the place it was thrown away from. A row that fails keeps its traces, and the setting off keeps
+    // them all.
+    void tracesGoWithTheRows_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void tracesGoWithTheRows()
+    {
+        QFETCH(bool, on);
+        TempDir c;
+        Start("C=" + c.path() + ",type=3");
+        app::ShredTraces = on ? 1 : 0;
+        const std::string home = *mEnv / "home";
+        MakeFolder(home + "/folder");
+        const std::string file = home + "/a.txt", inFolder = home + "/folder/b.txt", failing = home + "/c.txt";
+        const std::string original = home + "/thrown away.txt";
+        for (const std::string& path : {file, inFolder, failing})
+            testsupport::WriteFile(path, "secret");
+        Trash(HomeTrash(), "t.txt", "secret");
+        testsupport::WriteFile(HomeTrash() + "/info/t.txt.trashinfo",
+                               "[Trash Info]\nPath=" + app::FileUri(original).substr(7) +
+                                   "\nDeletionDate=2026-12-01T10:00:00\n");
+        const std::string thumbnails = *mEnv / "cache/thumbnails/normal";
+        MakeFolder(thumbnails);
+        std::vector<std::string> traces;
+        for (const std::string& path : {file, inFolder, failing, original}) {
+            traces.push_back(thumbnails + "/" + app::ThumbnailName(app::FileUri(path)));
+            testsupport::WriteFile(traces.back(), "a thumbnail");
+        }
+        if (testsupport::System("chattr +i '" + failing + "' 2>/dev/null") != 0)
+            QSKIP("chattr +i is refused here: no row can be made to fail");
+
+        QVERIFY(!Window().AddPathRow(file));
+        QVERIFY(!Window().AddPathRow(home + "/folder"));
+        QVERIFY(!Window().AddPathRow(failing));
+        QVERIFY(Window().AddRecycleBinToList() > 0);
+        QVERIFY(Window().StartShredding());
+        testsupport::System("chattr -i '" + failing + "' 2>/dev/null");
+
+        QCOMPARE(Texts(Window()), QStringList{QString::fromStdString(failing)});
+        QCOMPARE(Exists(traces[0]), !on);
+        QCOMPARE(Exists(traces[1]), !on);
+        QVERIFY(Exists(traces[2]));
+        QCOMPARE(Exists(traces[3]), !on);
+    }
+
     void emptyTrashStartsNoRun()
     {
         TempDir c;
@@ -432,6 +482,39 @@ private slots:
         // A path row stands above both.
         Window().AddRow(other / "x", QString(), QString(), QString(), "");
         QCOMPARE(Texts(Window()).first(), QString::fromStdString(other / "x"));
+    }
+
+    // A free-space row whose filling ends before the drive is full (its inodes run out first) stays with its status
+    // word, and its tooltip and the summary say why and how far the filling got; one whose drive fills up leaves the
+    // list.
+    void freeSpaceRowThatIsNotFilledSaysWhy()
+    {
+        testsupport::MountedFs few = testsupport::MountedFs::LoopImage("mkfs.ext4 -q -F -N 16", 32 << 20);
+        testsupport::MountedFs full = testsupport::MountedFs::Tmpfs(1 << 20);
+        if (!few.ok() || !full.ok())
+            QSKIP((few.reason() + full.reason()).c_str());
+        Start("C=" + few.path() + ",type=3;D=" + full.path() + ",type=3");
+        app::FreeBuffer = "100000";
+        app::TrimFreeSpace = 0;
+        QVERIFY(Window().AddFreeDiskSpaceToList("c"));
+        QVERIFY(Window().AddFreeDiskSpaceToList("d"));
+
+        QVERIFY(Window().StartShredding());
+
+        QCOMPARE(Texts(Window()), QStringList{QStringLiteral("*** FREE DISK SPACE ON DRIVE C ***")});
+        QCOMPARE(Window().Row(0).status, QStringLiteral("ERROR!"));
+        const QStringList boxes = BoxTexts();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith(QStringLiteral("Warning!  1 object(s) could not be shredded.")),
+                 qPrintable(boxes[0]));
+        const QString why = Window().Row(0).reason;
+        QVERIFY2(why.startsWith(QStringLiteral("Free space of drive C: not shredded: the filesystem has no inode left "
+                                               "for another file (")),
+                 qPrintable(why));
+        QVERIFY2(why.endsWith(QStringLiteral(" free bytes written).")), qPrintable(why));
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("\r\n\r\n*** FREE DISK SPACE ON DRIVE C ***: ") + why),
+                 qPrintable(boxes[0]));
+        QVERIFY(!Exists(few / "SSTEMP"));
     }
 };
 

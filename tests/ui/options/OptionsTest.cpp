@@ -420,6 +420,8 @@ private slots:
         QVERIFY(dialog.chkTrimFreeSpace->isChecked());
         Click(dialog.chkVerifyLastPass);
         Click(dialog.chkTrimFreeSpace);
+        QVERIFY(dialog.chkShredTraces->isChecked());
+        Click(dialog.chkShredTraces);
         dialog.tabOptions->setCurrentIndex(options::TabAutoShred);
         Click(dialog.chkRecycleBin);
         ClickOK();

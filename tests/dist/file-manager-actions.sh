@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix whose path holds blanks, quotes, a dollar and a percent sign, checks
+# Dolphin's service menu and Nemo's action as those file managers read them, and runs each one's "Shred with
+# Tarnwick" on awkwardly named files as the file manager would (launch-as-file-manager.py).
+set -euo pipefail
+build="$1"
+here="$2"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-actions-XXXXXX")"
+trap 'rm -rf -- "$scratch"' EXIT
+fail() {
+    echo "file-manager-actions: $*" >&2
+    exit 1
+}
+. "$here/../../tools/isolated-environment"
+
+prefix="$scratch/pre fix 'single' \"double\" 100% \$HOME"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+menu="$prefix/share/kio/servicemenus/example.tarnwick.Tarnwick.desktop"
+action="$prefix/share/nemo/actions/example.tarnwick.Tarnwick.nemo_action"
+desktop-file-validate "$menu" || fail "the service menu is not a valid desktop entry"
+[ -x "$menu" ] || fail "the service menu is not executable"
+# Settings with the question before shredding switched off: nobody is there to answer it.
+"$prefix/bin/tarnwick-shred" "$scratch/not-there" >/dev/null || true
+no_delete_prompt
+"$here/launch-as-file-manager.py" --scratch "$scratch" dolphin "$menu" nemo "$action"

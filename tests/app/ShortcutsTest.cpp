@@ -311,4 +311,16 @@ TEST_F(FileManagerActionsTest, AFileThatIsNotTheirActionsIsLeftAlone)
     }
 }
 
+// Thunar itself, started once on a display of its own with the settings the choice wrote, lists the action.
+TEST_F(FileManagerActionsTest, ThunarListsTheAction)
+{
+    testsupport::WriteFile(mActions, kUsersActions);
+    ASSERT_TRUE(SendTo(true));
+    const int status = testsupport::System("'" TARNWICK_DIST_TESTS_DIR "/thunar-lists-the-action' '" +
+                                           (mEnv / "config") + "' '" + (mEnv / "home") + "'");
+    if (status == 77)
+        GTEST_SKIP() << "Thunar or the tools to run it without a desktop are not installed";
+    EXPECT_EQ(status, 0);
+}
+
 } // namespace

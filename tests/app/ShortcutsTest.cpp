@@ -316,8 +316,9 @@ TEST_F(FileManagerActionsTest, ThunarListsTheAction)
 {
     testsupport::WriteFile(mActions, kUsersActions);
     ASSERT_TRUE(SendTo(true));
-    const int status = testsupport::System("'" TARNWICK_DIST_TESTS_DIR "/thunar-lists-the-action' '" +
-                                           (mEnv / "config") + "' '" + (mEnv / "home") + "'");
+    // Thunar reads the settings of this test's environment (XDG_CONFIG_HOME).
+    const int status = testsupport::System("'" TARNWICK_DIST_TESTS_DIR "/file-manager-lists-the-action' thunar '" +
+                                           (mEnv / "home") + "'");
     if (status == 77)
         GTEST_SKIP() << "Thunar or the tools to run it without a desktop are not installed";
     EXPECT_EQ(status, 0);

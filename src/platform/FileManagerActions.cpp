@@ -201,7 +201,6 @@ void AddOurAction(xmlNode* root, const std::string& target)
         {"icon", icon},       {"name", kActionName},
         {"submenu", ""},      {"unique-id", kThunarActionId},
         {"command", command}, {"description", kActionDescription},
-        {"range", "*"},       {"patterns", "*"},
     };
     for (const auto& [name, value] : fields) {
         xmlAddChild(action, xmlNewText(Xml("\n\t")));

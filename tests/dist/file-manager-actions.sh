@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix whose path holds blanks, quotes, a dollar and a percent sign, checks
 # Dolphin's service menu and Nemo's action as those file managers read them, runs each one's "Shred with Tarnwick"
-# on awkwardly named files as the file manager would (launch-as-file-manager.py), and starts Nemo once to see it
-# offer the action (file-manager-lists-the-action).
+# on awkwardly named files as the file manager would (launch-as-file-manager.py), and starts Nemo and Dolphin once
+# each to see them offer the action (file-manager-lists-the-action).
 set -euo pipefail
 build="$1"
 here="$2"
@@ -25,19 +25,22 @@ desktop-file-validate "$menu" || fail "the service menu is not a valid desktop e
 no_delete_prompt
 "$here/launch-as-file-manager.py" --scratch "$scratch" dolphin "$menu" nemo "$action"
 
-# Nemo itself, started once on one of the files, offers the action of the prefix (the system's data folders stay
-# behind it, for Nemo's own files). An installed package's action of the same name would answer for it, so the check
-# is left out while the package is installed.
+# Nemo and Dolphin themselves, started once on one of the files, offer the action of the prefix (the system's data
+# folders stay behind it, for the file managers' own files). An installed package's action of the same name would
+# answer for it, so the check is left out while the package is installed.
 if [ -e /usr/share/nemo/actions/example.tarnwick.Tarnwick.nemo_action ]; then
-    echo "file-manager-actions: the package is installed: Nemo is not started"
+    echo "file-manager-actions: the package is installed: the file managers are not started"
     exit 0
 fi
 mkdir -p "$scratch/shown"
 echo secret >"$scratch/shown/file.txt"
-status=0
-XDG_DATA_DIRS="$prefix/share:/usr/share" "$here/file-manager-lists-the-action" nemo "$scratch/shown" file.txt || status=$?
-case $status in
-0) ;;
-77) echo "file-manager-actions: Nemo is not started: it or the tools to run it without a desktop are missing" ;;
-*) fail "Nemo does not offer the action" ;;
-esac
+for manager in nemo dolphin; do
+    status=0
+    XDG_DATA_DIRS="$prefix/share:/usr/share" "$here/file-manager-lists-the-action" "$manager" "$scratch/shown" file.txt ||
+        status=$?
+    case $status in
+    0) ;;
+    77) echo "file-manager-actions: $manager is not started: it or the tools to run it without a desktop are missing" ;;
+    *) fail "$manager does not offer the action" ;;
+    esac
+done

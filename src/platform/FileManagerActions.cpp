@@ -151,6 +151,14 @@ Document ReadActions(const std::string& path)
     return document;
 }
 
+bool HasOurAction(const xmlNode* root)
+{
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next)
+        if (IsElement(child, "action") && ChildText(child, "unique-id") == kThunarActionId)
+            return true;
+    return false;
+}
+
 // Takes every action of ours out of the tree, with the blank text before each. True when there was one.
 bool RemoveOurActions(xmlNode* root)
 {
@@ -288,6 +296,12 @@ bool RemoveThunarAction()
     struct stat st = {};
     if (::lstat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISLNK(st.st_mode)) {
+        // Written through, the link would lead the write elsewhere: ours counts as removed only when the file it
+        // names holds none.
+        Document linked = ReadActions(path);
+        return !linked || !HasOurAction(xmlDocGetRootElement(linked.get()));
+    }
     if (!S_ISREG(st.st_mode))
         return true; // not a file of actions: no action of ours can be in it
     Document document = ReadActions(path);

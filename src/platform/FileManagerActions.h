@@ -27,7 +27,8 @@ bool PlaceFileManagerActions(const std::string& name, const std::string& target)
 
 // Removes Caja's script `name` (the link or file of that name only) and every action of ours from Thunar's file,
 // leaving the user's actions and the rest of the file as they were; a file without an action of ours is not
-// written. What is not there counts as removed. True when neither is left.
+// written, and neither is a link in the file's place (false when the file it names holds an action of ours). What
+// is not there counts as removed. True when neither is left.
 bool RemoveFileManagerActions(const std::string& name);
 
 } // namespace platform

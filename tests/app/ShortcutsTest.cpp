@@ -301,6 +301,10 @@ TEST_F(FileManagerActionsTest, AFileThatIsNotTheirActionsIsLeftAlone)
         EXPECT_TRUE(Exists(mEnv / "data/nautilus/scripts/Tarnwick")) << what; // the other parts are still made
         EXPECT_TRUE(Exists(mCaja)) << what;
         if (std::string(what) == "a link") {
+            // The file it names holds an action of ours, which cannot be taken out without writing through it.
+            ASSERT_TRUE(SendTo(false));
+            ASSERT_EQ(platform::MessageBoxHistory().size(), 1u);
+            EXPECT_EQ(platform::MessageBoxHistory()[0].text, "Couldn't Remove 'SendTo' Shortcut\n");
             struct stat st = {};
             ASSERT_EQ(::lstat(mActions.c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -25,22 +25,39 @@ desktop-file-validate "$menu" || fail "the service menu is not a valid desktop e
 no_delete_prompt
 "$here/launch-as-file-manager.py" --scratch "$scratch" dolphin "$menu" nemo "$action"
 
-# Nemo and Dolphin themselves, started once on one of the files, offer the action of the prefix (the system's data
-# folders stay behind it, for the file managers' own files). An installed package's action of the same name would
+# Nemo and Dolphin themselves, started once on a file, offer the action of the prefix (the system's data folders
+# stay behind it, for the file managers' own files), and choosing it shreds that file. An installed package's action of the same name would
 # answer for it, so the check is left out while the package is installed.
 if [ -e /usr/share/nemo/actions/example.tarnwick.Tarnwick.nemo_action ]; then
     echo "file-manager-actions: the package is installed: the file managers are not started"
     exit 0
 fi
-mkdir -p "$scratch/shown"
-echo secret >"$scratch/shown/file.txt"
+# Each is given a file whose name holds blanks, quotes and a percent sign, in a folder that also holds files named
+# like its pieces: the chosen file must go and the others stay.
+chosen="it's a \"100%\" file"
+# Dolphin's launcher (KIO of Debian 12) does not read "%%" inside a quoted word as one percent sign, as desktop
+# entries write it, and starts nothing for such a program path: Dolphin gets a prefix of its own without one. The
+# names of the chosen files may hold any character.
+dolphin_prefix="$scratch/pre fix 'single' \"double\" \$HOME"
+cmake --install "$build" --prefix "$dolphin_prefix" >/dev/null
 for manager in nemo dolphin; do
+    data="$prefix/share"
+    [ "$manager" = nemo ] || data="$dolphin_prefix/share"
+    shown="$scratch/shown by $manager"
+    mkdir -p "$shown"
+    for name in "$chosen" "it's" a '"100%"' file; do
+        echo secret >"$shown/$name"
+    done
     status=0
-    XDG_DATA_DIRS="$prefix/share:/usr/share" "$here/file-manager-lists-the-action" "$manager" "$scratch/shown" file.txt ||
+    XDG_DATA_DIRS="$data:/usr/share" CHOOSE=1 "$here/file-manager-lists-the-action" "$manager" "$shown" "$chosen" ||
         status=$?
     case $status in
     0) ;;
     77) echo "file-manager-actions: $manager is not started: it or the tools to run it without a desktop are missing" ;;
-    *) fail "$manager does not offer the action" ;;
+    *) fail "$manager does not offer the action, or choosing it did not shred the file" ;;
     esac
+    if [ "$status" -eq 0 ]; then
+        left="$(cd "$shown" && ls -A | sort | tr '\n' '/')"
+        [ "$left" = "\"100%\"/a/file/it's/" ] || fail "$manager: the folder holds $left"
+    fi
 done

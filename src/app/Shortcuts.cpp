@@ -1,6 +1,7 @@
 #include "Shortcuts.h"
 
 #include "common/ErrorReport.h"
+#include "platform/FileManagerActions.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellLink.h"
 #include "platform/Translate.h"
@@ -29,6 +30,7 @@ bool UpdateShortcut(const std::string& name, const std::string& target, bool des
         const char* folder; // relative to the Programs folder of the Start menu, as the shortcut library takes it
         const char* createFailed;
         const char* removeFailed;
+        bool sendTo = false;
     };
     const Place places[] = {
         {quickLaunch, "..\\..\\Application Data\\Microsoft\\Internet Explorer\\Quick Launch",
@@ -43,7 +45,7 @@ bool UpdateShortcut(const std::string& name, const std::string& target, bool des
         {startMenu, "..\\..\\Start Menu", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create Start Menu Shortcut"),
          QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove Start Menu Shortcut")},
         {sendTo, "..\\..\\SendTo", QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Create 'SendTo' Shortcut"),
-         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove 'SendTo' Shortcut")},
+         QT_TRANSLATE_NOOP("app::Shortcuts", "Couldn't Remove 'SendTo' Shortcut"), true},
     };
     std::string message;
     for (const Place& place : places) {
@@ -51,6 +53,11 @@ bool UpdateShortcut(const std::string& name, const std::string& target, bool des
         try {
             done = place.wanted ? platform::fCreateShellLink(place.folder, name, target, "")
                                 : platform::fRemoveShellLink(place.folder, name);
+            // The scripts menu's shortcut brings "Shred with Tarnwick" into Caja and Thunar too; every part is tried.
+            if (place.sendTo)
+                done = (place.wanted ? platform::PlaceFileManagerActions(name, target)
+                                     : platform::RemoveFileManagerActions(name)) &&
+                       done;
         } catch (...) {
             done = false;
         }

@@ -22,8 +22,9 @@ bool ShortcutExists(const std::string& folder, const std::string& name);
 
 // Makes the shortcut `name` to `target` in every place whose flag is true and removes it from every other, in the
 // order Quick Launch, desktop, programs menu, start-up, Start menu, Send To; a place without a shortcut is removed
-// all the same. The places that could not be made or removed are named in one stop box, a line each ending in a
-// line feed, after the last place was done. Always true.
+// all the same. The Send To place also places or removes "Shred with Tarnwick" in Caja and Thunar, and counts as
+// failed when any part of it failed. The places that could not be made or removed are named in one stop box, a line
+// each ending in a line feed, after the last place was done. Always true.
 bool UpdateShortcut(const std::string& name, const std::string& target, bool desktop, bool programsMenu, bool startup,
                     bool startMenu, bool sendTo, bool quickLaunch);
 

@@ -8,6 +8,7 @@
 #include "frmUninstall.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"
+#include "platform/FileManagerActions.h"
 #include "platform/FolderWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -390,6 +391,9 @@ bool RemoveShortcuts(const std::string& shortcutName)
         bool removed = false;
         try {
             removed = platform::fRemoveShellLink(place.folder, shortcutName);
+            // The scripts menu's shortcut stands with Caja's script and Thunar's action of ours.
+            if (std::string(place.folder) == "..\\..\\SendTo")
+                removed = platform::RemoveFileManagerActions(shortcutName) && removed;
         } catch (...) {
         }
         if (!removed)

@@ -58,8 +58,8 @@ bool IsKnownFile(const std::string& path, const std::vector<std::string>& knownF
 // Files that cannot be deleted stay without notice.
 void DeleteUnknownFiles(const std::string& folder, const std::string& logName);
 
-// Removes the shortcut `shortcutName` from the six places; one message box lists the places where that failed.
-// Always true.
+// Removes the shortcut `shortcutName` from the six places (with the scripts menu's, Caja's script and our Thunar
+// action); one message box lists the places where that failed. Always true.
 bool RemoveShortcuts(const std::string& shortcutName);
 
 // Deletes "SOFTWARE\Tarnwick\UserTemplates", "SOFTWARE\Tarnwick\UserFolders" and "SOFTWARE\Tarnwick", in that order.

@@ -1,0 +1,348 @@
+#include "FileManagerActions.h"
+
+#include "ShellLink.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include <fcntl.h>
+#include <glib.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kActionName = "Shred with Tarnwick";
+constexpr const char* kActionDescription = "Overwrite the selected files and folders, then delete them";
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string ConfigHome()
+{
+    const std::string value = Environment("XDG_CONFIG_HOME");
+    if (!value.empty() && value[0] == '/')
+        return value;
+    const std::string home = Environment("HOME");
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of('/'));
+}
+
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Creates the folder and the missing folders above it, as the desktop's own folders are made (0755 less the umask).
+bool MakeFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    struct stat st = {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// Made under a hidden name beside the final one, then renamed over it: the file appears whole or not at all, and a
+// link of the final name is replaced as itself.
+bool WriteFileWhole(const std::string& path, const char* data, size_t size, mode_t mode)
+{
+    std::string temporary = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool MakeLinkWhole(const std::string& path, const std::string& target)
+{
+    const std::string base = FolderOf(path) + "/." + NameOf(path) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), path.c_str()) == 0)
+            return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
+const xmlChar* Xml(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+struct DocumentFree
+{
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentFree>;
+
+bool IsElement(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, Xml(name)) == 0;
+}
+
+// The text of an element's first child element `name`, its blanks at either end left off.
+std::string ChildText(const xmlNode* element, const char* name)
+{
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
+        if (!IsElement(child, name))
+            continue;
+        xmlChar* content = xmlNodeGetContent(child);
+        std::string text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
+        xmlFree(content);
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            return {};
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+    return {};
+}
+
+// Thunar's actions file as a tree, or nothing when it is not one: not well-formed, or not rooted in <actions>. No
+// entity is expanded and nothing is fetched from the network.
+Document ReadActions(const std::string& path)
+{
+    Document document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document)
+        return nullptr;
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    if (root == nullptr || !IsElement(root, "actions"))
+        return nullptr;
+    return document;
+}
+
+bool HasOurAction(const xmlNode* root)
+{
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next)
+        if (IsElement(child, "action") && ChildText(child, "unique-id") == kThunarActionId)
+            return true;
+    return false;
+}
+
+// Takes every action of ours out of the tree, with the blank text before each. True when there was one.
+bool RemoveOurActions(xmlNode* root)
+{
+    bool removed = false;
+    xmlNode* child = root->children;
+    while (child != nullptr) {
+        xmlNode* next = child->next;
+        if (IsElement(child, "action") && ChildText(child, "unique-id") == kThunarActionId) {
+            xmlNode* before = child->prev;
+            if (before != nullptr && xmlIsBlankNode(before)) {
+                xmlUnlinkNode(before);
+                xmlFreeNode(before);
+            }
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+            removed = true;
+        }
+        child = next;
+    }
+    return removed;
+}
+
+// The command Thunar runs: the program's path as one word of a command line (Thunar puts each chosen path in
+// instead of %F, quoted as the shell quotes, and splits the line into words as the shell does; "%%" is a percent
+// sign). The word is the one a desktop entry's Exec holds, with the key file's escapes undone.
+std::string ThunarCommand(const std::string& target)
+{
+    const std::string data = "[Entry]\nExec=" + DesktopEntryExec(target, "", "%F") + "\n";
+    GKeyFile* file = g_key_file_new();
+    std::string command;
+    if (g_key_file_load_from_data(file, data.c_str(), data.size(), G_KEY_FILE_NONE, nullptr)) {
+        gchar* value = g_key_file_get_string(file, "Entry", "Exec", nullptr);
+        if (value != nullptr)
+            command = value;
+        g_free(value);
+    }
+    g_key_file_free(file);
+    return command;
+}
+
+void AddOurAction(xmlNode* root, const std::string& target)
+{
+    const std::string command = ThunarCommand(target);
+    const std::string icon = FolderOf(target) + "/tarnwick.svg";
+    xmlAddChild(root, xmlNewText(Xml("\n")));
+    xmlNode* action = xmlNewChild(root, nullptr, Xml("action"), nullptr);
+    const std::pair<const char*, std::string> fields[] = {
+        {"icon", icon},       {"name", kActionName},
+        {"submenu", ""},      {"unique-id", kThunarActionId},
+        {"command", command}, {"description", kActionDescription},
+    };
+    for (const auto& [name, value] : fields) {
+        xmlAddChild(action, xmlNewText(Xml("\n\t")));
+        xmlNewTextChild(action, nullptr, Xml(name), Xml(value.c_str()));
+    }
+    // Offered for folders and for files of every kind.
+    for (const char* kind : {"directories", "audio-files", "image-files", "other-files", "text-files", "video-files"}) {
+        xmlAddChild(action, xmlNewText(Xml("\n\t")));
+        xmlNewChild(action, nullptr, Xml(kind), nullptr);
+    }
+    xmlAddChild(action, xmlNewText(Xml("\n")));
+    xmlAddChild(root, xmlNewText(Xml("\n")));
+}
+
+bool WriteActions(const std::string& path, xmlDoc* document, mode_t mode)
+{
+    xmlChar* data = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(document, &data, &size, "UTF-8");
+    if (data == nullptr || size < 0) {
+        xmlFree(data);
+        return false;
+    }
+    const bool ok = WriteFileWhole(path, reinterpret_cast<const char*>(data), static_cast<size_t>(size), mode);
+    xmlFree(data);
+    return ok;
+}
+
+// The system's actions file that Thunar shows while the user has none of their own; empty when there is none.
+std::string SystemActionsFile()
+{
+    std::string dirs = Environment("XDG_CONFIG_DIRS");
+    if (dirs.empty())
+        dirs = "/etc/xdg";
+    std::stringstream list(dirs);
+    std::string folder;
+    while (std::getline(list, folder, ':')) {
+        if (folder.empty() || folder[0] != '/')
+            continue;
+        const std::string file = folder + "/Thunar/uca.xml";
+        struct stat st = {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return file;
+    }
+    return {};
+}
+
+bool PlaceThunarAction(const std::string& target)
+{
+    const std::string path = ThunarActionsFile();
+    if (path.empty() || !MakeFolders(FolderOf(path)))
+        return false;
+    struct stat st = {};
+    Document document;
+    mode_t mode = 0644;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return false;
+        mode = st.st_mode & 07777;
+        document = ReadActions(path);
+        if (!document)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    } else {
+        const std::string system = SystemActionsFile();
+        if (!system.empty())
+            document = ReadActions(system);
+        if (!document) {
+            document.reset(xmlNewDoc(Xml("1.0")));
+            xmlDocSetRootElement(document.get(), xmlNewNode(nullptr, Xml("actions")));
+        }
+    }
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    RemoveOurActions(root);
+    AddOurAction(root, target);
+    return WriteActions(path, document.get(), mode);
+}
+
+bool RemoveThunarAction()
+{
+    const std::string path = ThunarActionsFile();
+    if (path.empty())
+        return false;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISLNK(st.st_mode)) {
+        // Written through, the link would lead the write elsewhere: ours counts as removed only when the file it
+        // names holds none.
+        Document linked = ReadActions(path);
+        return !linked || !HasOurAction(xmlDocGetRootElement(linked.get()));
+    }
+    if (!S_ISREG(st.st_mode))
+        return true; // not a file of actions: no action of ours can be in it
+    Document document = ReadActions(path);
+    if (!document)
+        return true; // a file Thunar cannot read either holds no action of ours that Thunar would show
+    if (!RemoveOurActions(xmlDocGetRootElement(document.get())))
+        return true;
+    return WriteActions(path, document.get(), st.st_mode & 07777);
+}
+
+} // namespace
+
+std::string CajaScriptFile(const std::string& name)
+{
+    const std::string config = ConfigHome();
+    if (config.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return {};
+    return config + "/caja/scripts/" + name;
+}
+
+std::string ThunarActionsFile()
+{
+    const std::string config = ConfigHome();
+    return config.empty() ? std::string() : config + "/Thunar/uca.xml";
+}
+
+bool PlaceFileManagerActions(const std::string& name, const std::string& target)
+{
+    const std::string script = CajaScriptFile(name);
+    const bool caja =
+        !script.empty() && !target.empty() && MakeFolders(FolderOf(script)) && MakeLinkWhole(script, target);
+    const bool thunar = !target.empty() && PlaceThunarAction(target);
+    return caja && thunar;
+}
+
+bool RemoveFileManagerActions(const std::string& name)
+{
+    const std::string script = CajaScriptFile(name);
+    const bool caja = !script.empty() && (::unlink(script.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR);
+    const bool thunar = RemoveThunarAction();
+    return caja && thunar;
+}
+
+} // namespace platform

@@ -301,6 +301,11 @@ void ShredRun::Tree(size_t object, const std::string& path)
     if (mKeep || info.kind == platform::FileKind::Directory) {
         // The files before it go first; a kept file is told at once.
         Close();
+        if (mGroup.get() != group) {
+            // The files worked once the names went took the run to another folder.
+            Single(object, path);
+            return;
+        }
         mWalk->object = object;
         (void)mWalk->Object(group->handle, name, info);
         return;

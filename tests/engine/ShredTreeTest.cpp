@@ -1,7 +1,10 @@
 #include "engine/ShredTree.h"
 
+#include "engine/Passes.h"
+#include "engine/RunState.h"
 #include "engine/ShredFile.h"
 #include "engine/Template.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,44 @@ TEST(UnlistableFolderTest, KeepsItsNameAndIsToldOnce)
             EXPECT_FALSE(Exists(top + "/other"));
         }
     }
+}
+
+// A file or link shredded into a group of its folder's files is told as waiting: it stays under its name, its
+// passes written, until the group renames and removes it with the others; shredded alone, it goes at once. A link's
+// target is never touched.
+TEST(ShredIntoAGroupTest, TheCallSaysTheFileWaitsAndTheGroupRemovesIt)
+{
+    MountedFs fs = MountedFs::Tmpfs(16 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    WriteFile(fs / "a", "secret");
+    WriteFile(fs / "alone", "secret");
+    WriteFile(fs / "target", "kept");
+    ASSERT_EQ(::symlink((fs / "target").c_str(), (fs / "l").c_str()), 0);
+    const platform::FolderHandle folder = platform::FolderHandle::OpenChosen(fs.path());
+    ASSERT_TRUE(folder.valid());
+    engine::TemplateFields fields;
+    ASSERT_TRUE(engine::ParseTemplate(engine::BuiltInTemplates()[0].record, fields));
+    engine::RunState run;
+    {
+        engine::FolderOfShreddedFiles group(folder, fields.renameCount, true, run);
+        for (const std::string name : {"a", "l"}) {
+            const platform::FileInfo seen = folder.Stat(name);
+            EXPECT_EQ(engine::ShredSeenFileIn({folder, name, seen}, {}, fields, false, &run, &group),
+                      engine::SHRED_WAITS)
+                << name;
+            EXPECT_NE(platform::LStatA(fs / name).kind, platform::FileKind::Missing) << name << " waits";
+        }
+        EXPECT_EQ(ReadFile(fs / "a"), std::string(6, '\0')); // its pass is written
+        EXPECT_EQ(group.RemoveAll(), (std::vector<bool>{true, true}));
+    }
+    EXPECT_EQ(platform::LStatA(fs / "a").kind, platform::FileKind::Missing);
+    EXPECT_EQ(platform::LStatA(fs / "l").kind, platform::FileKind::Missing);
+    EXPECT_EQ(ReadFile(fs / "target"), "kept");
+
+    const platform::FileInfo seen = folder.Stat("alone");
+    EXPECT_EQ(engine::ShredSeenFileIn({folder, "alone", seen}, {}, fields, false, &run), engine::SHRED_DONE);
+    EXPECT_EQ(platform::LStatA(fs / "alone").kind, platform::FileKind::Missing);
 }
 
 } // namespace

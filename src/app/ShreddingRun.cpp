@@ -249,7 +249,7 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
         if (yielding)
             platform::DoEvents();
         // The row is read after the yield; nothing adds or removes rows while the run goes on.
-        const RunRow row = observer.Row(j);
+        RunRow row = observer.Row(j);
         const auto object = static_cast<size_t>(j);
         switch (row.kind) {
         case RunRowKind::Folder:
@@ -277,7 +277,7 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
         }
         case RunRowKind::File:
             // A Trash entry's folder is opened up through the handle the run holds for the folder's rows.
-            run.File(object, engine::ListedFile{row.text, row.listed, row.after, row.trashEntry});
+            run.File(object, engine::ListedFile{std::move(row.text), row.listed, std::move(row.after), row.trashEntry});
             break;
         }
     }

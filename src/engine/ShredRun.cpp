@@ -185,11 +185,11 @@ int16_t ShredRun::RenameCount() const
     return mParsed ? mFields.renameCount : 0;
 }
 
-void ShredRun::Tell(size_t object, const std::string& path, bool folder, int16_t result, std::string reason)
+void ShredRun::Tell(size_t object, std::string path, bool folder, int16_t result, std::string reason)
 {
     mAll = mAll && (folder ? result == FOLDER_REMOVED : result == SHRED_DONE);
     if (mTold)
-        mTold(TreeOutcome{path, folder, result, std::move(reason), object});
+        mTold(TreeOutcome{std::move(path), folder, result, std::move(reason), object});
 }
 
 int16_t ShredRun::ShredEntry(const SeenEntry& entry, const platform::FileIdentity& listed, FolderOfShreddedFiles* group)
@@ -342,11 +342,11 @@ void ShredRun::Close()
     if (mGroup == nullptr || mGroup->files == nullptr)
         return;
     const std::unique_ptr<FolderOfShreddedFiles> files = std::move(mGroup->files);
-    const std::vector<std::pair<size_t, std::string>> waiting = std::exchange(mGroup->waiting, {});
+    std::vector<std::pair<size_t, std::string>> waiting = std::exchange(mGroup->waiting, {});
     mGroup->names.clear();
     const std::vector<bool> removed = files->RemoveAll();
     for (size_t k = 0; k < waiting.size(); ++k)
-        Tell(waiting[k].first, waiting[k].second, false, removed[k] ? SHRED_DONE : SHRED_FAILED);
+        Tell(waiting[k].first, std::move(waiting[k].second), false, removed[k] ? SHRED_DONE : SHRED_FAILED);
     if (mWorkingDeferred || mDeferred.empty())
         return;
     mWorkingDeferred = true;

@@ -93,7 +93,7 @@ private:
     // joined `group`).
     int16_t ShredEntry(const SeenEntry& entry, const platform::FileIdentity& listed, FolderOfShreddedFiles* group);
 
-    void Tell(size_t object, const std::string& path, bool folder, int16_t result, std::string reason = {});
+    void Tell(size_t object, std::string path, bool folder, int16_t result, std::string reason = {});
     // The group of the folder that holds `path`, opened when the group open is of another folder (closing that),
     // or when it holds `path`'s name already or is full; `name` is the path's last name. Null when the folder could
     // not be opened (`result` then tells the path's result) or the path names no entry of a folder (`result` is then

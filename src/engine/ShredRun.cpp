@@ -8,10 +8,12 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -162,8 +164,40 @@ struct ShredRun::Group
     platform::FolderHandle handle;
     std::unique_ptr<FolderOfShreddedFiles> files;        // while files wait
     std::vector<std::pair<size_t, std::string>> waiting; // the objects waiting, with their paths, in their order
-    std::unordered_set<std::string> names;               // the names shredded into the group
-    bool openedUp = false;                               // given owner read and write (ListedFile::openUpFolder)
+    // The waiting files by their names, for a name given twice: places in `waiting`, counted from 1 (0: free), in an
+    // open table of twice kMostWaiting slots, made once for the group (one allocation, where a node a name would
+    // scatter small blocks among the list's rows).
+    std::vector<uint32_t> slots;
+    bool openedUp = false; // given owner read and write (ListedFile::openUpFolder)
+
+    static constexpr size_t kSlots = size_t{1} << 11; // a power of two, at least 2 * kMostWaiting
+    static_assert(kSlots >= 2 * kMostWaiting);
+
+    // Whether the path `path` ends in the name `name`.
+    static bool Names(const std::string& path, const std::string& name)
+    {
+        if (path.size() == name.size())
+            return path == name;
+        return path.size() > name.size() && path[path.size() - name.size() - 1] == '/' &&
+               path.compare(path.size() - name.size(), name.size(), name) == 0;
+    }
+    // The slot of `name`: the one that holds it, or the free one where it would go.
+    size_t SlotOf(const std::string& name)
+    {
+        if (slots.empty())
+            slots.assign(kSlots, 0);
+        size_t k = std::hash<std::string>{}(name) & (kSlots - 1);
+        while (slots[k] != 0 && !Names(waiting[slots[k] - 1].second, name))
+            k = (k + 1) & (kSlots - 1);
+        return k;
+    }
+    bool Waits(const std::string& name) { return !waiting.empty() && slots[SlotOf(name)] != 0; }
+    void AddWaiting(size_t object, const std::string& path, const std::string& name)
+    {
+        const size_t slot = SlotOf(name);
+        waiting.emplace_back(object, path);
+        slots[slot] = static_cast<uint32_t>(waiting.size());
+    }
 };
 
 ShredRun::ShredRun(const std::string& record, bool keep, OutcomeTeller told, RunState* state)
@@ -216,7 +250,7 @@ ShredRun::Group* ShredRun::GroupFor(const std::string& path, const platform::Fil
         (!listedFolder.Known() || (listedFolder == mGroup->opened && StillLeadsTo(mGroup->folderPath, mGroup->opened)));
     if (same) {
         // A name given twice goes once the first went; a group has room for so many.
-        if (mGroup->names.count(name) != 0 || mGroup->waiting.size() >= kMostWaiting)
+        if (mGroup->Waits(name) || mGroup->waiting.size() >= kMostWaiting)
             Close();
         if (mGroup != nullptr && mGroup->folderPath == folderPath)
             return mGroup.get();
@@ -237,13 +271,12 @@ void ShredRun::Shred(size_t object, const std::string& path, Group& group, const
 {
     if (group.files == nullptr && !mKeep)
         group.files = std::make_unique<FolderOfShreddedFiles>(group.handle, RenameCount(), true, mState);
-    group.names.insert(name);
     const int16_t result = ShredEntry({group.handle, name, info}, listed, group.files.get());
     if (result != SHRED_WAITS) {
         Tell(object, path, false, result);
         return;
     }
-    group.waiting.emplace_back(object, path);
+    group.AddWaiting(object, path, name);
     if (group.waiting.size() >= kMostWaiting)
         Close();
 }
@@ -343,7 +376,7 @@ void ShredRun::Close()
         return;
     const std::unique_ptr<FolderOfShreddedFiles> files = std::move(mGroup->files);
     std::vector<std::pair<size_t, std::string>> waiting = std::exchange(mGroup->waiting, {});
-    mGroup->names.clear();
+    std::fill(mGroup->slots.begin(), mGroup->slots.end(), 0);
     const std::vector<bool> removed = files->RemoveAll();
     for (size_t k = 0; k < waiting.size(); ++k)
         Tell(waiting[k].first, std::move(waiting[k].second), false, removed[k] ? SHRED_DONE : SHRED_FAILED);

@@ -8,12 +8,14 @@
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,26 @@ TEST(ShredIntoAGroupTest, TheCallSaysTheFileWaitsAndTheGroupRemovesIt)
     const platform::FileInfo seen = folder.Stat("alone");
     EXPECT_EQ(engine::ShredSeenFileIn({folder, "alone", seen}, {}, fields, false, &run), engine::SHRED_DONE);
     EXPECT_EQ(platform::LStatA(fs / "alone").kind, platform::FileKind::Missing);
+}
+
+// A file named twice among the files of one folder goes once: the second time it is no longer there, and nothing
+// is told as replaced or failed for the first.
+TEST(ShredIntoAGroupTest, AFileNamedTwiceGoesOnce)
+{
+    MountedFs fs = MountedFs::Tmpfs(16 << 20);
+    if (!fs.ok())
+        GTEST_SKIP() << fs.reason();
+    for (const char* name : {"a", "b"})
+        WriteFile(fs / name, "secret");
+    std::vector<std::pair<std::string, int16_t>> told;
+    engine::ShredTrees({fs / "a", fs / "b", fs / "a"}, engine::BuiltInTemplates()[0].record, false,
+                       [&](const engine::TreeOutcome& outcome) { told.emplace_back(outcome.path, outcome.result); });
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int16_t>>{{fs / "a", engine::SHRED_NOT_FOUND},
+                                                                  {fs / "a", engine::SHRED_DONE},
+                                                                  {fs / "b", engine::SHRED_DONE}}));
+    EXPECT_EQ(platform::LStatA(fs / "a").kind, platform::FileKind::Missing);
+    EXPECT_EQ(platform::LStatA(fs / "b").kind, platform::FileKind::Missing);
 }
 
 } // namespace

@@ -1122,7 +1122,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
-        <translation>&amp;Create Tarnwick Icon In A Launcher Folder For Your Panel</translation>
+        <translation>Create Tarnwick &amp;Icon In A Launcher Folder For Your Panel</translation>
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>

@@ -19,10 +19,10 @@ namespace {
 
 const char* const kUsage = "Usage: ravelin [PATH...]\n"
                            "\n"
-                           "Without paths, opens the shred list. With paths (as the file manager's Send To passes\n"
-                           "them), puts them into the list, shreds them at once and closes: a folder with everything\n"
-                           "beneath it. Every argument is a path, whatever it begins with; only --help or --version\n"
-                           "given alone is read as an option.\n"
+                           "Without paths, opens the shred list. With paths (as the file manager's Scripts menu\n"
+                           "passes them), puts them into the list, shreds them at once and closes: a folder with\n"
+                           "everything beneath it. Every argument is a path, whatever it begins with; only --help\n"
+                           "or --version given alone is read as an option.\n"
                            "\n"
                            "The program shows its boxes on the desktop. On a machine without a display, use\n"
                            "tarnwick-shred.\n";

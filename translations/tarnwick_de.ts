@@ -1508,6 +1508,25 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
 </context>
 <context>
+    <name>platform::QtPlatform</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>platform::SessionClient</name>
     <message>
         <source>Tarnwick shreds the chosen files before the session ends.</source>

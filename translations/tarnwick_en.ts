@@ -1508,6 +1508,25 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
 </context>
 <context>
+    <name>platform::QtPlatform</name>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+</context>
+<context>
     <name>platform::SessionClient</name>
     <message>
         <source>Tarnwick shreds the chosen files before the session ends.</source>

@@ -198,6 +198,20 @@ private slots:
         QCOMPARE(unnamed.join(QLatin1Char('\n')), QString());
     }
 
+    // Every window tells assistive technology it is one: a window or a dialog, never a filler inside another.
+    void everyWindowIsAnnouncedAsOne()
+    {
+        QStringList wrong;
+        for (auto& [title, build] : Windows()) {
+            Window window = build();
+            window.widget->show();
+            const QAccessible::Role role = QAccessible::queryAccessibleInterface(window.widget.get())->role();
+            if (role != QAccessible::Window && role != QAccessible::Dialog)
+                wrong << title + QStringLiteral(": role %1").arg(role);
+        }
+        QCOMPARE(wrong.join(QLatin1Char('\n')), QString());
+    }
+
     // Lists, window by window and view by view, captions without an access key and access keys that two controls
     // shown together share. The one clash left is the menu's own captions', kept as they are.
     void accessKeysAreThereAndApart_data() { AddLanguageRows(); }

@@ -5,8 +5,9 @@
 
 The display, the buses and every location come from the environment (run-suite sets them). The walk: the first
 start with its greeting and the options; a template made in the wizard and chosen; the Trash chosen for the end of
-the session; a folder added through the folder picker and shredded; the summary read back from the status bar; a
-session end that the program takes over, whose countdown is cancelled; the program closed; the uninstaller answered
+the session; a folder added through the folder picker and shredded; the summary read back from the status bar; the
+help read and a link on it followed; a session end that the program takes over, whose countdown starts on the
+selected choice and is cancelled; the program closed; the uninstaller answered
 No. Every wait polls the accessible tree for a state, with a generous deadline, as a loaded machine needs.
 """
 import os
@@ -222,6 +223,8 @@ def ended(process, what):
 
 def first_start_and_options(app):
     greeting = window(app, 'Welcome!')
+    # A box's picture tells what kind of message it marks.
+    control(greeting, 'image', 'Information')
     press(greeting, 'push button', 'OK')
     answer_box(app, 'You will now be shown the Options screen.', 'OK')
     options = window(app, 'Tarnwick Options')
@@ -312,6 +315,22 @@ def add_folder_and_shred(app, frame, folder):
         fail('the folder is still there after the run')
 
 
+def help_read(app, frame):
+    """The help opens in the program's own window (no browser takes pages here): a window whose page is a document
+    named by its title, with links that are followed."""
+    menu_item(frame, ['Help', 'Contents / Index'])
+    help_window = window(app, 'Tarnwick Help')
+    if help_window.getRoleName() != 'frame':
+        fail('the help window is a %s' % help_window.getRoleName())
+    page = control(help_window, 'document frame', 'Tarnwick Help')
+    text = page.queryText()
+    if 'Tarnwick destroys files' not in text.getText(0, text.characterCount):
+        fail('the help page reads "%s"' % text.getText(0, 200))
+    act(control(page, 'link', 'Templates'), 'Press')
+    wait_for('the page the link leads to', lambda: fresh(page).name not in ('', 'Tarnwick Help') and fresh(page).name)
+    log('help followed a link to:', page.name)
+
+
 def logoff_cancelled(app, frame):
     bus = dbus.SessionBus()
     stand_in = bus.get_object('org.gnome.SessionManager', '/')
@@ -320,6 +339,16 @@ def logoff_cancelled(app, frame):
     dbus.Interface(stand_in, 'test.StandIn').Query()
     countdown = window(app, 'Tarnwick Ending Your Session')
     control(countdown, 'label', 'Seconds Remaining:')
+    # The keyboard starts on the selected choice, and Enter cancels.
+    choice = wait_for('the selected choice', lambda: next(
+        (c for c in all_children(countdown) if c.getRoleName() == 'radio button'
+         and fresh(c).getState().contains(pyatspi.STATE_CHECKED)), None))
+    # A headless weston has no seat, so no window there has the keyboard: the focus is looked at on X11.
+    if os.environ.get('QT_QPA_PLATFORM') == 'xcb':
+        wait_for('the keyboard on "%s"' % choice.name,
+                 lambda: fresh(choice).getState().contains(pyatspi.STATE_FOCUSED), deadline=5)
+    if not control(countdown, 'push button', 'Cancel ').getState().contains(pyatspi.STATE_IS_DEFAULT):
+        fail('Enter in the countdown does not cancel')
     press(countdown, 'push button', 'Cancel ')
     gone(app, 'Tarnwick Ending Your Session')
     calls = open(os.environ['TARNWICK_SESSION_LOG']).read()
@@ -339,6 +368,7 @@ def main():
     first_start_and_options(app)
     frame = window(app, starts='Tarnwick - ')
     add_folder_and_shred(app, frame, folder)
+    help_read(app, frame)
     logoff_cancelled(app, frame)
     menu_item(frame, ['File', 'Exit'])
     if ended(process, 'ravelin') != 0:

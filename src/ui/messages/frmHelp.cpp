@@ -30,6 +30,8 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     platform::AnnounceAsWindow(this, QAccessible::Window);
     setWindowTitle(tr("Tarnwick Help"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The help goes with the program: left open, it does not keep the program running once its windows close.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     cmdBack = new QToolButton(this);
     cmdBack->setText(tr("&Back"));

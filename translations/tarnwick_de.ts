@@ -975,6 +975,14 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
+    <message>
+        <source>Shredding Template Exported To %1</source>
+        <translation>Vernichtungsvorlage exportiert nach %1</translation>
+    </message>
+    <message>
+        <source>Shredding Template &quot;%1&quot; Imported.</source>
+        <translation>Vernichtungsvorlage &quot;%1&quot; importiert.</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>

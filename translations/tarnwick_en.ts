@@ -975,6 +975,14 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>&amp;Delete</source>
         <translation>&amp;Delete</translation>
     </message>
+    <message>
+        <source>Shredding Template Exported To %1</source>
+        <translation>Shredding Template Exported To %1</translation>
+    </message>
+    <message>
+        <source>Shredding Template &quot;%1&quot; Imported.</source>
+        <translation>Shredding Template &quot;%1&quot; Imported.</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>

@@ -561,6 +561,23 @@ private slots:
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
     }
 
+    // xdg-open is there but no program for folders is set up: the user hears it, and xdg-open is not started to fail
+    // unseen.
+    void explorerNotFoundWithoutAProgramForFolders()
+    {
+        TempDir bin;
+        const std::string log = bin / "args";
+        testsupport::WriteFile(bin / "xdg-open", "#!/bin/sh\necho started > '" + log + "'\n");
+        testsupport::WriteFile(bin / "xdg-mime", "#!/bin/sh\n[ \"$*\" = 'query default inode/directory' ]\n");
+        QCOMPARE(testsupport::System("chmod +x '" + bin / "xdg-open" + "' '" + bin / "xdg-mime" + "'"), 0);
+        const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ::setenv("PATH", bin.path().c_str(), 1);
+        mainwindowtest::Trigger(Window().mnuToolsExplorer);
+        ::setenv("PATH", oldPath.c_str(), 1);
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Explorer Not Found.")});
+        QVERIFY(!testsupport::Exists(log));
+    }
+
     void explorerThroughXdgOpen()
     {
         // A stand-in xdg-open that writes down its arguments, one per line.

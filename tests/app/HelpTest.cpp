@@ -380,8 +380,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, HelpPagesTest, ::testing::Values(std::string(), std::string("de/")),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param.empty() ? std::string("English") : std::string("German");
+                         [](const ::testing::TestParamInfo<std::string>& language) {
+                             return language.param.empty() ? std::string("English") : std::string("German");
                          });
 
 // Every topic the program opens lies in help/ beside the program (here: beside this test, where the build puts it as

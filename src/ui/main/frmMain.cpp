@@ -196,6 +196,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
+    // The panels draw their own sunken frames; the frame many styles draw around every status bar item besides
+    // would show as a second border, a thin strip under the panels.
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     for (int panel = 1; panel <= 2; ++panel) {
         sbPanels[static_cast<size_t>(panel)] = new QLabel(bar);
         sbPanels[static_cast<size_t>(panel)]->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -1320,7 +1320,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shred Each File&apos;s Thumbnails And Its Entries In The &amp;Recent-Files Lists Too</source>
-        <translation>Vorschaubilder und Einträge unter &amp;Zuletzt verwendet mitvernichten</translation>
+        <translation>Vorschau&amp;bilder und Einträge unter Zuletzt verwendet mitvernichten</translation>
     </message>
 </context>
 <context>

@@ -868,7 +868,7 @@ Lösung:  Ziehen Sie diese Dateien und Ordner aus dem Dateimanager in ein bereit
     </message>
     <message>
         <source>&amp;Shut down the computer</source>
-        <translation>Computer &amp;ausschalten</translation>
+        <translation>Computer a&amp;usschalten</translation>
     </message>
     <message>
         <source>&amp;Restart the computer</source>
@@ -1073,6 +1073,14 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
+    <message>
+        <source>Shredding Template Exported To %1</source>
+        <translation>Vernichtungsvorlage exportiert nach %1</translation>
+    </message>
+    <message>
+        <source>Shredding Template &quot;%1&quot; Imported.</source>
+        <translation>Vernichtungsvorlage &quot;%1&quot; importiert.</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>
@@ -1142,11 +1150,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Add Folder...</source>
-        <translation>Ordner &amp;hinzufügen...</translation>
+        <translation>Ordner hin&amp;zufügen...</translation>
     </message>
     <message>
         <source>&amp;Remove Item</source>
-        <translation>Eintrag &amp;entfernen</translation>
+        <translation>Eintrag entfe&amp;rnen</translation>
     </message>
     <message>
         <source>Select The Following To Be Automatically Shredded When You Shut Down The Computer (assuming you have Tarnwick running):</source>
@@ -1200,7 +1208,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Miscellaneous</source>
-        <translation>&amp;Verschiedenes</translation>
+        <translation>Verschie&amp;denes</translation>
     </message>
     <message>
         <source>&amp;Password</source>
@@ -1208,7 +1216,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Auto-Shred At Lo&amp;goff</source>
-        <translation>&amp;Vernichten beim Abmelden</translation>
+        <translation>Vernichten beim Ab&amp;melden</translation>
     </message>
     <message>
         <source>S&amp;ystem Options</source>
@@ -1224,15 +1232,15 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>
-        <translation>Tarnwick-Verknüpfung auf &amp;der Arbeitsfläche anlegen</translation>
+        <translation>Tarnwick-Verknüpfung auf der Arbeits&amp;fläche anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Icon In S&amp;tart Menu</source>
-        <translation>&amp;Tarnwick-Symbol im Anwendungsmenü anlegen</translation>
+        <translation>Tarnwick-Symbol im A&amp;nwendungsmenü anlegen</translation>
     </message>
     <message>
         <source>Create Tarnwick Shortcut In Progr&amp;am Menu</source>
-        <translation>Tarnwick-Verknüpfung in einem Ordner des Anwendungsmenüs &amp;anlegen</translation>
+        <translation>Tarnwick-Verknüpfung &amp;in einem Ordner des Anwendungsmenüs anlegen</translation>
     </message>
     <message>
         <source>&apos;&amp;Send To Tarnwick&apos; Menu Option (Used In Explorer, etc.)</source>
@@ -1240,11 +1248,11 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Enable &amp;Automatic Shredding (Shred files as soon as they&apos;re dropped or selected)</source>
-        <translation>&amp;Automatisch vernichten (Dateien sofort nach dem Ablegen oder Wählen vernichten)</translation>
+        <translation>Automatisch vernichten (Dateien &amp;sofort nach dem Ablegen oder Wählen vernichten)</translation>
     </message>
     <message>
         <source>&amp;Before Shredding, Show &apos;Ready To Shred&apos; Prompt</source>
-        <translation>&amp;Vor dem Vernichten nachfragen</translation>
+        <translation>Vor dem Vernichten &amp;nachfragen</translation>
     </message>
     <message>
         <source>A&amp;fter Shredding, Show &apos;Finished&apos; Prompt (Error messages will always be shown)</source>
@@ -1252,7 +1260,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Verify The Last Pass (Read it back from the drive before the file is deleted)</source>
-        <translation>Letzten Durchgang prüfen (&amp;vor dem Löschen vom Laufwerk zurücklesen)</translation>
+        <translation>Letzten Durchgang prüfen (vor dem Löschen vom Laufwerk &amp;zurücklesen)</translation>
     </message>
     <message>
         <source>After Shredding Free Disk Space, &amp;Trim It (Let the drive discard its free blocks)</source>
@@ -1272,7 +1280,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>&amp;Enter Password:</source>
-        <translation>&amp;Passwort:</translation>
+        <translation>Passwort &amp;eingeben:</translation>
     </message>
     <message>
         <source>&amp;Re-Enter Password:</source>
@@ -1312,7 +1320,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>Shred Each File&apos;s Thumbnails And Its Entries In The &amp;Recent-Files Lists Too</source>
-        <translation>Vorschaubilder und Einträge unter &amp;Zuletzt verwendet mitvernichten</translation>
+        <translation>Vorschau&amp;bilder und Einträge unter Zuletzt verwendet mitvernichten</translation>
     </message>
 </context>
 <context>
@@ -1562,7 +1570,7 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     </message>
     <message>
         <source>, overwrite the file with the following ch&amp;aracter:</source>
-        <translation> die D&amp;atei mit diesem Zeichen überschreiben:</translation>
+        <translation> die Datei mit diesem &amp;Zeichen überschreiben:</translation>
     </message>
     <message>
         <source>Of Passes</source>
@@ -1607,6 +1615,25 @@ Wenn Sie gerade nicht mit dem Internet verbunden sind, verbinden Sie sich, bevor
     <message>
         <source>Summary</source>
         <translation>Zusammenfassung</translation>
+    </message>
+</context>
+<context>
+    <name>platform::QtPlatform</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
     </message>
 </context>
 <context>

@@ -1073,6 +1073,14 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
         <source>&amp;Delete</source>
         <translation>&amp;Delete</translation>
     </message>
+    <message>
+        <source>Shredding Template Exported To %1</source>
+        <translation>Shredding Template Exported To %1</translation>
+    </message>
+    <message>
+        <source>Shredding Template &quot;%1&quot; Imported.</source>
+        <translation>Shredding Template &quot;%1&quot; Imported.</translation>
+    </message>
 </context>
 <context>
     <name>options::frmOptions</name>
@@ -1220,7 +1228,7 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     </message>
     <message>
         <source>Create Tarnwick Icon In &apos;&amp;Quick Launch&apos; Area</source>
-        <translation>&amp;Create Tarnwick Icon In A Launcher Folder For Your Panel</translation>
+        <translation>Create Tarnwick &amp;Icon In A Launcher Folder For Your Panel</translation>
     </message>
     <message>
         <source>Create Tarnwick &amp;Desktop Shortcut</source>
@@ -1607,6 +1615,25 @@ If you aren&apos;t online now, or don&apos;t have your dialer set up to auto-dia
     <message>
         <source>Summary</source>
         <translation>Summary</translation>
+    </message>
+</context>
+<context>
+    <name>platform::QtPlatform</name>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
     </message>
 </context>
 <context>

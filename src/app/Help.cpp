@@ -8,6 +8,8 @@
 #include "platform/Translate.h"
 #include "platform/Win32.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace app {
@@ -26,7 +28,21 @@ bool IsOrdinaryFile(const std::string& folder, const std::string& name)
     return ::stat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::string& HelpLanguage()
+{
+    static std::string language;
+    return language;
+}
+
 } // namespace
+
+void SetHelpLanguage(const std::string& language)
+{
+    // Only a plain language code names a folder.
+    const bool plain = !language.empty() && language.size() <= 8 &&
+                       std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    HelpLanguage() = plain ? language : std::string();
+}
 
 void ShowHelpTopic(const std::string& topic)
 {
@@ -43,7 +59,9 @@ void ShowHelpTopicIn(const std::string& programFolder, const std::string& topic)
                                   platform::MB_ICONEXCLAMATION);
             return;
         }
-        LoadWebBrowser(nullptr, folder + topic);
+        const std::string translated = HelpLanguage().empty() ? std::string() : folder + HelpLanguage() + "/";
+        LoadWebBrowser(nullptr,
+                       (!translated.empty() && IsOrdinaryFile(translated, topic) ? translated : folder) + topic);
     } catch (...) {
         ReportCurrentError("Utilities", "ShowHelpTopic", topic);
     }

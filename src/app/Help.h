@@ -17,7 +17,12 @@ inline const std::vector<std::string> kHelpTopics = {
 // there (a hidden name, a folder or nothing), it shows "Help Topic Not Found!" and starts nothing.
 void ShowHelpTopic(const std::string& topic);
 
-// The same for a given program folder (with its trailing "/"): the topic is `programFolder` + "help/" + `topic`.
+// The same for a given program folder (with its trailing "/"): the topic is `programFolder` + "help/" + `topic`, or
+// the page of the help language in "help/LANGUAGE/" where there is one.
 void ShowHelpTopicIn(const std::string& programFolder, const std::string& topic);
+
+// The language the windows speak ("de", "en"): its pages, where the help has them, are the ones opened. The pages in
+// help/ itself are this system's English.
+void SetHelpLanguage(const std::string& language);
 
 } // namespace app

@@ -69,8 +69,9 @@ const char* const kUsage =
     "  --free-space X shred the free space of drive X: temporary files of the FreeBuffer setting's\n"
     "                 size in its SSTEMP folder; prints SHREDDED, CANCELLED or ERROR!, a tab and\n"
     "                 the letter. An interrupt cancels once the file being shredded is done\n"
-    "  --list-drives  list the drives, one a line: letter, type number, root folder,\n"
-    "                 the drive list's entry and the free bytes available, tab-separated\n"
+    "  --list-drives  list the mounted drives, one a line: letter, type (fixed, removable,\n"
+    "                 remote, CD-ROM, RAM disk, no root folder or unknown), root folder, the drive\n"
+    "                 list's entry and the free bytes available, tab-separated\n"
     "  --help         show this text\n"
     "\n"
     "Prints one line per object: SHREDDED, FILE OPEN, NOT FOUND, NOT EMPTY! or ERROR!, a tab, the path.\n"
@@ -305,17 +306,41 @@ std::string DamagedTemplateLabel(const std::string& record)
     return label;
 }
 
-// Prints the drive table, one line per drive: letter, type number, root folder, the drive list's entry and the
-// free bytes available to us, separated by tabs.
+// The word --list-drives prints for a drive type.
+const char* DriveTypeWord(unsigned type)
+{
+    switch (type) {
+    case platform::DRIVE_NO_ROOT_DIR:
+        return "no root folder";
+    case platform::DRIVE_REMOVABLE:
+        return "removable";
+    case platform::DRIVE_FIXED:
+        return "fixed";
+    case platform::DRIVE_REMOTE:
+        return "remote";
+    case platform::DRIVE_CDROM:
+        return "CD-ROM";
+    case platform::DRIVE_RAMDISK:
+        return "RAM disk";
+    default:
+        return "unknown";
+    }
+}
+
+// Prints the drive table, one line per drive: letter, type, root folder, the drive list's entry and the free bytes
+// available to us, separated by tabs. A letter kept for a filesystem that is not mounted now has no root folder
+// and is left out.
 int ListDrives()
 {
     for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
+        if (drive.root.empty())
+            continue;
         uint64_t available = 0;
         uint64_t total = 0;
         uint64_t totalFree = 0;
         if (drive.root.empty() || !platform::GetDiskFreeSpaceExA(drive.root, available, total, totalFree))
             available = 0;
-        std::printf("%c\t%u\t%s\t%s\t%llu\n", drive.letter, drive.type, drive.root.c_str(),
+        std::printf("%c\t%s\t%s\t%s\t%llu\n", drive.letter, DriveTypeWord(drive.type), drive.root.c_str(),
                     platform::DriveListEntry(drive).c_str(), static_cast<unsigned long long>(available));
     }
     return std::fflush(stdout) == 0 ? kExitShredded : kExitNotShredded;

@@ -1,5 +1,6 @@
 #include "FileManagerActions.h"
 
+#include "ShellFiles.h"
 #include "ShellLink.h"
 
 #include <cerrno>
@@ -19,91 +20,10 @@ namespace platform {
 
 namespace {
 
+using namespace shellfiles;
+
 constexpr const char* kActionName = "Shred with Tarnwick";
 constexpr const char* kActionDescription = "Overwrite the selected files and folders, then delete them";
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-std::string ConfigHome()
-{
-    const std::string value = Environment("XDG_CONFIG_HOME");
-    if (!value.empty() && value[0] == '/')
-        return value;
-    const std::string home = Environment("HOME");
-    return home.empty() ? std::string() : home + "/.config";
-}
-
-std::string FolderOf(const std::string& path)
-{
-    return path.substr(0, path.find_last_of('/'));
-}
-
-std::string NameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
-
-// Creates the folder and the missing folders above it, as the desktop's own folders are made (0755 less the umask).
-bool MakeFolders(const std::string& folder)
-{
-    if (folder.empty())
-        return false;
-    struct stat st = {};
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-// Made under a hidden name beside the final one, then renamed over it: the file appears whole or not at all, and a
-// link of the final name is replaced as itself.
-bool WriteFileWhole(const std::string& path, const char* data, size_t size, mode_t mode)
-{
-    std::string temporary = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
-bool MakeLinkWhole(const std::string& path, const std::string& target)
-{
-    const std::string base = FolderOf(path) + "/." + NameOf(path) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::rename(temporary.c_str(), path.c_str()) == 0)
-            return true;
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return false;
-}
 
 const xmlChar* Xml(const char* text)
 {

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +46,37 @@ QMessageBox::Icon IconOf(unsigned style)
     default:
         return QMessageBox::NoIcon;
     }
+}
+
+// What the box's picture says, for a screen reader: the kind of message it marks.
+QString IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Critical:
+        return QCoreApplication::translate("platform::QtPlatform", "Error");
+    case QMessageBox::Question:
+        return QCoreApplication::translate("platform::QtPlatform", "Question");
+    case QMessageBox::Warning:
+        return QCoreApplication::translate("platform::QtPlatform", "Warning");
+    case QMessageBox::Information:
+        return QCoreApplication::translate("platform::QtPlatform", "Information");
+    default:
+        return {};
+    }
+}
+
+const char* const kAccessibleRoleProperty = "tarnwickAccessibleRole";
+
+// The accessible side of a plain widget that AnnounceAsWindow marked: the role it was given in place of a filler's.
+QAccessibleInterface* MarkedWindowFactory(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    const QVariant role = widget->property(kAccessibleRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
 struct ButtonSet
@@ -97,6 +131,8 @@ int ShowQtMessageBox(const MessageBoxRecord& box)
     QMessageBox messageBox(IconOf(box.style), BoxText(box.caption), BoxText(box.text), set.buttons,
                            QApplication::activeWindow());
     messageBox.setTextFormat(Qt::PlainText);
+    if (auto* picture = messageBox.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        picture->setAccessibleName(IconName(messageBox.icon()));
     messageBox.setDefaultButton(set.defaultButton);
     messageBox.setEscapeButton(set.escapeButton);
     messageBox.exec();
@@ -144,6 +180,16 @@ int TwipsToPixels(int twips, const QWidget* widget)
 QSize TwipsToSize(int widthTwips, int heightTwips, const QWidget* widget)
 {
     return {TwipsToPixels(widthTwips, widget), TwipsToPixels(heightTwips, widget)};
+}
+
+void AnnounceAsWindow(QWidget* window, QAccessible::Role role)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(MarkedWindowFactory);
+        return true;
+    }();
+    (void)installed;
+    window->setProperty(kAccessibleRoleProperty, static_cast<int>(role));
 }
 
 void CentreWithoutOwner(QWidget* window)

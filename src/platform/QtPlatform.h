@@ -4,6 +4,7 @@
 
 #include "MessageBox.h"
 
+#include <QAccessible>
 #include <QSize>
 #include <QString>
 
@@ -27,6 +28,11 @@ int ShowQtMessageBox(const MessageBoxRecord& box);
 // MessageBoxA for the windows' own texts, already translated with tr().
 int MessageBoxA(const QString& text, const QString& caption, unsigned style);
 int MessageBoxA(const QString& text, const std::string& caption, unsigned style);
+
+// Tells assistive technology that `window`, a plain widget shown as a window of its own, is a window
+// (QAccessible::Window) or a dialog (QAccessible::Dialog), where it would take it for a filler. Call in the window's
+// constructor, before anything asks for its accessible side.
+void AnnounceAsWindow(QWidget* window, QAccessible::Role role);
 
 // A window without an owner goes to the middle of its screen (one with an owner is centred on it by Qt already).
 // Called by dialogs once they are shown.

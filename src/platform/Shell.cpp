@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <optional>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
@@ -36,10 +38,33 @@ bool ShowFoldersOverBus(const QString& folder)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+// Whether the desktop has a program set up for folders, as xdg-mime tells it; without xdg-mime (or when it does
+// not answer) that is not known, and xdg-open is left to find one.
+std::optional<bool> HasFolderProgram()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess query;
+    query.start(program, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+    if (!query.waitForFinished(kBusTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool OpenWithXdgOpen(const QString& folder)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty())
+        return false;
+    // xdg-open starts in the background and fails there unseen when no program takes folders: that is asked
+    // first, so that the user hears of it.
+    if (HasFolderProgram() == false)
         return false;
     return QProcess::startDetached(program, QStringList{folder});
 }

@@ -7,7 +7,8 @@
 namespace platform {
 
 // Opens the file manager on $HOME without waiting for it. 0 when it was asked to (the bus answered, or xdg-open
-// started); ERR_FILE_NOT_FOUND (53) when neither the bus service nor xdg-open is there.
+// started); ERR_FILE_NOT_FOUND (53) when neither the bus service nor xdg-open is there, or when xdg-mime knows of no
+// program for folders.
 int16_t StartExplorer();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "ShellLink.h"
 
 #include "Paths.h"
+#include "ShellFiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,36 +18,9 @@ namespace platform {
 
 namespace {
 
+using namespace shellfiles;
+
 constexpr const char* kEntryGroup = "Desktop Entry";
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-// An XDG base folder: the variable when it holds an absolute path (a relative one is ignored, as the base folder
-// rules say), else the fallback under HOME. Empty when neither can be known.
-std::string BaseFolder(const char* variable, const char* fallbackUnderHome)
-{
-    const std::string value = Environment(variable);
-    if (!value.empty() && value[0] == '/')
-        return value;
-    const std::string home = Environment("HOME");
-    if (home.empty())
-        return {};
-    return home + "/" + fallbackUnderHome;
-}
-
-std::string DataHome()
-{
-    return BaseFolder("XDG_DATA_HOME", ".local/share");
-}
-
-std::string ConfigHome()
-{
-    return BaseFolder("XDG_CONFIG_HOME", ".config");
-}
 
 // Lower case, "\" for every slash, no slash at either end.
 std::string NormalFolder(const std::string& folder)
@@ -70,72 +44,6 @@ bool IsFileName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    return path.substr(0, path.find_last_of('/'));
-}
-
-// Creates the folder and every missing folder above it (mode 0755 less the umask, as the desktop's own folders
-// are). An existing link to a folder on the way is used as the folder it names, as any program opening a file
-// there would. True when the folder is there.
-bool MakeFolders(const std::string& folder)
-{
-    if (folder.empty())
-        return false;
-    struct stat st = {};
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-// A whole-or-nothing write: a new hidden file beside the final name, renamed over it once written and on the disk.
-// The rename replaces a link of that name as itself; it fails on a folder, which stays untouched.
-bool WriteFileWhole(const std::string& path, const std::string& contents, mode_t mode)
-{
-    std::string temporary = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
-// The same for a link: made under a hidden name, renamed over the final one.
-bool MakeLinkWhole(const std::string& path, const std::string& target)
-{
-    const std::string base = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = base + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (::rename(temporary.c_str(), path.c_str()) == 0)
-            return true;
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return false;
 }
 
 // Marks a desktop entry as one the user trusts, in the desktop's metadata of the file, so that the desktop starts it
@@ -386,7 +294,8 @@ bool fCreateShellLink(const std::string& folder, const std::string& name, const 
         return MakeLinkWhole(path, target);
     }
     const bool onDesktop = *place == ShellPlace::Desktop;
-    if (!WriteFileWhole(path, DesktopEntry(*place, name, target, arguments), onDesktop ? 0755 : 0644))
+    const std::string entry = DesktopEntry(*place, name, target, arguments);
+    if (!WriteFileWhole(path, entry.data(), entry.size(), onDesktop ? 0755 : 0644))
         return false;
     if (onDesktop)
         MarkTrusted(path);

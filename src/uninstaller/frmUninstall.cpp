@@ -9,6 +9,7 @@ namespace uninstaller {
 
 frmUninstall::frmUninstall() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    platform::AnnounceAsWindow(this, QAccessible::Dialog);
     setFixedSize(platform::TwipsToSize(4815, 1140));
     lblMessage = new QLabel(
         QCoreApplication::translate("frmUninstall", "Please wait while the Uninstall program loads..."), this);

@@ -372,17 +372,30 @@ std::string HelpFolder()
     return app::AddBackslash(app::GetWindowsFolder()) + "help/";
 }
 
-// Every topic the program opens lies in help/ beside the program (here: beside this test, where the build puts it as
-// it puts it beside the program) and is a well-formed page; every page of the folder links the shared stylesheet,
-// and every link between pages leads to a page and an anchor that exist.
-TEST(HelpPagesTest, EveryTopicLiesBesideTheProgramAsAWellFormedPage)
+// The folders of the help's languages beside the program: this system's English in help/, German in help/de/.
+class HelpPagesTest : public ::testing::TestWithParam<std::string>
 {
-    const std::string folder = HelpFolder();
+protected:
+    static std::string Folder() { return HelpFolder() + GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpPagesTest, ::testing::Values(std::string(), std::string("de/")),
+                         [](const ::testing::TestParamInfo<std::string>& language) {
+                             return language.param.empty() ? std::string("English") : std::string("German");
+                         });
+
+// Every topic the program opens lies in help/ beside the program (here: beside this test, where the build puts it as
+// it puts it beside the program), in each language, and is a well-formed page; every page of the folder links the
+// shared stylesheet, and every link between pages leads to a page and an anchor that exist.
+TEST_P(HelpPagesTest, EveryTopicLiesBesideTheProgramAsAWellFormedPage)
+{
+    const std::string folder = Folder();
     std::vector<std::string> topics = app::kHelpTopics;
     topics.push_back("limitations.htm");
     for (const std::string& topic : topics)
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + topic)) << folder + topic;
-    ASSERT_TRUE(std::filesystem::is_regular_file(folder + "help.css"));
+    ASSERT_TRUE(std::filesystem::is_regular_file(HelpFolder() + "help.css"));
+    const std::string stylesheet = GetParam().empty() ? "help.css" : "../help.css";
 
     std::map<std::string, std::set<std::string>> idsOfPage;
     std::map<std::string, std::vector<std::string>> linksOfPage;
@@ -393,7 +406,7 @@ TEST(HelpPagesTest, EveryTopicLiesBesideTheProgramAsAWellFormedPage)
         const std::string text = testsupport::ReadFile(entry.path().string());
         const HtmlCheck check(text);
         EXPECT_EQ(check.errors(), std::vector<std::string>{}) << name;
-        EXPECT_TRUE(check.linksStylesheet("help.css")) << name;
+        EXPECT_TRUE(check.linksStylesheet(stylesheet)) << name;
         EXPECT_NE(check.title().find("Tarnwick"), std::string::npos) << name << ": " << check.title();
         idsOfPage[name] = check.ids();
         linksOfPage[name] = check.links();
@@ -417,12 +430,15 @@ TEST(HelpPagesTest, EveryTopicLiesBesideTheProgramAsAWellFormedPage)
 }
 
 // The pages speak this system's words, as the windows do: no Windows, Explorer, Start Menu, Recycle Bin, Quick Launch
-// or Send To.
-TEST(HelpPagesTest, PagesNameNoWindowsThings)
+// or Send To; the German pages name the menus and pages as the German windows do, never by their English captions.
+TEST_P(HelpPagesTest, PagesNameNoWindowsThings)
 {
     // As the windows write them; the launcher folder's own name ("quicklaunch") is a folder of this system.
-    const std::regex windowsWords(R"(\bWindows\b|Explorer|Start ?Menu|Recycle ?Bin|Quick ?Launch|Send ?To)");
-    for (const auto& entry : std::filesystem::directory_iterator(HelpFolder())) {
+    const std::regex windowsWords(
+        GetParam().empty()
+            ? R"(\bWindows\b|Explorer|Start ?Menu|Recycle ?Bin|Quick ?Launch|Send ?To)"
+            : R"(\bWindows\b|Explorer|Start ?Menu|Recycle ?Bin|Quick ?Launch|Send ?To|"ui">(Tools|Options|File|Edit|View|Help|Cancel)\b)");
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
         if (entry.path().extension() != ".htm")
             continue;
         const std::string text = testsupport::ReadFile(entry.path().string());
@@ -461,6 +477,25 @@ TEST_F(HelpBrowserTest, TopicBesideTheProgramGoesToThePageHandlerAsItsFullPath)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], (std::vector<std::string>{"html", HelpFolder() + "index.htm"}));
     EXPECT_EQ(calls[0][1].front(), '/');
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A help language opens its own page where the help has one, and the English one where it has none.
+TEST_F(HelpBrowserTest, TopicOfTheHelpLanguageGoesToItsOwnPage)
+{
+    mBrowser.InstallDefaults();
+    app::SetHelpLanguage("de");
+    app::ShowHelpTopic("tabmisc.htm");
+    app::SetHelpLanguage("fr");
+    app::ShowHelpTopic("tabmisc.htm");
+    app::SetHelpLanguage("../de");
+    app::ShowHelpTopic("tabmisc.htm");
+    app::SetHelpLanguage(std::string());
+    const auto calls = mBrowser.WaitForCalls(3);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"html", HelpFolder() + "de/tabmisc.htm"}));
+    EXPECT_EQ(calls[1], (std::vector<std::string>{"html", HelpFolder() + "tabmisc.htm"}));
+    EXPECT_EQ(calls[2], (std::vector<std::string>{"html", HelpFolder() + "tabmisc.htm"}));
     EXPECT_TRUE(Boxes().empty());
 }
 

@@ -5,11 +5,15 @@
 
 The display, the buses and every location come from the environment (run-suite sets them). The walk: the first
 start with its greeting and the options; a template made in the wizard and chosen; the Trash chosen for the end of
-the session; a folder added through the folder picker and shredded; the summary read back from the status bar; a
-session end that the program takes over, whose countdown is cancelled; the program closed; the uninstaller answered
-No. Every wait polls the accessible tree for a state, with a generous deadline, as a loaded machine needs.
+the session; a folder added through the folder picker and shredded; the summary read back from the status bar; the
+help read and a link on it followed; a session end that the program takes over, whose countdown starts on the
+selected choice and is cancelled; the first start, the options and the countdown once more in German; the program closed; the uninstaller answered
+No. Where Orca listens (TARNWICK_ORCA_LOG names its debug log), what it says of the boxes, the wizard's steps, the
+help and the countdown is checked too, in both languages. Every wait polls the accessible tree for a state, with a
+generous deadline, as a loaded machine needs.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -25,6 +29,23 @@ chosen = None
 
 def log(*words):
     print('walk:', *words, flush=True)
+
+
+ORCA_LOG = os.environ.get('TARNWICK_ORCA_LOG')  # what Orca would have said, when it listens
+
+
+def utterances():
+    with open(ORCA_LOG, errors='replace') as debug:
+        return re.findall(r"SPEECH OUTPUT: '(.*?)'\{", debug.read(), re.S)
+
+
+def heard(*words):
+    """Waits until Orca has said one thing that holds every one of `words`; nothing to wait for without Orca."""
+    if not ORCA_LOG:
+        return
+    said = wait_for('Orca saying "%s"' % ' ... '.join(words),
+                    lambda: next((u for u in utterances() if all(w in u for w in words)), None))
+    log('Orca said:', ' '.join(said.split()))
 
 
 watched = []  # the programs' accessible applications, shown when the walk fails
@@ -202,8 +223,8 @@ def all_children(node):
     return out
 
 
-def start(program, *args):
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
+def start(program, *args, env=None):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', **(env or {}))
     output = open(os.path.join(WORK, program + '.log'), 'w')
     process = subprocess.Popen([os.path.join(PREFIX, 'bin', program), *args], env=env, stdout=output,
                                stderr=subprocess.STDOUT)
@@ -222,6 +243,9 @@ def ended(process, what):
 
 def first_start_and_options(app):
     greeting = window(app, 'Welcome!')
+    heard('alert Welcome!')
+    # A box's picture tells what kind of message it marks.
+    control(greeting, 'image', 'Information')
     press(greeting, 'push button', 'OK')
     answer_box(app, 'You will now be shown the Options screen.', 'OK')
     options = window(app, 'Tarnwick Options')
@@ -233,6 +257,9 @@ def first_start_and_options(app):
     for step in (2, 3, 4):
         press(wizard, 'push button', 'Next ->')
         control(wizard, 'panel', starts='Step %d' % step)
+    # Each step is read out, with the control the keyboard starts on.
+    heard('Step 3 - Other Options panel')
+    heard('Truncate Files To Zero Bytes After Overwrite check box')
     set_text(control(wizard, 'text', 'Template Name'), TEMPLATE)
     press(wizard, 'push button', 'Next ->')
     control(wizard, 'panel', starts='Step 5')
@@ -312,6 +339,23 @@ def add_folder_and_shred(app, frame, folder):
         fail('the folder is still there after the run')
 
 
+def help_read(app, frame):
+    """The help opens in the program's own window (no browser takes pages here): a window whose page is a document
+    named by its title, with links that are followed."""
+    menu_item(frame, ['Help', 'Contents / Index'])
+    help_window = window(app, 'Tarnwick Help')
+    if help_window.getRoleName() != 'frame':
+        fail('the help window is a %s' % help_window.getRoleName())
+    page = control(help_window, 'document frame', 'Tarnwick Help')
+    heard('Tarnwick Help frame')
+    text = page.queryText()
+    if 'Tarnwick destroys files' not in text.getText(0, text.characterCount):
+        fail('the help page reads "%s"' % text.getText(0, 200))
+    act(control(page, 'link', 'Templates'), 'Press')
+    wait_for('the page the link leads to', lambda: fresh(page).name not in ('', 'Tarnwick Help') and fresh(page).name)
+    log('help followed a link to:', page.name)
+
+
 def logoff_cancelled(app, frame):
     bus = dbus.SessionBus()
     stand_in = bus.get_object('org.gnome.SessionManager', '/')
@@ -320,12 +364,68 @@ def logoff_cancelled(app, frame):
     dbus.Interface(stand_in, 'test.StandIn').Query()
     countdown = window(app, 'Tarnwick Ending Your Session')
     control(countdown, 'label', 'Seconds Remaining:')
+    # The keyboard starts on the selected choice, and Enter cancels.
+    choice = wait_for('the selected choice', lambda: next(
+        (c for c in all_children(countdown) if c.getRoleName() == 'radio button'
+         and fresh(c).getState().contains(pyatspi.STATE_CHECKED)), None))
+    # A headless weston has no seat, so no window there has the keyboard: the focus is looked at on X11.
+    if os.environ.get('QT_QPA_PLATFORM') == 'xcb':
+        wait_for('the keyboard on "%s"' % choice.name,
+                 lambda: fresh(choice).getState().contains(pyatspi.STATE_FOCUSED), deadline=5)
+    if not control(countdown, 'push button', 'Cancel ').getState().contains(pyatspi.STATE_IS_DEFAULT):
+        fail('Enter in the countdown does not cancel')
+    chosen_option = choice.name
     press(countdown, 'push button', 'Cancel ')
     gone(app, 'Tarnwick Ending Your Session')
+    # The window was read out whole, its note included, and then the choice the keyboard is on (looked at once the
+    # countdown is cancelled, which would not wait for Orca).
+    heard('Tarnwick Ending Your Session dialog', 'must have the appropriate privilege')
+    if os.environ.get('QT_QPA_PLATFORM') == 'xcb':
+        heard(chosen_option + '.')
     calls = open(os.environ['TARNWICK_SESSION_LOG']).read()
     if 'Logout' in calls:
         fail('the session was ended after the countdown was cancelled')
     log('countdown cancelled; the session manager saw:', ' / '.join(calls.split('\n')).strip(' /'))
+
+
+def in_german():
+    """The first start, the options and the countdown once more in German, from settings of their own: what the
+    accessibility bus and Orca tell is the German the windows show."""
+    env = {'LANG': 'de_DE.UTF-8', 'LANGUAGE': 'de', 'TARNWICK_REGISTRY': os.path.join(WORK, 'german.sqlite3')}
+    process, app = start('ravelin', env=env)
+    greeting = window(app, 'Willkommen!')
+    heard('alert Willkommen!')
+    control(greeting, 'image', 'Information')
+    press(greeting, 'push button', 'OK')
+    answer_box(app, 'Als Nächstes werden die Einstellungen gezeigt.', 'OK')
+    options = window(app, 'Einstellungen von Tarnwick')
+    act(control(options, 'page tab', 'Vernichten beim Abmelden'), 'Press')
+    trash = control(options, 'check box', 'Papierkorb')
+    if not trash.getState().contains(pyatspi.STATE_CHECKED):
+        act(trash, 'Toggle')
+        wait_for('the Trash ticked', lambda: fresh(trash).getState().contains(pyatspi.STATE_CHECKED))
+    press(options, 'push button', 'OK')
+    gone(app, 'Einstellungen von Tarnwick')
+    frame = window(app, starts='Tarnwick - ')
+    if frame.name != 'Tarnwick - Sicherer Datei-Shredder':
+        fail('the German main window is called "%s"' % frame.name)
+    table = control(frame, 'table', 'Zu vernichtende Objekte').queryTable()
+    columns = [table.getColumnDescription(c) for c in range(table.nColumns)]
+    if columns != ['Zu vernichtendes Objekt', 'Status', 'Größe', 'Zuletzt geändert']:
+        fail('the German list tells the columns %s' % columns)
+
+    bus = dbus.SessionBus()
+    dbus.Interface(bus.get_object('org.gnome.SessionManager', '/'), 'test.StandIn').Query()
+    countdown = window(app, 'Tarnwick beendet Ihre Sitzung')
+    press(countdown, 'push button', 'Abbrechen ')
+    gone(app, 'Tarnwick beendet Ihre Sitzung')
+    heard('Tarnwick beendet Ihre Sitzung dialog', 'nötigen Rechte')
+    if os.environ.get('QT_QPA_PLATFORM') == 'xcb':
+        heard('Abmelden.')
+    menu_item(frame, ['Datei', 'Beenden'])
+    if ended(process, 'the German ravelin') != 0:
+        fail('the German ravelin ended with %d' % process.returncode)
+    log('German passed')
 
 
 def main():
@@ -339,10 +439,12 @@ def main():
     first_start_and_options(app)
     frame = window(app, starts='Tarnwick - ')
     add_folder_and_shred(app, frame, folder)
+    help_read(app, frame)
     logoff_cancelled(app, frame)
     menu_item(frame, ['File', 'Exit'])
     if ended(process, 'ravelin') != 0:
         fail('ravelin ended with %d' % process.returncode)
+    in_german()
 
     uninstaller, app = start('ravelout')
     answer_box(app, 'Are you sure you want to uninstall', 'No')

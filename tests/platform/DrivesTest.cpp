@@ -268,16 +268,23 @@ TEST(DrivesTest, ListDrivesPrintsTheTable)
         {TARNWICK_SHRED_PROGRAM, "--list-drives"},
         {"TARNWICK_DRIVES=D=" + fs.path() + ",label=SCRATCH;G=" + dir / "gone", "TARNWICK_REGISTRY=" + dir / "hive"});
     EXPECT_EQ(given.exitCode, 0) << given.err;
-    EXPECT_EQ(given.out, "D\t6\t" + fs.path() + "\td: [SCRATCH]\t" + free + "\nG\t1\t" + dir / "gone" + "\tg: [" +
-                             dir / "gone" + "]\t0\n");
+    EXPECT_EQ(given.out, "D\tRAM disk\t" + fs.path() + "\td: [SCRATCH]\t" + free + "\nG\tno root folder\t" +
+                             dir / "gone" + "\tg: [" + dir / "gone" + "]\t0\n");
 
-    // This machine's own table starts with its root filesystem.
+    // This machine's own table starts with its root filesystem; a letter kept for a stick that is not plugged in
+    // now has no row.
     IsolatedEnvironment env;
+    DriveInfo stick;
+    stick.letter = 'Y';
+    stick.root = "/media/ann/STICK NOT HERE";
+    ASSERT_TRUE(KeepDriveLetters({stick}));
     auto own = testsupport::RunProgram({TARNWICK_SHRED_PROGRAM, "--list-drives"}, {"TARNWICK_REGISTRY=" + env.hive()});
     EXPECT_EQ(own.exitCode, 0) << own.err;
     EXPECT_EQ(own.out.rfind("C\t", 0), 0u) << own.out;
-    EXPECT_EQ(own.out.substr(0, own.out.find('\n')).substr(3, 3), "\t/\t") << own.out;
-    EXPECT_NE(own.out.find("\t" + fs.path() + "\t"), std::string::npos) << own.out; // the tmpfs, a RAM disk
+    EXPECT_NE(own.out.substr(0, own.out.find('\n')).find("\t/\tc: ["), std::string::npos) << own.out;
+    EXPECT_NE(own.out.find("\tRAM disk\t" + fs.path() + "\t"), std::string::npos) << own.out;
+    EXPECT_EQ(own.out.find("\nY\t"), std::string::npos) << own.out;
+    EXPECT_EQ(own.out.find("\t\t"), std::string::npos) << own.out; // no row without a root folder
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -50,28 +51,122 @@ QString GroupDigits(const QString& digits)
     return result;
 }
 
-// The first character of a date or time pattern that separates its fields; `fallback` when the pattern uses only
-// blanks (the C locale's date, "d MMM yyyy").
-QString SeparatorOf(const QString& pattern, const QString& fallback)
-{
-    bool quoted = false;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted || c.isLetter() || c.isSpace())
-            continue;
-        return QString(c);
-    }
-    return fallback;
-}
-
-// Built by hand: every row added has a time, and arg() would cost more than the rest of the row.
 QString TwoDigits(int value)
 {
     const QChar digits[2] = {QChar(u'0' + value / 10 % 10), QChar(u'0' + value % 10)};
     return QString(digits, 2);
+}
+
+// One piece of a date and time pattern: a field of the time, or text shown as it stands.
+enum class Field : char
+{
+    Text,
+    Day,
+    Month,
+    Year,
+    Hour24,
+    Hour12,
+    Minute,
+    Second,
+    Designator
+};
+
+struct Piece
+{
+    Field field = Field::Text;
+    QString text;
+};
+
+// The pattern of the "Modified Last" cells under `locale`: the locale's own short date, all in digits and with the
+// year's four, and its short time with the seconds. The C locale, whose short date spells the month, and every
+// locale of the same order as US English show "mm/dd/yyyy hh:mm:ss AM" with the locale's separators.
+QString DateTimePattern(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("MM/dd/yyyy hh:mm:ss AP");
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    const qsizetype firstMinute = time.indexOf(QLatin1Char('m'));
+    if (!time.contains(QLatin1Char('s')) && firstMinute > 0) {
+        // The seconds follow the minutes with the separator that comes between hours and minutes.
+        const qsizetype afterHours =
+            std::max(time.lastIndexOf(QLatin1Char('h'), firstMinute), time.lastIndexOf(QLatin1Char('H'), firstMinute)) +
+            1;
+        const QString separator = afterHours > 0 ? time.mid(afterHours, firstMinute - afterHours) : QStringLiteral(":");
+        time.insert(time.lastIndexOf(QLatin1Char('m')) + 1, separator + QStringLiteral("ss"));
+    }
+    return date + QLatin1Char(' ') + time;
+}
+
+// The pieces of a QLocale date or time pattern: runs of d, M, y, h, H, m, s and the AM/PM letters become fields,
+// text in single quotes and every other character stands as it is; a time zone or a weekday's name is left out,
+// with the blank before it.
+std::vector<Piece> PiecesOf(const QString& pattern)
+{
+    std::vector<Piece> pieces;
+    const auto text = [&pieces](const QString& more) {
+        if (pieces.empty() || pieces.back().field != Field::Text)
+            pieces.push_back({Field::Text, {}});
+        pieces.back().text += more;
+    };
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            const qsizetype close = pattern.indexOf(u'\'', i + 1);
+            const qsizetype last = close < 0 ? pattern.size() : close;
+            text(last == i + 1 ? QStringLiteral("'") : pattern.mid(i + 1, last - i - 1));
+            i = last + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        Field field = Field::Text;
+        switch (c.unicode()) {
+        case u'd':
+            field = run <= 2 ? Field::Day : Field::Text;
+            break;
+        case u'M':
+            field = Field::Month;
+            break;
+        case u'y':
+            field = Field::Year;
+            break;
+        case u'H':
+            field = Field::Hour24;
+            break;
+        case u'h':
+            field = Field::Hour12;
+            break;
+        case u'm':
+            field = Field::Minute;
+            break;
+        case u's':
+            field = Field::Second;
+            break;
+        case u'a':
+        case u'A':
+            field = Field::Designator;
+            if (i + run < pattern.size() && pattern[i + run].toLower() == u'p')
+                ++run;
+            break;
+        default:
+            break;
+        }
+        if (field != Field::Text) {
+            pieces.push_back({field, {}});
+        } else if (c.isLetter()) {
+            // A weekday, a time zone: text that changes its width; the blank before it goes too.
+            if (!pieces.empty() && pieces.back().field == Field::Text && pieces.back().text.endsWith(u' '))
+                pieces.back().text.chop(1);
+        } else {
+            text(pattern.mid(i, run));
+        }
+        i += run;
+    }
+    while (!pieces.empty() && pieces.back().field == Field::Text && pieces.back().text.trimmed().isEmpty())
+        pieces.pop_back();
+    return pieces;
 }
 
 } // namespace
@@ -402,33 +497,56 @@ QString ModifiedText(int64_t seconds)
     std::tm local = {};
     if (::localtime_r(&time, &local) == nullptr)
         return {};
-    // The locale's parts, looked up again only when the locale changes: every row added needs them.
+    // The locale's pattern, taken apart again only when the locale changes: every row added needs it.
     struct LocaleParts
     {
         QLocale locale;
-        QString dateSeparator, timeSeparator, am, pm;
+        std::vector<Piece> pieces;
+        QString am, pm;
     };
-    static LocaleParts parts{QLocale::c(), {}, {}, {}, {}};
+    static LocaleParts parts{QLocale::c(), {}, {}, {}};
     static bool known = false;
     const QLocale locale;
     if (!known || !(parts.locale == locale)) {
         parts.locale = locale;
-        parts.dateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/"));
-        parts.timeSeparator = SeparatorOf(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":"));
+        parts.pieces = PiecesOf(DateTimePattern(locale));
         parts.am = locale.amText().isEmpty() ? QStringLiteral("AM") : locale.amText();
         parts.pm = locale.pmText().isEmpty() ? QStringLiteral("PM") : locale.pmText();
         known = true;
     }
-    const QString& dateSeparator = parts.dateSeparator;
-    const QString& timeSeparator = parts.timeSeparator;
-    const QString& designator = local.tm_hour >= 12 ? parts.pm : parts.am;
-    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
     QString text;
     text.reserve(32);
-    text.append(TwoDigits(local.tm_mon + 1)).append(dateSeparator).append(TwoDigits(local.tm_mday));
-    text.append(dateSeparator).append(QString::number(local.tm_year + 1900).rightJustified(4, QLatin1Char('0')));
-    text.append(QLatin1Char(' ')).append(TwoDigits(hour12)).append(timeSeparator).append(TwoDigits(local.tm_min));
-    text.append(timeSeparator).append(TwoDigits(local.tm_sec)).append(QLatin1Char(' ')).append(designator);
+    for (const Piece& piece : parts.pieces) {
+        switch (piece.field) {
+        case Field::Text:
+            text.append(piece.text);
+            break;
+        case Field::Day:
+            text.append(TwoDigits(local.tm_mday));
+            break;
+        case Field::Month:
+            text.append(TwoDigits(local.tm_mon + 1));
+            break;
+        case Field::Year:
+            text.append(QString::number(local.tm_year + 1900).rightJustified(4, QLatin1Char('0')));
+            break;
+        case Field::Hour24:
+            text.append(TwoDigits(local.tm_hour));
+            break;
+        case Field::Hour12:
+            text.append(TwoDigits(local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12));
+            break;
+        case Field::Minute:
+            text.append(TwoDigits(local.tm_min));
+            break;
+        case Field::Second:
+            text.append(TwoDigits(local.tm_sec));
+            break;
+        case Field::Designator:
+            text.append(local.tm_hour >= 12 ? parts.pm : parts.am);
+            break;
+        }
+    }
     text.squeeze(); // every row keeps one: no room to spare in it
     return text;
 }

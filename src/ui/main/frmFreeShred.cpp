@@ -1,6 +1,7 @@
 #include "frmFreeShred.h"
 
 #include "engine/Template.h"
+#include "platform/QtPlatform.h"
 #include "platform/Yield.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@ QLabel* NumberLabel(QWidget* parent, const QString& text)
 frmFreeShred::frmFreeShred(QWidget* owner)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mOwner(owner)
 {
+    platform::AnnounceAsWindow(this, QAccessible::Dialog);
     setWindowTitle(tr("Free Disk Space Shredding Status"));
     setObjectName(QStringLiteral("frmFreeShred"));
 

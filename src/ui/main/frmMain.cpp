@@ -15,6 +15,7 @@
 #include "ui/messages/frmAbout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -189,11 +190,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(client);
     BuildMenus();
     BuildToolbar(client);
+    FitToolbar();
     BuildClient(client);
     client->installEventFilter(this);
 
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
+    // The panels draw their own sunken frames; the frame many styles draw around every status bar item besides
+    // would show as a second border, a thin strip under the panels.
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     for (int panel = 1; panel <= 2; ++panel) {
         sbPanels[static_cast<size_t>(panel)] = new QLabel(bar);
         sbPanels[static_cast<size_t>(panel)]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -335,6 +340,32 @@ void frmMain::BuildToolbar(QWidget* client)
     connect(tbButtons[ButtonCancel], &QAction::triggered, this, &frmMain::mnuFileCancel_Click);
 }
 
+void frmMain::FitToolbar()
+{
+    // Captions that make the toolbar wider than the window at its smallest (a translation's longer words) are
+    // broken onto two lines at the space nearest their middle, so that every command shows and none goes behind
+    // the toolbar's "more" button; the toolbar, and the window's smallest size with it, grow as high as that needs.
+    if (tbToolBar->sizeHint().width() > mClient->minimumWidth()) {
+        for (QAction* command : tbToolBar->actions()) {
+            const QString caption = command->text();
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < caption.size(); ++i) {
+                if (caption[i] == u' ' &&
+                    (best < 0 || std::abs(caption.size() - 2 * i) < std::abs(caption.size() - 2 * best)))
+                    best = i;
+            }
+            if (best < 0)
+                continue;
+            command->setIconText(caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1));
+            // Read out as one line, as the menus and the tooltip have it.
+            if (QWidget* button = tbToolBar->widgetForAction(command))
+                button->setAccessibleName(caption);
+        }
+    }
+    mnToolbarExtra = std::max(0, tbToolBar->sizeHint().height() - platform::TwipsToPixels(kToolbarHeight, this));
+    mClient->setMinimumHeight(mClient->minimumHeight() + mnToolbarExtra);
+}
+
 void frmMain::BuildClient(QWidget* client)
 {
     mShredList = new ShredListModel(this);
@@ -412,12 +443,14 @@ void frmMain::PlaceControls()
     const QSize design = mClient->minimumSize();
     const QSize size = mClient->size().expandedTo(design);
     const int dx = size.width() - design.width();
-    const int dy = size.height() - design.height();
-    tbToolBar->setGeometry(0, 0, size.width(), twips(kToolbarHeight));
+    int dy = size.height() - design.height();
+    tbToolBar->setGeometry(0, 0, size.width(), twips(kToolbarHeight) + mnToolbarExtra);
+    // The list takes the room of a taller toolbar's extra lines, or all of the toolbar's room when it is off.
     const bool toolbar = !tbToolBar->isHidden();
-    const int top = toolbar ? 930 : 135;
-    const int height = toolbar ? 4340 : 5130;
-    lvwShred->setGeometry(twips(60), twips(top), twips(9465) + dx, twips(height) + dy);
+    const int top = toolbar ? twips(930) + mnToolbarExtra : twips(135);
+    const int height = toolbar ? twips(4340) : twips(5130) + mnToolbarExtra;
+    lvwShred->setGeometry(twips(60), top, twips(9465) + dx, height + dy);
+    dy += mnToolbarExtra;
     fraProgress->setGeometry(twips(75), twips(5295) + dy, twips(6630) + dx, twips(450));
     ProgressBar1->setGeometry(twips(105), twips(180), twips(6450) + dx, twips(180));
     picLogo->setGeometry(twips(6930) + dx, twips(5310) + dy, twips(2580), twips(525));

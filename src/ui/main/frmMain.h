@@ -176,6 +176,7 @@ public:
     QLabel* picLogo = nullptr;
     QWidget* mClient = nullptr;                        // the area between the menu bar and the status bar
     std::array<int, ColumnCount> mnColumnMinimum = {}; // in pixels: no narrower, or the text is cut
+    int mnToolbarExtra = 0;                            // pixels the toolbar is higher than its design height
     std::array<QLabel*, 3> sbPanels = {};              // status bar panels 1 (count) and 2 (template)
     QTimer* Timer2 = nullptr;
     QTimer* tmrShutdown = nullptr;
@@ -237,6 +238,7 @@ private:
 
     void BuildMenus();
     void BuildToolbar(QWidget* client);
+    void FitToolbar();
     void BuildClient(QWidget* client);
     void NameControls();
     // Places the controls on the client area by its size (the design's places at the design size).

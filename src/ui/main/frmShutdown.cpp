@@ -48,6 +48,7 @@ frmShutdown::frmShutdown(QWidget* owner)
     lbl[0]->setWordWrap(true);
     place(lbl[0], 120, 105, 4440, 480);
     lblNT = new QLabel(tr("(NT users must have the appropriate privilege)"), this);
+    lblNT->setWordWrap(true);
     place(lblNT, 120, 645, 4440, 255);
 
     const QString captions[] = {tr("&Shut down the computer"), tr("&Restart the computer"), tr("&Logoff As User")};
@@ -73,13 +74,37 @@ frmShutdown::frmShutdown(QWidget* owner)
     cmd[1] = new QPushButton(tr("&Cancel "), this);
     place(cmd[0], 600, 2310, 1575, 390);
     place(cmd[1], 2505, 2310, 1575, 390);
-    cmd[0]->setDefault(true);
+    // Enter cancels: a session ends only by a choice the user makes, "Do It Now" or the countdown's end.
+    cmd[1]->setDefault(true);
+    GrowForWrappedLines();
     for (int index = 0; index < 2; ++index)
         connect(cmd[static_cast<size_t>(index)], &QPushButton::clicked, this, [this, index] { cmd_Click(index); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTickMs);
     connect(Timer1, &QTimer::timeout, this, &frmShutdown::Timer1_Timer);
+}
+
+void frmShutdown::GrowForWrappedLines()
+{
+    // A caption that needs more lines than its place (a translation, a larger font) makes its label higher; the
+    // controls below it move down, and the window grows by as much.
+    int grown = 0;
+    const auto below = [this](int top, int by) {
+        for (QObject* child : children()) {
+            if (auto* control = qobject_cast<QWidget*>(child); control != nullptr && control->y() >= top)
+                control->move(control->x(), control->y() + by);
+        }
+    };
+    for (QLabel* label : {lbl[0], lblNT}) {
+        const int more = label->heightForWidth(label->width()) - label->height();
+        if (more <= 0)
+            continue;
+        below(label->geometry().bottom() + 1, more);
+        label->resize(label->width(), label->height() + more);
+        grown += more;
+    }
+    setFixedSize(width(), height() + grown);
 }
 
 void frmShutdown::showEvent(QShowEvent* event)
@@ -97,6 +122,8 @@ void frmShutdown::showEvent(QShowEvent* event)
 void frmShutdown::Form_Load()
 {
     opt[app::IsWindowsNT ? 2 : 0]->setChecked(true);
+    // The keyboard starts on the selected choice: an arrow key moves to another.
+    opt[app::IsWindowsNT ? 2 : 0]->setFocus();
     lblNT->setVisible(app::IsWindowsNT);
     CountdownTicks = 0;
     lblSeconds->setText(QString::number(kCountdownSeconds));

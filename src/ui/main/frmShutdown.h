@@ -30,7 +30,7 @@ public:
     QLabel* lblNT = nullptr;
     std::array<QRadioButton*, 3> opt = {};
     QLabel* lblSeconds = nullptr;
-    std::array<QPushButton*, 2> cmd = {}; // "Do It Now", "&Cancel "
+    std::array<QPushButton*, 2> cmd = {}; // "Do It Now", "&Cancel " (the default button: Enter cancels)
     QTimer* Timer1 = nullptr;
 
     // Every way of closing ends here: only CommitChoice closes with a choice, anything else is a cancel.
@@ -40,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void GrowForWrappedLines();
     void Form_Load();
     void Timer1_Timer();
     void cmd_Click(int index);

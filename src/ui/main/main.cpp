@@ -1,6 +1,7 @@
 // ravelin: the shredder's main program. Start-up shows the main window; the program ends when it closes.
 #include "Main.h"
 
+#include "app/Help.h"
 #include "platform/QtPlatform.h"
 #include "ui/messages/Translations.h"
 #include "ui/messages/frmHelp.h"
@@ -19,10 +20,10 @@ namespace {
 
 const char* const kUsage = "Usage: ravelin [PATH...]\n"
                            "\n"
-                           "Without paths, opens the shred list. With paths (as the file manager's Send To passes\n"
-                           "them), puts them into the list, shreds them at once and closes: a folder with everything\n"
-                           "beneath it. Every argument is a path, whatever it begins with; only --help or --version\n"
-                           "given alone is read as an option.\n"
+                           "Without paths, opens the shred list. With paths (as the file manager's Scripts menu\n"
+                           "passes them), puts them into the list, shreds them at once and closes: a folder with\n"
+                           "everything beneath it. Every argument is a path, whatever it begins with; only --help\n"
+                           "or --version given alone is read as an option.\n"
                            "\n"
                            "The program shows its boxes on the desktop. On a machine without a display, use\n"
                            "tarnwick-shred.\n";
@@ -53,7 +54,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral(TARNWICK_APP_ID));
     platform::InstallQtPlatform();
     // The windows speak the language of the user's locale: German, or this system's English for every other.
-    messages::InstallTranslations(messages::TranslationsFolder());
+    // The help opens its pages in the same language, where it has them.
+    app::SetHelpLanguage(messages::InstallTranslations(messages::TranslationsFolder()).toStdString());
     // A help page that no browser takes opens in a help window of the program's own.
     messages::InstallHelpWindow();
     // Without a screen (the offscreen and minimal platforms) nobody can answer a box: each goes to standard error and

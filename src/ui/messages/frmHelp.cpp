@@ -1,10 +1,13 @@
 #include "frmHelp.h"
 
+#include "HelpPageAccessible.h"
 #include "app/WebBrowser.h"
+#include "platform/QtPlatform.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -24,8 +27,11 @@ QPointer<frmHelp>& Window()
 
 frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    platform::AnnounceAsWindow(this, QAccessible::Window);
     setWindowTitle(tr("Tarnwick Help"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The help goes with the program: left open, it does not keep the program running once its windows close.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     cmdBack = new QToolButton(this);
     cmdBack->setText(tr("&Back"));
@@ -39,6 +45,10 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdForward->setEnabled(false);
 
     txtPage = new QTextBrowser(this);
+    MarkHelpPage(txtPage);
+    // Named by the page's title, as a screen reader reads the page out.
+    connect(txtPage, &QTextBrowser::sourceChanged, this,
+            [this] { txtPage->setAccessibleName(txtPage->documentTitle()); });
     // Pages of the help folder open here; any other link is the browser's.
     txtPage->setOpenLinks(false);
     connect(txtPage, &QTextBrowser::anchorClicked, this, &frmHelp::txtPage_AnchorClicked);
@@ -55,6 +65,11 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(buttons);
     layout->addWidget(txtPage);
     resize(640, 560);
+
+    // Escape closes the help, as it closes every dialog of the program.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void frmHelp::ShowPage(const std::string& path)

@@ -448,6 +448,8 @@ bool ShredLevelPage::ExportTemplate(const std::string& record)
             platform::ThrowErrno("write", path);
         if (file.Close() != 0)
             platform::ThrowErrno("close", path);
+        platform::MessageBoxA(tr("Shredding Template Exported To %1").arg(QString::fromStdString(path)),
+                              app::ProgramTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
         return true;
     } catch (...) {
         app::ReportCurrentError("frmOptions", "ExportTemplate", path);
@@ -458,13 +460,23 @@ bool ShredLevelPage::ExportTemplate(const std::string& record)
 void ShredLevelPage::cmdImportTemplate_Click()
 {
     TemplatesChanged = true;
-    if (ImportTemplate())
-        LoadTemplates();
+    int16_t imported = 0;
+    if (!ImportTemplate(&imported))
+        return;
+    LoadTemplates();
+    if (imported == 0)
+        return;
+    // The template that came in is the one selected, and the user hears that it did.
+    SelectTemplate(imported);
+    platform::MessageBoxA(tr("Shredding Template \"%1\" Imported.").arg(cboTemplate->itemText(imported - 1)),
+                          app::ProgramTitle(), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-bool ShredLevelPage::ImportTemplate()
+bool ShredLevelPage::ImportTemplate(int16_t* imported)
 {
     std::string path;
+    if (imported != nullptr)
+        *imported = 0;
     try {
         platform::OPENFILENAMEA ofn =
             TemplateFileDialog(window(), tr("Select Template To Import").toStdString(), platform::OFN_FILEMUSTEXIST);
@@ -510,7 +522,9 @@ bool ShredLevelPage::ImportTemplate()
             ShowInvalidTemplate();
             return false;
         }
-        AppendStoredTemplate(contents.substr(0, length));
+        const int16_t position = AppendStoredTemplate(contents.substr(0, length));
+        if (imported != nullptr)
+            *imported = position;
         return true;
     } catch (...) {
         app::ReportCurrentError("frmOptions", "ImportTemplate", path);

@@ -40,13 +40,13 @@ public:
     // readable template, otherwise the default as it stands (0 when the list holds no readable template).
     int16_t SelectedTemplateNumber() const;
 
-    // Writes the record and CR LF to a file the user names; true also when the user cancels or declines to
-    // replace an existing file. False after a reported error.
+    // Writes the record and CR LF to a file the user names, and says so; true also when the user cancels or
+    // declines to replace an existing file. False after a reported error.
     bool ExportTemplate(const std::string& record);
     // Appends the template in a file the user picks; true when one was added or the user cancelled, false when the
     // file was refused ("Invalid Template") or an error was reported. Nothing is stored unless the whole record
-    // is there.
-    bool ImportTemplate();
+    // is there. `imported`, when given, receives the position the template was stored at (0 for none).
+    bool ImportTemplate(int16_t* imported = nullptr);
 
     // `result` := `source` without the entry at `index`; 1-based arrays (element 0 unused). A source with fewer than
     // two entries leaves `result` untouched.

@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
@@ -116,16 +118,32 @@ frmSelectDrive::frmSelectDrive(QWidget* owner)
     place(lblSelect, 780, 120, 2820, 285);
 
     // The drop-down stands where the system's drive list would, filled from the drive table as that list fills
-    // itself: the drives that have a root folder now, in letter order, the first one current.
+    // itself: the drives that have a root folder now, in letter order.
     drvDrive = new QComboBox(this);
     place(drvDrive, 780, 480, 2820, 345);
+    // The drive that holds the user's home is the one chosen first: the deepest root folder that the home lies in
+    // (the first drive when none holds it).
     try {
+        const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+        int homeDrive = -1;
+        qsizetype deepest = -1;
         for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
             if (drive.root.empty())
                 continue; // a letter kept for a filesystem that is not mounted now
             const std::string entry = platform::DriveListEntry(drive);
             drvDrive->addItem(QString::fromStdString(entry), QByteArray::fromStdString(entry));
+            QString root = QFileInfo(QString::fromStdString(drive.root)).canonicalFilePath();
+            if (root.isEmpty())
+                continue;
+            if (!root.endsWith(QLatin1Char('/')))
+                root += QLatin1Char('/');
+            if (!home.isEmpty() && (home + QLatin1Char('/')).startsWith(root) && root.size() > deepest) {
+                deepest = root.size();
+                homeDrive = drvDrive->count() - 1;
+            }
         }
+        if (homeDrive >= 0)
+            drvDrive->setCurrentIndex(homeDrive);
     } catch (...) {
         // An unreadable table leaves the list empty; OK then hands back an empty choice.
     }

@@ -334,13 +334,22 @@ void frmTemplateWizard::ShowStep(int16_t step, int16_t pass)
             ListView1->scrollToItem(current);
         ListView1->setFocus();
     }
-    if (step == 4)
+    // The keyboard goes on in the step it comes to, never on the buttons below it; the name's first text is
+    // selected, so that typing replaces it.
+    if (step == 1)
+        txtOverwrites->setFocus();
+    if (step == 3)
+        chkTruncate->setFocus();
+    if (step == 4) {
         txtTemplateName->setFocus();
+        txtTemplateName->selectAll();
+    }
     if (step == 5) {
+        BuildSummary();
+        txtSummary->setFocus();
         cmdNext->setEnabled(false);
         cmdFinish->setEnabled(true);
         cmdFinish->setDefault(true);
-        BuildSummary();
     }
 }
 

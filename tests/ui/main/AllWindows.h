@@ -1,6 +1,7 @@
 // Every window of both programs, built for one test or one picture: the main window, the options with their tabs,
 // the wizard's steps, drive selection for one and for several drives, login, the message window, About, the
-// countdown, the free-space progress and the uninstaller's window. Header only: for window tests.
+// countdown with its note and without, the free-space progress and the uninstaller's window. Header only: for window
+// tests.
 #pragma once
 
 #include "ui/login/frmLogin.h"
@@ -20,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include <QLabel>
+#include <QRadioButton>
 #include <QString>
 #include <QTabWidget>
 #include <QWidget>
@@ -84,7 +87,17 @@ inline std::map<QString, Builder> Windows()
         return Plain(message);
     };
     windows[QStringLiteral("About")] = [] { return Plain(new messages::frmAbout); };
-    windows[QStringLiteral("countdown")] = [] { return Plain(new mainwindow::frmShutdown); };
+    windows[QStringLiteral("countdown")] = [] {
+        // Without the note on privileges and with it, as the system shows it or not.
+        auto* countdown = new mainwindow::frmShutdown;
+        Window window{std::unique_ptr<QWidget>(countdown), {}};
+        for (const bool note : {false, true})
+            window.views.emplace_back(note ? QStringLiteral("privilege note") : QString(), [countdown, note] {
+                countdown->lblNT->setVisible(note);
+                countdown->opt[note ? 2 : 0]->setChecked(true);
+            });
+        return window;
+    };
     windows[QStringLiteral("free-space progress")] = [] {
         auto* progress = new mainwindow::frmFreeShred;
         progress->psDrive = "c";

@@ -171,6 +171,9 @@ TEST_F(EndToEndTest, HelpAndVersionOnlyAlone)
     const testsupport::ProgramResult help = Ravelin({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: ravelin [PATH...]\n", 0), 0u) << help.out;
+    // In this system's words: the file manager's Scripts menu starts the program with paths.
+    EXPECT_NE(help.out.find("Scripts menu"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Send To"), std::string::npos) << help.out;
     const testsupport::ProgramResult version = Ravelin({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("ravelin (Tarnwick) ", 0), 0u) << version.out;

@@ -368,12 +368,26 @@ private slots:
         QCOMPARE(mainwindow::ModifiedText(afternoon), QStringLiteral("03/04/2021 01:05:09 PM"));
         QCOMPARE(mainwindow::ModifiedText(midnight), QStringLiteral("01/01/2021 12:00:05 AM"));
 
-        // Another locale's separators and designators.
+        // Every other locale's own order of day, month and year and its own clock, all in digits, with the seconds.
+        const std::pair<QLocale, QStringList> locales[] = {
+            {QLocale(QLocale::English, QLocale::UnitedStates),
+             {QStringLiteral("03/04/2021 01:05:09 PM"), QStringLiteral("01/01/2021 12:00:05 AM")}},
+            {QLocale(QLocale::English, QLocale::UnitedKingdom),
+             {QStringLiteral("04/03/2021 13:05:09"), QStringLiteral("01/01/2021 00:00:05")}},
+            {QLocale(QLocale::German, QLocale::Germany),
+             {QStringLiteral("04.03.2021 13:05:09"), QStringLiteral("01.01.2021 00:00:05")}},
+            {QLocale(QLocale::Japanese, QLocale::Japan),
+             {QStringLiteral("2021/03/04 13:05:09"), QStringLiteral("2021/01/01 00:00:05")}},
+            {QLocale(QLocale::Korean, QLocale::SouthKorea),
+             {QStringLiteral("2021. 03. 04. ") + QLocale(QLocale::Korean).pmText() + QStringLiteral(" 01:05:09"),
+              QStringLiteral("2021. 01. 01. ") + QLocale(QLocale::Korean).amText() + QStringLiteral(" 12:00:05")}},
+        };
+        for (const auto& [locale, texts] : locales) {
+            QLocale::setDefault(locale);
+            QCOMPARE(QStringList({mainwindow::ModifiedText(afternoon), mainwindow::ModifiedText(midnight)}), texts);
+        }
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(mainwindow::SizeGrouped(1234567), QStringLiteral("1.234.567"));
-        QCOMPARE(mainwindow::ModifiedText(afternoon), QStringLiteral("03.04.2021 01:05:09 ") + QLocale().pmText());
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-        QCOMPARE(mainwindow::ModifiedText(midnight), QStringLiteral("01/01/2021 12:00:05 ") + QLocale().amText());
         QLocale::setDefault(QLocale::c());
 
         if (oldTz != nullptr)
@@ -542,6 +556,23 @@ private slots:
         QCOMPARE(MessageBoxHistory()[0].text, std::string("Explorer Not Found."));
         QCOMPARE(MessageBoxHistory()[0].caption, std::string("Warning"));
         QCOMPARE(MessageBoxHistory()[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    }
+
+    // xdg-open is there but no program for folders is set up: the user hears it, and xdg-open is not started to fail
+    // unseen.
+    void explorerNotFoundWithoutAProgramForFolders()
+    {
+        TempDir bin;
+        const std::string log = bin / "args";
+        testsupport::WriteFile(bin / "xdg-open", "#!/bin/sh\necho started > '" + log + "'\n");
+        testsupport::WriteFile(bin / "xdg-mime", "#!/bin/sh\n[ \"$*\" = 'query default inode/directory' ]\n");
+        QCOMPARE(testsupport::System("chmod +x '" + bin / "xdg-open" + "' '" + bin / "xdg-mime" + "'"), 0);
+        const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ::setenv("PATH", bin.path().c_str(), 1);
+        mainwindowtest::Trigger(Window().mnuToolsExplorer);
+        ::setenv("PATH", oldPath.c_str(), 1);
+        QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Explorer Not Found.")});
+        QVERIFY(!testsupport::Exists(log));
     }
 
     void explorerThroughXdgOpen()

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -149,6 +150,52 @@ private slots:
         QCOMPARE(platform::MessageBoxHistory()[0].text, std::string("Could not find Web Browser!"));
 
         help->close();
+        QTRY_VERIFY(messages::OpenHelpWindow() == nullptr);
+        app::SetLocalPageViewer({});
+    }
+
+    // A screen reader meets the help as a window with a named page whose links it lists and follows; Escape
+    // closes it.
+    void helpWindowTellsItsPageAndLinks()
+    {
+        mBrowser->ClearDefaults();
+        QVERIFY(StandInBrowser::WaitForDefault(StandInBrowser::kPagesType, ""));
+        messages::InstallHelpWindow();
+        app::ShowHelpTopic("index.htm");
+        messages::frmHelp* help = messages::OpenHelpWindow();
+        QVERIFY(help != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help)->role(), QAccessible::Window);
+
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(help->txtPage);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Tarnwick Help"));
+        QVERIFY(page->textInterface() != nullptr);
+        QVERIFY(page->textInterface()
+                    ->text(0, page->textInterface()->characterCount())
+                    .contains(QStringLiteral("Tarnwick destroys files")));
+        QAccessibleInterface* templates = nullptr;
+        QStringList links;
+        for (int i = 0; i < page->childCount(); ++i) {
+            QAccessibleInterface* link = page->child(i);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->parent(), page);
+            QCOMPARE(page->indexOfChild(link), i);
+            links << link->text(QAccessible::Name);
+            if (link->text(QAccessible::Name) == QLatin1String("Templates"))
+                templates = link;
+        }
+        QVERIFY2(links.contains(QStringLiteral("What shredding cannot reach")), qPrintable(links.join(u'|')));
+        QVERIFY(templates != nullptr);
+        QCOMPARE(templates->text(QAccessible::Description), QStringLiteral("tabshredlevel.htm"));
+        QVERIFY(templates->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        templates->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(help->txtPage->source().toLocalFile().endsWith(QStringLiteral("/help/tabshredlevel.htm")));
+        // The new page's own name and links.
+        QCOMPARE(page->text(QAccessible::Name), help->txtPage->documentTitle());
+        QVERIFY(page->childCount() > 0);
+        QVERIFY(page->child(0)->text(QAccessible::Name) == QLatin1String("Tarnwick Help"));
+
+        QTest::keyClick(help, Qt::Key_Escape);
         QTRY_VERIFY(messages::OpenHelpWindow() == nullptr);
         app::SetLocalPageViewer({});
     }

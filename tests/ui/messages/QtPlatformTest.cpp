@@ -11,8 +11,10 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -79,25 +81,29 @@ private slots:
         QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
         QTest::addColumn<QMessageBox::StandardButton>("press"); // NoButton: the Esc key
         QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("picture"); // what a screen reader says of the icon
 
         using B = QMessageBox;
         QTest::newRow("OK, information") << (MB_OK | MB_ICONINFORMATION) << B::Information << B::StandardButtons(B::Ok)
-                                         << B::Ok << B::Ok << IDOK;
+                                         << B::Ok << B::Ok << IDOK << QStringLiteral("Information");
         QTest::newRow("OK, no icon, Esc")
-            << MB_OK << B::NoIcon << B::StandardButtons(B::Ok) << B::Ok << B::NoButton << IDOK;
-        QTest::newRow("OK and Cancel, Cancel pressed") << (MB_OKCANCEL | MB_ICONEXCLAMATION) << B::Warning
-                                                       << (B::Ok | B::Cancel) << B::Ok << B::Cancel << IDCANCEL;
+            << MB_OK << B::NoIcon << B::StandardButtons(B::Ok) << B::Ok << B::NoButton << IDOK << QString();
+        QTest::newRow("OK and Cancel, Cancel pressed")
+            << (MB_OKCANCEL | MB_ICONEXCLAMATION) << B::Warning << (B::Ok | B::Cancel) << B::Ok << B::Cancel << IDCANCEL
+            << QStringLiteral("Warning");
         QTest::newRow("OK and Cancel, Esc")
-            << MB_OKCANCEL << B::NoIcon << (B::Ok | B::Cancel) << B::Ok << B::NoButton << IDCANCEL;
+            << MB_OKCANCEL << B::NoIcon << (B::Ok | B::Cancel) << B::Ok << B::NoButton << IDCANCEL << QString();
         QTest::newRow("Yes, No and Cancel with No the default, Yes pressed")
             << (MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) << B::Question << (B::Yes | B::No | B::Cancel)
-            << B::No << B::Yes << IDYES;
-        QTest::newRow("Yes, No and Cancel, Esc") << (MB_YESNOCANCEL | MB_ICONQUESTION) << B::Question
-                                                 << (B::Yes | B::No | B::Cancel) << B::Yes << B::NoButton << IDCANCEL;
+            << B::No << B::Yes << IDYES << QStringLiteral("Question");
+        QTest::newRow("Yes, No and Cancel, Esc")
+            << (MB_YESNOCANCEL | MB_ICONQUESTION) << B::Question << (B::Yes | B::No | B::Cancel) << B::Yes
+            << B::NoButton << IDCANCEL << QStringLiteral("Question");
         QTest::newRow("Yes and No, stop icon, No pressed")
-            << (MB_YESNO | MB_ICONSTOP) << B::Critical << (B::Yes | B::No) << B::Yes << B::No << IDNO;
+            << (MB_YESNO | MB_ICONSTOP) << B::Critical << (B::Yes | B::No) << B::Yes << B::No << IDNO
+            << QStringLiteral("Error");
         QTest::newRow("Yes and No with No the default, Esc")
-            << (MB_YESNO | MB_DEFBUTTON2) << B::NoIcon << (B::Yes | B::No) << B::No << B::NoButton << IDNO;
+            << (MB_YESNO | MB_DEFBUTTON2) << B::NoIcon << (B::Yes | B::No) << B::No << B::NoButton << IDNO << QString();
     }
 
     void stylesGiveTheirIconButtonsAndAnswers()
@@ -108,8 +114,15 @@ private slots:
         QFETCH(QMessageBox::StandardButton, defaultButton);
         QFETCH(QMessageBox::StandardButton, press);
         QFETCH(int, answer);
+        QFETCH(QString, picture);
         const int got = WithBox("text", "caption", style, [&](QMessageBox& box) {
             QCOMPARE(box.icon(), icon);
+            if (const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+                label != nullptr && label->isVisibleTo(&box))
+                QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label))->text(QAccessible::Name),
+                         picture);
+            else
+                QVERIFY(picture.isEmpty());
             QCOMPARE(box.standardButtons(), buttons);
             QCOMPARE(box.standardButton(box.defaultButton()), defaultButton);
             if (press == QMessageBox::NoButton)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -216,6 +217,28 @@ private slots:
 
     // The one-drive column: what OK asks for the drive chosen in the drop-down. No keeps the dialog open with
     // nothing chosen; Yes takes the drive.
+    // One drive is chosen first: the one that holds the user's home, below the root filesystem's C; the first
+    // drive when none holds it.
+    void theHomesDriveComesFirst()
+    {
+        const auto table = TableWithD(platform::DRIVE_FIXED);
+        std::string root;
+        for (const platform::DriveInfo& drive : platform::GetDriveTable()) {
+            if (drive.letter == 'D')
+                root = drive.root;
+        }
+        QVERIFY(!root.empty());
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+        for (const auto& [where, current] : {std::pair{root + "/ann/projects", QStringLiteral("d: [DATA]")},
+                                             std::pair{root + "-not/ann", QString()}}) {
+            QCOMPARE(testsupport::System("mkdir -p '" + where + "'"), 0);
+            qputenv("HOME", QByteArray::fromStdString(where));
+            frmSelectDrive dialog;
+            QCOMPARE(dialog.drvDrive->currentText(), current.isEmpty() ? QStringLiteral("c: [SYSTEM]") : current);
+        }
+    }
+
     void choosingOneWarnsByType_data()
     {
         QTest::addColumn<unsigned>("type");

@@ -343,7 +343,11 @@ private slots:
         QCOMPARE(StoredList(), expected);
         QCOMPARE(page.cboTemplate->count(), int(expected.size()));
         QCOMPARE(page.cboTemplate->itemText(int(expected.size()) - 1), page.cboTemplate->itemText(position - 1));
-        QVERIFY(platform::MessageBoxHistory().empty());
+        // Each says it did, and the template that came in is the one selected.
+        const QString name = page.cboTemplate->itemText(position - 1);
+        QCOMPARE(BoxTexts(), (std::vector<std::string>{"Shredding Template Exported To " + file,
+                                                       "Shredding Template \"" + name.toStdString() + "\" Imported."}));
+        QCOMPARE(page.cboTemplate->currentIndex(), int(expected.size()) - 1);
     }
 
     void importTakesTheRecordAndIgnoresWhatFollows()
@@ -448,7 +452,8 @@ private slots:
         page.LoadTemplates();
         platform::MessageBoxSetNextAnswer(answer);
         QVERIFY(page.ExportTemplate(Builtin(2)));
-        QCOMPARE(BoxTexts(), std::vector<std::string>{"Overwrite Existing File?"});
+        QCOMPARE(BoxTexts()[0], "Overwrite Existing File?");
+        QCOMPARE(BoxTexts().size(), size_t(answer == platform::IDYES ? 2 : 1));
         QCOMPARE(platform::MessageBoxHistory()[0].caption, file);
         QCOMPARE(platform::MessageBoxHistory()[0].style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
         QCOMPARE(testsupport::ReadFile(file), answer == platform::IDYES ? Builtin(2) + "\r\n" : old);
@@ -500,7 +505,7 @@ private slots:
             }));
         QVERIFY(result);
         QCOMPARE(testsupport::ReadFile(file), Builtin(1) + "\r\n");
-        QVERIFY(platform::MessageBoxHistory().empty());
+        QCOMPARE(BoxTexts(), std::vector<std::string>{"Shredding Template Exported To " + file});
     }
 
     void createNewAddsTheWizardsTemplateToTheList()

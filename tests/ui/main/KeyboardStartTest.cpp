@@ -1,8 +1,8 @@
 // Where the keyboard starts in the windows that move on by Enter, and what Enter does there: the countdown starts on
 // the selected choice and Enter never ends a session the user did not pick; each step of the template wizard
 // starts on its own controls, and the name's first text is selected so that typing replaces it.
-#include "MainWindowTestSupport.h"
 #include "app/Settings.h"
+#include "support/MainWindow.h"
 #include "support/TestSupport.h"
 #include "ui/main/frmShutdown.h"
 #include "ui/options/frmTemplateWizard.h"

@@ -296,6 +296,48 @@ bool SplitTrashEntry(const std::string& path, std::string& trash, std::string& i
     return false;
 }
 
+// The local path a GTK list entry's URI names; empty for a file of another machine or a URI that is no file's.
+std::string LocalPathOf(const char* uri)
+{
+    GText host;
+    const GText path{g_filename_from_uri(uri, &host.text, nullptr)};
+    // A file of another machine is not this one's, whatever its path.
+    const bool local = host.text == nullptr || std::strcmp(host.text, "localhost") == 0;
+    return path.text != nullptr && local ? std::string(path.text) : std::string();
+}
+
+// The paths the recent-files lists of `data` name now. False when a list is there but cannot be read whole.
+bool NamedByLists(const std::string& data, std::set<std::string>& named)
+{
+    bool complete = true;
+    std::string contents;
+    int err = 0;
+    if (ReadEntry(AT_FDCWD, platform::JoinPath(data, kRecentlyUsed), contents, err)) {
+        GBookmarks bookmarks;
+        if (!contents.empty() &&
+            !g_bookmark_file_load_from_data(bookmarks.file, contents.data(), contents.size(), nullptr))
+            complete = false;
+        const GTexts uris{g_bookmark_file_get_uris(bookmarks.file, nullptr)};
+        for (gchar** uri = uris.texts; uri != nullptr && *uri != nullptr; ++uri)
+            named.insert(LocalPathOf(*uri));
+    } else if (err != ENOENT) {
+        complete = false;
+    }
+    const platform::FolderHandle folder =
+        platform::FolderHandle::OpenChosen(platform::JoinPath(data, kRecentDocuments));
+    std::vector<std::string> names;
+    if (folder.valid() && !folder.Names(names, err))
+        complete = false;
+    const size_t suffix = std::strlen(kDesktopSuffix);
+    for (const std::string& name : names) {
+        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kDesktopSuffix) == 0 &&
+            ReadEntry(folder.fd(), name, contents, err))
+            named.insert(RecentDocumentPath(contents));
+    }
+    named.erase(std::string());
+    return complete;
+}
+
 } // namespace
 
 std::string FileUri(const std::string& path)
@@ -430,10 +472,18 @@ void Traces::Shredded(const std::string& given, bool folder)
             paths.push_back(trashed->second);
         mTrashedFrom.erase(trashed);
     }
+    // Only what the lists named when the first file went is kept for them, so that a run of many files does not
+    // hold every path; a list that could not be read then keeps them all, to be told of by Finish.
+    if (!mListed) {
+        const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+        mListed.emplace();
+        mListsRead = data.empty() || NamedByLists(data, *mListed);
+    }
     for (const std::string& each : paths) {
         if (!folder)
             ShredThumbnails(each);
-        mShredded.insert(each);
+        if (!mListsRead || mListed->count(each) > 0)
+            mShredded.insert(each);
     }
 }
 
@@ -444,6 +494,7 @@ void Traces::Finish()
     TakeOutOfRecentlyUsed();
     ShredRecentDocuments();
     mShredded.clear();
+    mListed.reset();
 }
 
 void Traces::TakeOutOfRecentlyUsed()
@@ -491,11 +542,8 @@ void Traces::TakeOutOfRecentlyUsed()
     const GTexts uris{g_bookmark_file_get_uris(bookmarks.file, &count)};
     std::vector<std::string> named;
     for (gsize i = 0; i < count; ++i) {
-        GText host;
-        const GText path{g_filename_from_uri(uris.texts[i], &host.text, nullptr)};
-        // A file of another machine is not this one's, whatever its path.
-        const bool local = host.text == nullptr || std::strcmp(host.text, "localhost") == 0;
-        if (path.text != nullptr && local && mShredded.count(path.text) > 0)
+        const std::string path = LocalPathOf(uris.texts[i]);
+        if (!path.empty() && mShredded.count(path) > 0)
             named.emplace_back(uris.texts[i]);
     }
     if (named.empty())

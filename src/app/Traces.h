@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ private:
     Tell mTell;
     std::unique_ptr<ThumbnailFolders> mThumbnails;   // opened with the first file shredded
     std::map<std::string, std::string> mTrashedFrom; // a Trash entry's path, and where it was thrown away from
+    std::optional<std::set<std::string>> mListed;    // the paths the lists named when the first file went
+    bool mListsRead = true;                          // false when a list could not be read then
     std::set<std::string> mShredded;                 // the paths whose entries go from the lists
     std::string mWorkingFolder;                      // for relative paths, looked up once
     std::string mLastParent; // the folder of the last file, and that folder with its links resolved

@@ -484,14 +484,16 @@ TEST_F(HelpBrowserTest, TopicBesideTheProgramGoesToThePageHandlerAsItsFullPath)
 TEST_F(HelpBrowserTest, TopicOfTheHelpLanguageGoesToItsOwnPage)
 {
     mBrowser.InstallDefaults();
-    app::SetHelpLanguage("de");
-    app::ShowHelpTopic("tabmisc.htm");
-    app::SetHelpLanguage("fr");
-    app::ShowHelpTopic("tabmisc.htm");
-    app::SetHelpLanguage("../de");
-    app::ShowHelpTopic("tabmisc.htm");
+    // Each handler is started without waiting for it: the next topic opens only once the last one's call is
+    // recorded, so that the calls come in the order the topics were opened.
+    size_t opened = 0;
+    for (const char* language : {"de", "fr", "../de"}) {
+        app::SetHelpLanguage(language);
+        app::ShowHelpTopic("tabmisc.htm");
+        ASSERT_EQ(mBrowser.WaitForCalls(++opened).size(), opened);
+    }
     app::SetHelpLanguage(std::string());
-    const auto calls = mBrowser.WaitForCalls(3);
+    const auto calls = mBrowser.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], (std::vector<std::string>{"html", HelpFolder() + "de/tabmisc.htm"}));
     EXPECT_EQ(calls[1], (std::vector<std::string>{"html", HelpFolder() + "tabmisc.htm"}));

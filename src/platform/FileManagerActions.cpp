@@ -24,6 +24,9 @@ using namespace shellfiles;
 
 constexpr const char* kActionName = "Shred with Tarnwick";
 constexpr const char* kActionDescription = "Overwrite the selected files and folders, then delete them";
+// Thunar shows the name and description of the desktop's language where the action has them.
+constexpr const char* kGermanActionName = "Mit Tarnwick vernichten";
+constexpr const char* kGermanActionDescription = "Die gewählten Dateien und Ordner überschreiben und dann löschen";
 
 const xmlChar* Xml(const char* text)
 {
@@ -133,6 +136,13 @@ void AddOurAction(xmlNode* root, const std::string& target)
     for (const auto& [name, value] : fields) {
         xmlAddChild(action, xmlNewText(Xml("\n\t")));
         xmlNewTextChild(action, nullptr, Xml(name), Xml(value.c_str()));
+        const char* german = std::strcmp(name, "name") == 0          ? kGermanActionName
+                             : std::strcmp(name, "description") == 0 ? kGermanActionDescription
+                                                                     : nullptr;
+        if (german != nullptr) {
+            xmlAddChild(action, xmlNewText(Xml("\n\t")));
+            xmlNodeSetLang(xmlNewTextChild(action, nullptr, Xml(name), Xml(german)), Xml("de"));
+        }
     }
     // Offered for folders and for files of every kind.
     for (const char* kind : {"directories", "audio-files", "image-files", "other-files", "text-files", "video-files"}) {

@@ -232,7 +232,8 @@ TEST_F(FileManagerActionsTest, TickingMergesOneActionAndTheChosenPathsArriveAsTh
     EXPECT_NE(text.find("<!-- mine -->"), std::string::npos);
     EXPECT_NE(text.find("<unique-id>1234567890-1</unique-id>"), std::string::npos);
     EXPECT_NE(text.find("exo-open --working-directory %f --launch TerminalEmulator"), std::string::npos);
-    EXPECT_NE(text.find("xml:lang=\"de\""), std::string::npos);
+    EXPECT_NE(text.find("<name xml:lang=\"de\">Terminal hier "), std::string::npos) << text;
+    EXPECT_NE(text.find("<name xml:lang=\"de\">Mit Tarnwick vernichten</name>"), std::string::npos) << text;
     EXPECT_EQ(text.find("/old/ravelin"), std::string::npos);
 
     const std::vector<std::string> commands = OurCommands(mActions);

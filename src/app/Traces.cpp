@@ -32,23 +32,6 @@ const char* const kDesktopSuffix = ".desktop";
 // No list or entry of a sane size comes near this; a bigger one is not read.
 constexpr off_t kMostListBytes = off_t{64} << 20;
 
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the fallback under the home folder; empty
-// when neither is known.
-std::string BaseFolder(const char* variable, const char* fallbackUnderHome)
-{
-    const std::string value = Environment(variable);
-    if (!value.empty() && value[0] == '/')
-        return value;
-    const std::string home = Environment("HOME");
-    return home.empty() ? std::string() : platform::JoinPath(home, fallbackUnderHome);
-}
-
 // GLib's allocations, freed when they go out of scope.
 struct GText
 {
@@ -251,7 +234,8 @@ std::string RecentDocumentPath(const std::string& contents)
                 const std::string name = line.substr(i + (braced ? 2 : 1), nameEnd - i - (braced ? 2 : 1));
                 if (name.empty() || (braced && (nameEnd >= line.size() || line[nameEnd] != '}')))
                     return {}; // a command, or something else that is not a plain variable
-                url += Environment(name.c_str());
+                if (const char* value = std::getenv(name.c_str()))
+                    url += value;
                 i = braced ? nameEnd : nameEnd - 1;
             } else {
                 url += line[i];
@@ -408,7 +392,7 @@ void Traces::ShredThumbnails(const std::string& path)
 {
     if (mThumbnails == nullptr) {
         mThumbnails = std::make_unique<ThumbnailFolders>();
-        const std::string cache = BaseFolder("XDG_CACHE_HOME", ".cache");
+        const std::string cache = platform::XdgBaseFolder("XDG_CACHE_HOME", ".cache");
         const platform::FolderHandle base =
             cache.empty() ? platform::FolderHandle() : platform::FolderHandle::OpenChosen(cache + "/thumbnails");
         if (base.valid()) {
@@ -475,7 +459,7 @@ void Traces::Shredded(const std::string& given, bool folder)
     // Only what the lists named when the first file went is kept for them, so that a run of many files does not
     // hold every path; a list that could not be read then keeps them all, to be told of by Finish.
     if (!mListed) {
-        const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+        const std::string data = platform::XdgBaseFolder("XDG_DATA_HOME", ".local/share");
         mListed.emplace();
         mListsRead = data.empty() || NamedByLists(data, *mListed);
     }
@@ -499,7 +483,7 @@ void Traces::Finish()
 
 void Traces::TakeOutOfRecentlyUsed()
 {
-    const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+    const std::string data = platform::XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     if (data.empty())
         return;
     const std::string list = platform::JoinPath(data, kRecentlyUsed);
@@ -586,7 +570,7 @@ void Traces::TakeOutOfRecentlyUsed()
 
 void Traces::ShredRecentDocuments()
 {
-    const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+    const std::string data = platform::XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     if (data.empty())
         return;
     const platform::FolderHandle folder =

@@ -74,4 +74,13 @@ bool HasDotDotPart(const std::string& path)
     return false;
 }
 
+std::string XdgBaseFolder(const char* variable, const char* fallbackUnderHome)
+{
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] != '\0' ? JoinPath(home, fallbackUnderHome) : std::string();
+}
+
 } // namespace platform

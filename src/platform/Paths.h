@@ -28,4 +28,8 @@ bool IsAtOrUnder(const std::string& path, const std::string& folder);
 // True when one of the path's parts is "..".
 bool HasDotDotPart(const std::string& path);
 
+// A base folder of the user's: the variable (XDG_DATA_HOME, say) when it holds an absolute path (a relative one is
+// ignored, as the base folder rules say), else the fallback under HOME; empty when neither can be known.
+std::string XdgBaseFolder(const char* variable, const char* fallbackUnderHome);
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "ShellFiles.h"
 
+#include "Paths.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -10,18 +12,6 @@
 namespace platform::shellfiles {
 
 namespace {
-
-// An XDG base folder: the variable when it holds an absolute path, else the fallback under HOME.
-std::string BaseFolder(const char* variable, const char* fallbackUnderHome)
-{
-    const std::string value = Environment(variable);
-    if (!value.empty() && value[0] == '/')
-        return value;
-    const std::string home = Environment("HOME");
-    if (home.empty())
-        return {};
-    return home + "/" + fallbackUnderHome;
-}
 
 // The hidden name beside the final one that a whole-or-nothing write starts under.
 std::string HiddenBeside(const std::string& path)
@@ -39,12 +29,12 @@ std::string Environment(const char* name)
 
 std::string DataHome()
 {
-    return BaseFolder("XDG_DATA_HOME", ".local/share");
+    return XdgBaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string ConfigHome()
 {
-    return BaseFolder("XDG_CONFIG_HOME", ".config");
+    return XdgBaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string FolderOf(const std::string& path)

@@ -15,7 +15,7 @@
 #include "engine/ReadBack.h"
 #include "engine/RunState.h"
 #include "engine/ShredFile.h"
-#include "engine/ShredRun.h"
+#include "engine/ShredTree.h"
 #include "engine/Template.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
@@ -249,9 +249,9 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options, a
     const auto tell = [](const std::string& path, const std::string& reason) {
         TellError(0, reason, "Application", "ShredFile", path);
     };
-    // The engine's run, which every path feeds: the template parsed once, each folder's removals on the disk once,
-    // not once a file, and all of them before it ends.
-    engine::ShredRun run(options.record, options.keep, [&](const engine::TreeOutcome& outcome) {
+    // One run of the engine for every path: the template parsed once, each folder's removals on the disk once, not
+    // once a file, and all of them before it returns.
+    const bool all = engine::ShredTrees(paths, options.record, options.keep, [&](const engine::TreeOutcome& outcome) {
         const app::RowOutcome result =
             outcome.folder ? app::FolderOutcome(outcome.result) : app::FileOutcome(outcome.result);
         // A folder that could not be gone into says why itself.
@@ -266,13 +266,10 @@ bool ShredTrees(const std::vector<std::string>& paths, const Options& options, a
         if (result == app::RowOutcome::Shredded)
             traces.Shredded(outcome.path, outcome.folder);
     });
-    for (size_t k = 0; k < paths.size(); ++k)
-        run.Tree(k, paths[k]);
-    run.SyncAll();
     // What was said of anything else (an entry that was not one of the objects told): nothing goes unsaid.
     for (const auto& [path, reason] : reasons.TakeAll())
         tell(path, reason);
-    return run.All();
+    return all;
 }
 
 bool ParseBuiltin(const char* text, std::string& record)
@@ -338,7 +335,7 @@ int ListDrives()
         uint64_t available = 0;
         uint64_t total = 0;
         uint64_t totalFree = 0;
-        if (drive.root.empty() || !platform::GetDiskFreeSpaceExA(drive.root, available, total, totalFree))
+        if (!platform::GetDiskFreeSpaceExA(drive.root, available, total, totalFree))
             available = 0;
         std::printf("%c\t%s\t%s\t%s\t%llu\n", drive.letter, DriveTypeWord(drive.type), drive.root.c_str(),
                     platform::DriveListEntry(drive).c_str(), static_cast<unsigned long long>(available));

@@ -61,4 +61,9 @@ bool fCreateShellLink(const std::string& folder, const std::string& name, const 
 // folder or a name that cannot be a file name.
 bool fRemoveShellLink(const std::string& folder, const std::string& name);
 
+// Takes the mark that lets the desktop start the launcher at `path` without asking out of the desktop's metadata
+// store, where it is kept by path and would pass to any later file of that name. Where the desktop keeps no metadata
+// there is no mark, and nothing happens. Never follows a link; never fails.
+void ForgetTrustedMark(const std::string& path);
+
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "Subs.h"
 
-#include "TrustedMark.h"
 #include "UninstallLog.h"
 #include "common/ErrorReport.h"
 #include "common/RegistryAPI.h"
@@ -382,7 +381,7 @@ bool RemoveShortcuts(const std::string& shortcutName)
             if (gTrustedMarkRemover)
                 gTrustedMarkRemover(desktopEntry);
             else
-                ForgetTrustedMark(desktopEntry);
+                platform::ForgetTrustedMark(desktopEntry);
         } catch (...) {
         }
     }
@@ -392,7 +391,7 @@ bool RemoveShortcuts(const std::string& shortcutName)
         try {
             removed = platform::fRemoveShellLink(place.folder, shortcutName);
             // The scripts menu's shortcut stands with Caja's script and Thunar's action of ours.
-            if (std::string(place.folder) == "..\\..\\SendTo")
+            if (platform::ShellPlaceOfLinkFolder(place.folder) == platform::ShellPlace::SendTo)
                 removed = platform::RemoveFileManagerActions(shortcutName) && removed;
         } catch (...) {
         }

@@ -262,12 +262,7 @@ bool ShreddingRun::Run(int count, RunObserver& observer)
         case RunRowKind::FreeSpace: {
             // The files before it are gone, and their space free, before it is filled.
             run.Settle();
-            int16_t result = 0;
-            {
-                // The filling's own files end on a full drive, as they should: nothing about them is a reason.
-                const engine::ReasonWatch unheard({});
-                result = observer.ShredFreeSpace(row.drive, mRecord);
-            }
+            const int16_t result = observer.ShredFreeSpace(row.drive, mRecord);
             outcomes.Done(j, row.text,
                           result == engine::FREE_SPACE_DONE        ? RowOutcome::Shredded
                           : result == engine::FREE_SPACE_CANCELLED ? RowOutcome::Cancelled

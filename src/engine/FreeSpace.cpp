@@ -3,6 +3,7 @@
 #include "FillFile.h"
 #include "OverwriteLimitWatch.h"
 #include "Passes.h"
+#include "Reasons.h"
 #include "ShredFile.h"
 #include "Template.h"
 #include "common/ErrorReport.h"
@@ -226,8 +227,9 @@ private:
                                    "' for its temporary files cannot be made",
                                mDrive);
             } else {
-                mReason = platform::ErrnoError(err, "Create folder", mFolder).description();
-                ReportRunError(platform::ErrnoError(err, "Create folder", mFolder).number(), mReason, mDrive);
+                const platform::RuntimeError error = platform::ErrnoError(err, "Create folder", mFolder);
+                mReason = error.description();
+                ReportRunError(error.number(), mReason, mDrive);
             }
             return false;
         }
@@ -546,6 +548,9 @@ private:
 int16_t ShredFreeSpace(const std::string& drive, const std::string& record, const std::string& bufferSize,
                        FreeSpaceProgress& progress, bool trim)
 {
+    // The filling's own files end on a full drive, as they should: nothing about them is a reason for anyone
+    // listening.
+    const ReasonWatch unheard({});
     Run run(drive, record, progress, trim);
     return run.Execute(bufferSize);
 }

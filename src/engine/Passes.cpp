@@ -192,10 +192,15 @@ void SetReadBackHook(std::function<void(const std::string& path)> hook)
     gReadBackHook = std::move(hook);
 }
 
-void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+void ReportLeft(const platform::FolderHandle& folder, const std::string& name, const char* reason)
 {
     const std::string path = folder.PathOf(name);
-    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kHardLinkReason, "Application", "ShredFile", path);
+    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + reason, "Application", "ShredFile", path);
+}
+
+void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name)
+{
+    ReportLeft(folder, name, kHardLinkReason);
 }
 
 namespace {
@@ -311,7 +316,7 @@ int16_t OverwritePasses(const SeenEntry& entry, const TemplateFields& fields, bo
 }
 
 HeldLastPasses::HeldLastPasses(const platform::FolderHandle& folder, RunBuffers& buffers)
-    : mFolder(folder), mBuffers(buffers), mBatch(BatchNow())
+    : mFolder(folder), mBuffers(buffers)
 {}
 
 size_t HeldLastPasses::BatchNow() const

@@ -38,6 +38,9 @@ bool DecodePass(const std::string& entry, PassBytes& bytes);
 // file then as long as the writes got.
 bool WritePassToTheLastBlock(platform::FileHandle& handle, int64_t length, const PassBytes& bytes, RunBuffers& buffers);
 
+// Reports that the entry `name` of `folder` is left, and why, as an error of routine "ShredFile" naming its path.
+void ReportLeft(const platform::FolderHandle& folder, const std::string& name, const char* reason);
+
 // Reports that the entry `name` of `folder` is left because it has other names: they share the file's blocks, so the
 // passes would destroy what they hold, and deleting this name would leave the contents on the disk anyway.
 void ReportHardLinked(const platform::FolderHandle& folder, const std::string& name);
@@ -84,9 +87,14 @@ public:
     HeldLastPasses(const HeldLastPasses&) = delete;
     HeldLastPasses& operator=(const HeldLastPasses&) = delete;
 
-    bool Full() const { return mFiles.size() >= mBatch; }
-    // How many files it holds before it is full.
-    size_t Batch() const { return mBatch; }
+    // Whether it holds as many files as the descriptors free allow; they are counted with the first file it is asked
+    // about, not for every folder gone into.
+    bool Full()
+    {
+        if (mBatch == 0)
+            mBatch = BatchNow();
+        return mFiles.size() >= mBatch;
+    }
     // The file `name` of the folder (by this handle or another of the same folder), the object `seen`, just written
     // with `bytes` through `handle`.
     void Hold(const std::string& name, platform::FileHandle handle, const platform::FileInfo& seen, PassBytes bytes,
@@ -119,8 +127,8 @@ private:
     const platform::FolderHandle& mFolder;
     RunBuffers& mBuffers;
     std::vector<File> mFiles;
-    size_t mMostHeld = kMostHeld; // halved each time descriptors ran out
-    size_t mBatch = 1;
+    size_t mMostHeld = kMostHeld;          // halved each time descriptors ran out
+    size_t mBatch = 0;                     // not counted yet
     std::vector<std::string> mFailedEarly; // by MakeRoom, for the next Settle to tell
 };
 

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// Results of ShredFile and OverwriteFile.
+// Results of ShredFile.
 inline constexpr int16_t SHRED_DONE = 1;
 inline constexpr int16_t SHRED_FAILED = 0;
 inline constexpr int16_t SHRED_FILE_OPEN = -1; // access to the path was refused while its length was read

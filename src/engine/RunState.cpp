@@ -16,6 +16,8 @@ size_t CountDescriptorsFree()
     struct rlimit limit = {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 0;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX / 2;
     DIR* open = ::opendir("/proc/self/fd");
     if (open == nullptr)
         return 0;
@@ -26,8 +28,6 @@ size_t CountDescriptorsFree()
     }
     ::closedir(open);
     count = count > 0 ? count - 1 : 0; // the listing's own
-    if (limit.rlim_cur == RLIM_INFINITY)
-        return SIZE_MAX / 2;
     const auto soft = static_cast<size_t>(limit.rlim_cur);
     return soft > count ? soft - count : 0;
 }

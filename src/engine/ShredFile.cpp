@@ -37,13 +37,6 @@ void ReportListingError(int err, const std::string& path)
     app::ReportError(error.number(), error.description(), "Utilities", "DirContainsData");
 }
 
-// Tells that the entry `name` of `folder` was not removed because its name no longer named the object shredded.
-void ReportReplaced(const platform::FolderHandle& folder, const std::string& name)
-{
-    const std::string path = folder.PathOf(name);
-    app::ReportError(platform::ERR_PATH_ACCESS, "'" + path + "' " + kReplacedReason, "Application", "ShredFile", path);
-}
-
 // Whether the subfolder `name` may go: FOLDER_REMOVED when it is the real, empty folder `listed` (`info` then tells
 // what it is, and `folder` holds it open), FOLDER_NOT_EMPTY when it still holds something, FOLDER_ERROR when it is
 // missing, a link (never entered), a file, another folder in the place of the one listed, or a folder that cannot be
@@ -83,7 +76,7 @@ std::vector<bool> RemoveEntries(ShreddedEntries& entries, const ShreddedEntries:
     for (size_t k = 0; k < fates.size(); ++k) {
         removed[k] = fates[k] == EntryFate::Removed;
         if (fates[k] == EntryFate::Replaced)
-            ReportReplaced(entries.folder(), entries.AddedName(k));
+            ReportLeft(entries.folder(), entries.AddedName(k), kReplacedReason);
     }
     return removed;
 }
@@ -335,15 +328,6 @@ int16_t ShredWith(const std::string& record, Path path, Overwrite overwrite, boo
 }
 
 } // namespace
-
-int16_t OverwriteFile(const std::string& path, const TemplateFields& fields, bool keep)
-{
-    try {
-        return OverwritePath(path, fields, keep, {}, nullptr);
-    } catch (...) {
-        return SHRED_FAILED;
-    }
-}
 
 int16_t ShredFile(const std::string& path, const std::string& record, bool keep)
 {

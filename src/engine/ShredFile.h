@@ -52,11 +52,6 @@ int16_t ShredSeenFileIn(const SeenEntry& entry, const platform::FileIdentity& li
 int16_t OpenFolderOf(const std::string& path, const platform::FileIdentity& listedFolder,
                      platform::FolderHandle& folder, std::string& name);
 
-// The passes of a parsed template over one file, its name obscured as the template says before it goes. Failures
-// after the length was read give 0 without a report and leave the file where it is, with the passes that were
-// completed.
-int16_t OverwriteFile(const std::string& path, const TemplateFields& fields, bool keep = false);
-
 // A group of one folder's files: the files and links of `folder` shredded into it (ShredSeenFileIn given the group)
 // wait, their passes done, under their own names, to be renamed and removed together by RemoveAll: each round of
 // renames is shared by all of them and costs one sync of the folder, where a file alone pays one sync a rename, and no

@@ -295,7 +295,7 @@ QString PackedRow::Reason() const
 void PackedRow::SetStatus(const QString& status, const QString& reason)
 {
     SetField(kStatus, status.toUtf8());
-    if (!reason.isEmpty() || Head().lengths[kReason] != 0)
+    if (!reason.isEmpty() || HasReason())
         SetField(kReason, reason.toUtf8());
 }
 
@@ -380,7 +380,7 @@ void ShredListModel::SetStatus(int position, const QString& status, const QStrin
     if (position < 0 || position >= Count())
         return;
     PackedRow& row = mRows[mHead + static_cast<size_t>(position)];
-    const bool hadReason = !row.Reason().isEmpty();
+    const bool hadReason = row.HasReason();
     row.SetStatus(status, reason);
     const QModelIndex cell = index(position, ColumnStatus);
     emit dataChanged(cell, cell, {Qt::DisplayRole});

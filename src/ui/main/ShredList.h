@@ -89,6 +89,7 @@ public:
     // The cell of a column as the list shows it.
     QString Cell(int column) const;
     QString Reason() const;
+    bool HasReason() const { return !Field(kReason).empty(); }
     // The status word, and the reason with it (empty for a row being worked on).
     void SetStatus(const QString& status, const QString& reason = {});
 

@@ -216,9 +216,10 @@ public:
     }
     void setSelection(int, int startOffset, int endOffset) override
     {
+        const int count = characterCount();
         QTextCursor cursor(Page()->document());
-        cursor.setPosition(std::clamp(startOffset, 0, characterCount()));
-        cursor.setPosition(std::clamp(endOffset, 0, characterCount()), QTextCursor::KeepAnchor);
+        cursor.setPosition(std::clamp(startOffset, 0, count));
+        cursor.setPosition(std::clamp(endOffset, 0, count), QTextCursor::KeepAnchor);
         Page()->setTextCursor(cursor);
     }
     QRect characterRect(int offset) const override { return ScreenRect(Page(), offset, offset); }
@@ -228,9 +229,10 @@ public:
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
+        const int count = characterCount();
         QTextCursor cursor(Page()->document());
-        cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
-        cursor.setPosition(std::clamp(endIndex, 0, characterCount()), QTextCursor::KeepAnchor);
+        cursor.setPosition(std::clamp(startIndex, 0, count));
+        cursor.setPosition(std::clamp(endIndex, 0, count), QTextCursor::KeepAnchor);
         Page()->setTextCursor(cursor);
         Page()->ensureCursorVisible();
     }
@@ -242,13 +244,8 @@ public:
     }
 
 private:
-    QString PlainText() const
-    {
-        QString text = Page()->document()->toPlainText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        return text;
-    }
+    // The document's plain text already has a line feed for each paragraph and line separator.
+    QString PlainText() const { return Page()->document()->toPlainText(); }
 
     const std::vector<AccessibleLink*>& Links() const
     {

@@ -5,6 +5,7 @@
 #include "common/ErrorReport.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/QtPlatform.h"
 #include "platform/Win32.h"
 
@@ -132,12 +133,11 @@ frmSelectDrive::frmSelectDrive(QWidget* owner)
                 continue; // a letter kept for a filesystem that is not mounted now
             const std::string entry = platform::DriveListEntry(drive);
             drvDrive->addItem(QString::fromStdString(entry), QByteArray::fromStdString(entry));
-            QString root = QFileInfo(QString::fromStdString(drive.root)).canonicalFilePath();
+            const QString root = QFileInfo(QString::fromStdString(drive.root)).canonicalFilePath();
             if (root.isEmpty())
                 continue;
-            if (!root.endsWith(QLatin1Char('/')))
-                root += QLatin1Char('/');
-            if (!home.isEmpty() && (home + QLatin1Char('/')).startsWith(root) && root.size() > deepest) {
+            if (!home.isEmpty() && platform::IsAtOrUnder(home.toStdString(), root.toStdString()) &&
+                root.size() > deepest) {
                 deepest = root.size();
                 homeDrive = drvDrive->count() - 1;
             }

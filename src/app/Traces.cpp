@@ -280,6 +280,25 @@ bool SplitTrashEntry(const std::string& path, std::string& trash, std::string& i
     return false;
 }
 
+// Each entry of KDE's folder of recent documents `folder`: `each` is given its name, the path it names (empty when
+// none) and which file was read. False when the folder could not be listed whole.
+template <typename Each>
+bool ForEachRecentDocument(const platform::FolderHandle& folder, Each each)
+{
+    std::vector<std::string> names;
+    int err = 0;
+    const bool listed = folder.Names(names, err);
+    const size_t suffix = std::strlen(kDesktopSuffix);
+    std::string contents;
+    for (const std::string& name : names) {
+        platform::FileIdentity read;
+        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kDesktopSuffix) == 0 &&
+            ReadEntry(folder.fd(), name, contents, err, &read))
+            each(name, RecentDocumentPath(contents), read);
+    }
+    return listed;
+}
+
 // The local path a GTK list entry's URI names; empty for a file of another machine or a URI that is no file's.
 std::string LocalPathOf(const char* uri)
 {
@@ -309,15 +328,9 @@ bool NamedByLists(const std::string& data, std::set<std::string>& named)
     }
     const platform::FolderHandle folder =
         platform::FolderHandle::OpenChosen(platform::JoinPath(data, kRecentDocuments));
-    std::vector<std::string> names;
-    if (folder.valid() && !folder.Names(names, err))
+    if (folder.valid() && !ForEachRecentDocument(folder, [&](const std::string&, const std::string& path,
+                                                             const platform::FileIdentity&) { named.insert(path); }))
         complete = false;
-    const size_t suffix = std::strlen(kDesktopSuffix);
-    for (const std::string& name : names) {
-        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kDesktopSuffix) == 0 &&
-            ReadEntry(folder.fd(), name, contents, err))
-            named.insert(RecentDocumentPath(contents));
-    }
     named.erase(std::string());
     return complete;
 }
@@ -577,27 +590,17 @@ void Traces::ShredRecentDocuments()
         platform::FolderHandle::OpenChosen(platform::JoinPath(data, kRecentDocuments));
     if (!folder.valid())
         return;
-    std::vector<std::string> names;
-    int err = 0;
-    (void)folder.Names(names, err);
-    const size_t suffix = std::strlen(kDesktopSuffix);
-    for (const std::string& name : names) {
-        if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kDesktopSuffix) != 0)
-            continue;
-        std::string contents;
-        platform::FileIdentity read;
-        if (!ReadEntry(folder.fd(), name, contents, err, &read))
-            continue;
-        const std::string path = RecentDocumentPath(contents);
+    (void)ForEachRecentDocument(folder, [&](const std::string& name, const std::string& path,
+                                            const platform::FileIdentity& read) {
         if (path.empty() || mShredded.count(path) == 0)
-            continue;
+            return;
         // Only the entry that was read: one put in its place since is left.
         const int16_t result = engine::ShredFileIn(folder, name, mRecord, false, read);
         if (result != engine::SHRED_DONE && result != engine::SHRED_NOT_FOUND)
             mTell(platform::Translate("app::Traces",
                                       "An entry of a shredded file in the recent-files list could not be shredded:") +
                   "\r\n\r\n" + folder.PathOf(name));
-    }
+    });
 }
 
 } // namespace app

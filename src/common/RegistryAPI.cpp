@@ -154,6 +154,20 @@ bool GetSetRegValue(HKEY root, const std::string& keyPath, const std::string& va
     return GetSetValue(root, keyPath, valueName, defaultValue, value);
 }
 
+namespace {
+
+// Text values as the registry layer writes them: each a REG_SZ with its closing NUL.
+std::vector<platform::RegistryValue> TextValues(const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::vector<platform::RegistryValue> texts;
+    texts.reserve(values.size());
+    for (const auto& [name, text] : values)
+        texts.push_back(platform::RegistryValue{name, REG_SZ, text + '\0'});
+    return texts;
+}
+
+} // namespace
+
 long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
                         const std::vector<std::pair<std::string, std::string>>& values, bool replaceOthers)
 {
@@ -164,11 +178,7 @@ long SetKeyValuesAtOnce(HKEY root, const std::string& keyPath,
                                                       platform::KEY_ALL_ACCESS_0x3F, nullptr, &key, &disposition);
         if (opened != platform::ERROR_SUCCESS)
             return opened;
-        std::vector<platform::RegistryValue> texts;
-        texts.reserve(values.size());
-        for (const auto& [name, text] : values)
-            texts.push_back(platform::RegistryValue{name, REG_SZ, text + '\0'});
-        const long written = platform::RegWriteValues(key, texts, replaceOthers);
+        const long written = platform::RegWriteValues(key, TextValues(values), replaceOthers);
         platform::RegCloseKey(key);
         return written;
     } catch (const std::bad_alloc&) {
@@ -185,9 +195,7 @@ long SetKeysValuesAtOnce(HKEY root, const std::vector<KeyTexts>& keys)
             platform::RegistryKeyValues& write = writes.emplace_back();
             write.subKey = key.keyPath;
             write.replaceOthers = key.replaceOthers;
-            write.values.reserve(key.values.size());
-            for (const auto& [name, text] : key.values)
-                write.values.push_back(platform::RegistryValue{name, REG_SZ, text + '\0'});
+            write.values = TextValues(key.values);
         }
         return platform::RegWriteKeys(root, writes);
     } catch (const std::bad_alloc&) {
